@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Operating-system services, one implementation per OS.
+namespace corvane::os {
+
+// The process's current directory; empty when the system cannot tell it.
+std::string currentDirectory();
+// Makes `path` the current directory; false when that fails.
+bool setCurrentDirectory(const std::string& path);
+bool directoryExists(const std::string& path);
+
+// A file opened for reading by a tested open: opening throws nothing, every
+// later failure throws IoError.
+class ReadFile {
+public:
+    // Null when the file cannot be opened for any reason.
+    static std::unique_ptr<ReadFile> open(const std::string& path);
+    ~ReadFile();
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+
+    // Reads up to `size` bytes; 0 at the end of the file.
+    std::size_t read(char* buffer, std::size_t size);
+    void close();
+
+private:
+    ReadFile(std::intptr_t handle, std::string path) : m_handle(handle), m_path(std::move(path)) {}
+    std::intptr_t m_handle;
+    std::string m_path;
+};
+
+// Writes a file so that a failure never destroys its previous content: the
+// bytes go to a new file beside it, which replaces it only once completely
+// written, flushed and closed. Dropping an uncommitted writer discards the
+// new file.
+class ReplacingWriter {
+public:
+    // A tested open: null when the target is read-only or the new file cannot
+    // be created; `reason` then says why.
+    static std::unique_ptr<ReplacingWriter> tryOpen(const std::string& path, std::string& reason);
+    // The same, throwing IoError instead of returning null.
+    static std::unique_ptr<ReplacingWriter> open(const std::string& path);
+    ~ReplacingWriter();
+    ReplacingWriter(const ReplacingWriter&) = delete;
+    ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+
+    void write(std::string_view bytes);
+    // Flushes and closes the new file, then puts it in the target's place.
+    void commit();
+
+private:
+    ReplacingWriter(std::intptr_t handle, std::string path, std::string newPath)
+        : m_handle(handle), m_path(std::move(path)), m_newPath(std::move(newPath)) {}
+    std::intptr_t m_handle;
+    std::string m_path;
+    std::string m_newPath;
+};
+
+}  // namespace corvane::os

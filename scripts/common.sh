@@ -1,0 +1,37 @@
+# Shared by ./run and ./test: install what is missing, then build.
+# Sourced, not run.
+
+# The Debian packages the project needs (see the README).
+CORVANE_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev xvfb)
+
+corvane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+}
+
+# Configures (once) and builds incrementally into build directory $1.
+build_tree() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$corvane_root" -B "$dir" -G Ninja "$@"
+    fi
+    cmake --build "$dir"
+}

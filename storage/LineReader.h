@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/IoError.h"
+#include "platform/Os.h"
+
+namespace corvane {
+
+// Splits a text file into lines the way every text file of the program is
+// read: a line ends at CR, an LF right after the CR belongs to that line end,
+// a lone LF is an ordinary character, and a Ctrl-Z byte ends the data. Lines
+// have no length limit. Reading at the end yields empty lines.
+class LineReader {
+public:
+    explicit LineReader(os::ReadFile& file) : m_file(file), m_buffer(64 * 1024) {}
+
+    // True when no byte is left before the physical end or a Ctrl-Z.
+    bool atEnd();
+    std::string readLine();
+
+private:
+    // Makes at least one byte available unless at the end.
+    bool fill();
+
+    os::ReadFile& m_file;
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_len = 0;
+    bool m_ended = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,321 @@
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <sys/stat.h>
+
+#include "storage/ShardListFile.h"
+#include "ui/Corvane01.h"
+#include "ui/UiTestSupport.h"
+#include "ui/widgets/Gauge.h"
+#include "ui/widgets/ShardChooser.h"
+
+namespace corvane {
+namespace {
+
+using test::child;
+
+const std::string Header = "Corvane - Shards version 1\r\n";
+
+std::string block(const std::string& name, const std::string& dir) {
+    return name + "\r\nclient.exe\r\n1\r\n" + dir + "\r\n[ZEM FINESHARD]\r\n";
+}
+
+QStringList itemsOf(QComboBox* chooser) {
+    QStringList items;
+    for (int i = 0; i < chooser->count(); ++i) {
+        items << chooser->itemText(i);
+    }
+    return items;
+}
+
+class MainWindow : public test::UiTest {
+protected:
+    void open() { test::showAndActivate(&window); }
+    // Picks an entry as a user does: opening the list and clicking it.
+    void pick(int index) {
+        chooser()->setFocus();
+        QTest::keyClick(chooser(), Qt::Key_Home);  // leave the text as it is
+        chooser()->showPopup();
+        QAbstractItemView* view = chooser()->view();
+        const QRect item = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    }
+    ShardChooser* chooser() { return child<ShardChooser>(&window, "CBShardNames"); }
+    QPushButton* button(const char* name) { return child<QPushButton>(&window, name); }
+
+    TForm01 window;
+};
+
+TEST_F(MainWindow, FirstActivationInAnEmptyDirectory) {
+    EXPECT_EQ(window.pos(), QPoint(195, 119));
+    open();
+    EXPECT_EQ(state.BaseDir, dir.path() + "/");
+    EXPECT_EQ(chooser()->count(), 0);
+    EXPECT_EQ(chooser()->currentText(), "");
+    EXPECT_FALSE(button("BBEditShard")->isEnabled());
+    EXPECT_FALSE(button("BBDeleteShard")->isEnabled());
+    EXPECT_TRUE(button("BBAddShard")->isEnabled());
+    EXPECT_FALSE(dir.exists("Shards.zem"));
+    EXPECT_EQ(window.windowTitle(), "Form01");
+
+    const QSize screen = window.screen()->geometry().size();
+    const QSize outer = window.frameGeometry().size();
+    EXPECT_EQ(window.pos(), QPoint((screen.width() - outer.width()) / 2,
+                                   (screen.height() - outer.height()) / 2));
+}
+
+TEST_F(MainWindow, ActivationStepsRunOncePerShowing) {
+    open();
+    dir.write("Shards.zem", Header + block("late", "d"));
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chooser()->count(), 0);  // no second load
+}
+
+// The focused control; the chooser's text field counts as the chooser.
+QString focusedControl() {
+    QWidget* focused = QApplication::focusWidget();
+    if (qobject_cast<QComboBox*>(focused->parentWidget()) != nullptr) {
+        focused = focused->parentWidget();
+    }
+    return focused->objectName();
+}
+
+TEST_F(MainWindow, DesignedLayout) {
+    dir.write("Shards.zem", Header + block("Alpha", "a"));
+    open();
+    pick(0);  // enables Edit and Delete, which Tab skips while disabled
+    EXPECT_EQ(window.centralWidget()->size(), QSize(353, 286));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    const struct {
+        const char* name;
+        QRect geometry;
+        bool visible;
+    } controls[] = {
+        {"GBShard", {16, 0, 329, 97}, true},        {"CBShardNames", {8, 40, 169, 21}, true},
+        {"BBAddShard", {184, 16, 129, 25}, true},   {"BBEditShard", {184, 40, 129, 25}, true},
+        {"BBDeleteShard", {184, 64, 129, 25}, true}, {"BBStart", {88, 104, 169, 105}, true},
+        {"GFileFatti", {88, 216, 169, 25}, false},  {"CBCloseOnStart", {16, 256, 313, 17}, true},
+        {"BBSaveShards", {16, 136, 67, 25}, false}, {"BBLoadShards", {16, 168, 67, 25}, false},
+        {"BBCaricaLingua", {16, 104, 67, 25}, false},
+    };
+    for (const auto& control : controls) {
+        QWidget* widget = child<QWidget>(&window, control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
+        EXPECT_EQ(widget->isVisible(), control.visible) << control.name;
+    }
+    EXPECT_EQ(child<QCheckBox>(&window, "CBCloseOnStart")->text(), "Close On Corvane");
+    EXPECT_FALSE(child<QCheckBox>(&window, "CBCloseOnStart")->isChecked());
+    auto* timer = child<QTimer>(&window, "TimerStart");
+    EXPECT_EQ(timer->interval(), 5000);
+    EXPECT_FALSE(timer->isActive());
+
+    // The Tab key walks the designed order.
+    chooser()->setFocus();
+    QStringList order{focusedControl()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << focusedControl();
+    }
+    EXPECT_EQ(order, QStringList({"CBShardNames", "BBAddShard", "BBEditShard", "BBDeleteShard",
+                                  "BBStart", "CBCloseOnStart"}));
+}
+
+TEST_F(MainWindow, LoadedListIsSortedWithoutRegardToCaseDuplicatesIncluded) {
+    dir.write("Shards.zem", Header + block("beta", "1") + block("Alpha", "2") +
+                                block("gamma", "3") + block("alpha", "4") + block("Beta", "5") +
+                                block("beta", "6"));
+    open();
+    EXPECT_EQ(itemsOf(chooser()),
+              QStringList({"Alpha", "alpha", "beta", "Beta", "beta", "gamma"}));
+    EXPECT_EQ(chooser()->currentIndex(), -1);
+    EXPECT_EQ(state.Shards.size(), 6u);
+    EXPECT_EQ(state.Shards[0].Name, "beta");  // the registry keeps file order
+}
+
+TEST_F(MainWindow, PickingAnEntryEnablesEditAndDeleteTypingDisablesThem) {
+    dir.write("Shards.zem", Header + block("Alpha", "a") + block("Beta", "b"));
+    open();
+    pick(1);
+    EXPECT_EQ(chooser()->currentText(), "Beta");
+    EXPECT_TRUE(button("BBEditShard")->isEnabled());
+    EXPECT_TRUE(button("BBDeleteShard")->isEnabled());
+
+    // Typing leaves no entry selected, even when the text is a shard's name.
+    chooser()->lineEdit()->clear();
+    QTest::keyClicks(chooser()->lineEdit(), "Alpha");
+    EXPECT_EQ(chooser()->currentIndex(), -1);
+    EXPECT_EQ(chooser()->currentText(), "Alpha");
+    EXPECT_FALSE(button("BBEditShard")->isEnabled());
+    EXPECT_FALSE(button("BBDeleteShard")->isEnabled());
+    EXPECT_EQ(chooser()->count(), 2);
+
+    // The arrow keys pick too.
+    QTest::keyClick(chooser(), Qt::Key_Down);
+    EXPECT_EQ(chooser()->currentIndex(), 0);
+    EXPECT_TRUE(button("BBDeleteShard")->isEnabled());
+}
+
+TEST_F(MainWindow, EnterInTheChooserPressesStartWithoutAddingAnEntry) {
+    dir.write("Shards.zem", Header + block("Alpha", "a"));
+    open();
+    QSignalSpy started(button("BBStart"), &QPushButton::clicked);
+    chooser()->lineEdit()->setFocus();
+    QTest::keyClicks(chooser()->lineEdit(), "new name");
+    QTest::keyClick(chooser()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(chooser()->count(), 1);
+
+    child<QCheckBox>(&window, "CBCloseOnStart")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(started.count(), 2);
+}
+
+TEST_F(MainWindow, DeleteWithNothingSelectedShowsTheMessage) {
+    dir.write("Shards.zem", Header + block("Alpha", "a"));
+    const std::string before = dir.read("Shards.zem");
+    open();
+    const auto message =
+        test::answerMessageBox([&] { QTest::mouseClick(button("BBDeleteShard"), Qt::LeftButton); });
+    // A disabled button takes no click: press it the way the program calls it.
+    EXPECT_FALSE(message.has_value());
+    const auto called = test::answerMessageBox([&] { window.BBDeleteShardClick(); });
+    ASSERT_TRUE(called.has_value());
+    EXPECT_EQ(*called, "You must choose the shard to delete first");
+    EXPECT_EQ(state.Shards.size(), 1u);
+    EXPECT_EQ(chooser()->count(), 1);
+    EXPECT_EQ(dir.read("Shards.zem"), before);
+}
+
+TEST_F(MainWindow, DeleteRemovesTheFirstSameNamedRecordAndRewritesTheFile) {
+    dir.write("Shards.zem", Header + block("Twin", "first") + block("Other", "o") +
+                                block("Twin", "second"));
+    open();
+    pick(2);  // the second "Twin" entry
+    ASSERT_EQ(chooser()->currentText(), "Twin");
+    const auto message =
+        test::answerMessageBox([&] { QTest::mouseClick(button("BBDeleteShard"), Qt::LeftButton); });
+    EXPECT_FALSE(message.has_value());
+    EXPECT_EQ(itemsOf(chooser()), QStringList({"Other", "Twin"}));
+    EXPECT_EQ(chooser()->currentIndex(), -1);
+    EXPECT_EQ(dir.read("Shards.zem"), Header + block("Other", "o") + block("Twin", "second"));
+    // Delete leaves the buttons as they were; pressing again shows the message.
+    ASSERT_TRUE(button("BBDeleteShard")->isEnabled());
+    const auto again =
+        test::answerMessageBox([&] { QTest::mouseClick(button("BBDeleteShard"), Qt::LeftButton); });
+    EXPECT_EQ(again.value_or(""), "You must choose the shard to delete first");
+}
+
+TEST_F(MainWindow, FailedSaveIsReportedAndTheChangeStaysInMemory) {
+    dir.write("Shards.zem", Header + block("Alpha", "a") + block("Beta", "b"));
+    ::chmod(dir.file("Shards.zem").c_str(), 0444);
+    open();
+    pick(0);
+    const auto error =
+        test::answerMessageBox([&] { QTest::mouseClick(button("BBDeleteShard"), Qt::LeftButton); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains("Shards.zem")) << error->toStdString();
+    EXPECT_EQ(itemsOf(chooser()), QStringList({"Beta"}));
+    EXPECT_EQ(state.Shards.size(), 1u);
+    EXPECT_EQ(dir.read("Shards.zem"), Header + block("Alpha", "a") + block("Beta", "b"));
+}
+
+TEST_F(MainWindow, UnreadableListAtStartIsReportedAndAbandonsTheActivation) {
+    ::mkdir(dir.file("Shards.zem").c_str(), 0755);
+    std::optional<QString> error = test::answerMessageBox([&] { open(); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains("Shards.zem"));
+    EXPECT_EQ(chooser()->count(), 0);
+    // The enabling step was abandoned with the rest of the activation.
+    EXPECT_TRUE(button("BBEditShard")->isEnabled());
+}
+
+TEST_F(MainWindow, ExitClosesTheWindow) {
+    open();
+    ASSERT_TRUE(window.isVisible());
+    QAction* exit = child<QAction>(&window, "Exit1");
+    exit->trigger();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindow, MenuHasTheDesignedItems) {
+    const QList<QAction*> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    QStringList captions;
+    for (QAction* menu : menus) {
+        captions << menu->text();
+        for (QAction* item : menu->menu()->actions()) {
+            captions << (item->isSeparator() ? "-" : item->text());
+        }
+    }
+    EXPECT_EQ(captions, QStringList({"File", "Exit", "Option", "Configuration", "Help", "Help",
+                                     "-", "About"}));
+}
+
+struct RelabelCase {
+    const char* name;
+    void (TForm00::*apply)();
+    std::int32_t language;
+    QStringList texts;  // caption, group, Add, Edit, Delete, Start, box, 3 menus, 4 items
+};
+
+class MainWindowRelabel : public MainWindow,
+                          public testing::WithParamInterface<RelabelCase> {};
+
+TEST_P(MainWindowRelabel, TakesTheTabledTexts) {
+    dir.write("Shards.zem", Header + block("Alpha", "a"));
+    open();
+    pick(0);
+    state.Config.Language = GetParam().language;
+    (state.*GetParam().apply)();
+    window.BBCaricaLinguaClick();
+
+    QStringList shown{window.windowTitle(), child<QGroupBox>(&window, "GBShard")->title()};
+    for (const char* name : {"BBAddShard", "BBEditShard", "BBDeleteShard", "BBStart"}) {
+        shown << button(name)->text();
+    }
+    shown << child<QCheckBox>(&window, "CBCloseOnStart")->text();
+    for (QAction* menu : window.menuBar()->actions()) {
+        shown << menu->text();
+    }
+    for (const char* name : {"Exit1", "Configuration1", "Help2", "About1"}) {
+        shown << child<QAction>(&window, name)->text();
+    }
+    EXPECT_EQ(shown, GetParam().texts);
+    // Entry 2 empties the chooser's text and leaves nothing selected.
+    EXPECT_EQ(chooser()->currentText(), "");
+    EXPECT_EQ(chooser()->currentIndex(), -1);
+    EXPECT_EQ(chooser()->count(), 1);
+}
+
+const QStringList English{"Corvane 1.2", "Shard", "Add a Shard", "Edit this Shard",
+                          "Delete this Shard", "Start", "Close after Corvane", "File", "Option",
+                          "Help", "Exit", "Configuration", "Help", "About"};
+const QStringList Italian{"Corvane 1.2", "Shard", "Nuovo Shard", "Modifica questo Shard",
+                          "Cancella questo Shard", "Start", "Chiudi dopo aver eseguito Ultima",
+                          "File", "Opzioni", "Aiuto", "Esci", "Configurazione", "Aiuto",
+                          "Riguardo"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Appliers, MainWindowRelabel,
+    testing::Values(RelabelCase{"Base", &TForm00::BBApplicaLinguaBaseClick, 1, English},
+                    RelabelCase{"Italian", &TForm00::BBApplicaLinguaItalianaClick, 0, Italian},
+                    RelabelCase{"CurrentItalian", &TForm00::BBApplicaLinguaCorrenteClick, 1,
+                                Italian},
+                    RelabelCase{"CurrentEnglish", &TForm00::BBApplicaLinguaCorrenteClick, 2,
+                                English}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace corvane

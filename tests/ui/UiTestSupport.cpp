@@ -1,0 +1,80 @@
+#include "ui/UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/Os.h"
+
+namespace corvane::test {
+
+ModalScript& ModalScript::then(Handler handler) {
+    m_handlers.push_back(std::move(handler));
+    return *this;
+}
+
+int ModalScript::run(const std::function<void()>& action) {
+    int ran = 0;
+    QPointer<QWidget> last;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == last.data() || !modal->isVisible() ||
+            m_handlers.empty()) {
+            return;
+        }
+        last = modal;
+        Handler next = std::move(m_handlers.front());
+        m_handlers.pop_front();
+        ++ran;
+        next(modal);
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return ran;
+}
+
+ModalScript::Handler clickOkOfMessageBox(QString* text) {
+    return [text](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr) << "expected a message box, got "
+                                << dialog->metaObject()->className();
+        if (text != nullptr) {
+            *text = box->text();
+        }
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+}
+
+std::optional<QString> answerMessageBox(const std::function<void()>& action) {
+    QString text;
+    ModalScript script;
+    script.then(clickOkOfMessageBox(&text));
+    if (script.run(action) == 0) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+void showAndActivate(QWidget* window) {
+    window->show();
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+UiTest::UiTest() : m_savedDirectory(os::currentDirectory()) {
+    os::setCurrentDirectory(dir.path());
+}
+
+UiTest::~UiTest() {
+    os::setCurrentDirectory(m_savedDirectory);
+}
+
+}  // namespace corvane::test

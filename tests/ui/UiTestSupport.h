@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/Corvane00.h"
+#include "core/TempDir.h"
+
+// Readable Qt texts in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace corvane::test {
+
+// Acts on the modal dialogs that an action opens, in the order they show:
+// each handler gets the dialog once it is the active modal widget.
+class ModalScript {
+public:
+    using Handler = std::function<void(QWidget* dialog)>;
+
+    ModalScript& then(Handler handler);
+    // Runs `action` and returns how many of the handlers ran.
+    int run(const std::function<void()>& action);
+
+private:
+    std::deque<Handler> m_handlers;
+};
+
+// Runs `action` and answers the first message box it opens with a click on
+// OK. Returns the box's text, or nothing when no box showed.
+std::optional<QString> answerMessageBox(const std::function<void()>& action);
+// A handler that records a message box's text and clicks its OK button.
+ModalScript::Handler clickOkOfMessageBox(QString* text);
+
+// Shows a window and lets its activation steps run.
+void showAndActivate(QWidget* window);
+
+// The child of `parent` with this object name; fails the test when missing.
+template <class T>
+T* child(QObject* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << "no child named " << name;
+    return found;
+}
+
+// Every UI test runs in a fresh temporary working directory with a fresh
+// state holder, as at program start.
+class UiTest : public testing::Test {
+protected:
+    UiTest();
+    ~UiTest() override;
+
+    TempDir dir;
+    TForm00 state;
+
+private:
+    std::string m_savedDirectory;
+};
+
+}  // namespace corvane::test

@@ -1,0 +1,252 @@
+#include "ui/Corvane01.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include "app/Corvane00.h"
+#include "platform/Os.h"
+#include "platform/PathRules.h"
+#include "storage/ShardListFile.h"
+#include "ui/Handlers.h"
+#include "ui/Messages.h"
+#include "ui/WindowRules.h"
+#include "ui/widgets/Gauge.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/widgets/ShardChooser.h"
+
+namespace corvane {
+
+namespace {
+
+QString uiText(std::size_t index) {
+    const std::string_view text = Form00->text(index);
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+template <class Control>
+Control* place(Control* control, const char* name, int left, int top, int width, int height) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+bool isEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TForm01::TForm01(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form01"));
+    setWindowTitle(QStringLiteral("Form01"));
+    setToolWindowLook(this);
+    setFont(designFont());
+    createControls();
+    createMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(195, 119);
+    new ActivationHook(this, [this] { FormActivate(); });
+}
+
+TForm01::~TForm01() = default;
+
+void TForm01::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(353, 286);
+    setCentralWidget(client);
+
+    GBShard = place(new QGroupBox(QStringLiteral("Shard"), client), "GBShard", 16, 0, 329, 97);
+    CBShardNames = place(new ShardChooser(GBShard), "CBShardNames", 8, 40, 169, 21);
+    BBAddShard = place(new QPushButton(QStringLiteral("Add a Shard"), GBShard), "BBAddShard", 184,
+                       16, 129, 25);
+    BBEditShard = place(new QPushButton(QStringLiteral("Edit this Shard"), GBShard),
+                        "BBEditShard", 184, 40, 129, 25);
+    BBDeleteShard = place(new QPushButton(QStringLiteral("Delete this Shard"), GBShard),
+                          "BBDeleteShard", 184, 64, 129, 25);
+    BBStart = place(new PictureButton(client), "BBStart", 88, 104, 169, 105);
+    BBStart->setText(QStringLiteral("Start"));
+    GFileFatti = place(new Gauge(client), "GFileFatti", 88, 216, 169, 25);
+    GFileFatti->hide();
+    CBCloseOnStart = place(new QCheckBox(QStringLiteral("Close On Corvane"), client),
+                           "CBCloseOnStart", 16, 256, 313, 17);
+
+    // Hidden buttons that name operations of the window.
+    BBSaveShards = place(new QPushButton(client), "BBSaveShards", 16, 136, 67, 25);
+    BBLoadShards = place(new QPushButton(client), "BBLoadShards", 16, 168, 67, 25);
+    BBCaricaLingua = place(new QPushButton(client), "BBCaricaLingua", 16, 104, 67, 25);
+    for (QPushButton* hidden : {BBSaveShards, BBLoadShards, BBCaricaLingua}) {
+        hidden->hide();
+    }
+
+    TimerStart = new QTimer(this);
+    TimerStart->setObjectName(QStringLiteral("TimerStart"));
+    TimerStart->setInterval(5000);
+
+    setTabOrder(CBShardNames, BBAddShard);
+    setTabOrder(BBAddShard, BBEditShard);
+    setTabOrder(BBEditShard, BBDeleteShard);
+    setTabOrder(BBDeleteShard, BBStart);
+    setTabOrder(BBStart, CBCloseOnStart);
+
+    connect(CBShardNames, &ShardChooser::changed, this,
+            handler(this, &TForm01::CBShardNamesChange));
+    connect(BBDeleteShard, &QPushButton::clicked, this,
+            handler(this, &TForm01::BBDeleteShardClick));
+    connect(BBSaveShards, &QPushButton::clicked, this,
+            handler(this, &TForm01::BBSaveShardsClick));
+    connect(BBLoadShards, &QPushButton::clicked, this,
+            handler(this, &TForm01::BBLoadShardsClick));
+    connect(BBCaricaLingua, &QPushButton::clicked, this,
+            handler(this, &TForm01::BBCaricaLinguaClick));
+
+    // The chooser must not swallow Enter: it presses Start.
+    CBShardNames->lineEdit()->installEventFilter(this);
+}
+
+void TForm01::createMenu() {
+    menuBar()->setObjectName(QStringLiteral("MMMenu"));
+    const auto menu = [this](const char* name, const QString& caption) {
+        QMenu* created = menuBar()->addMenu(caption);
+        created->setObjectName(QLatin1String(name));
+        created->menuAction()->setObjectName(QLatin1String(name) + QStringLiteral("Action"));
+        return created;
+    };
+    const auto item = [this](QMenu* owner, const char* name, const QString& caption,
+                             void (TForm01::*action)()) {
+        QAction* created = owner->addAction(caption);
+        created->setObjectName(QLatin1String(name));
+        if (action != nullptr) {
+            connect(created, &QAction::triggered, this, handler(this, action));
+        }
+        return created;
+    };
+    File1 = menu("File1", QStringLiteral("File"));
+    Exit1 = item(File1, "Exit1", QStringLiteral("Exit"), &TForm01::Exit1Click);
+    Option1 = menu("Option1", QStringLiteral("Option"));
+    Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"), nullptr);
+    Help1 = menu("Help1", QStringLiteral("Help"));
+    Help2 = item(Help1, "Help2", QStringLiteral("Help"), nullptr);
+    N1 = Help1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    About1 = item(Help1, "About1", QStringLiteral("About"), nullptr);
+}
+
+void TForm01::FormActivate() {
+    if (Form00->BaseDir.empty()) {
+        firstActivation();
+    }
+}
+
+void TForm01::firstActivation() {
+    Form00->BaseDir = path::withTrailingSeparator(os::currentDirectory());
+    centreOnScreen(this);
+    BBLoadShardsClick();
+    CBShardNamesChange();
+}
+
+void TForm01::FormClose() {
+    // Writing the current-state file at close belongs here.
+}
+
+void TForm01::closeEvent(QCloseEvent* event) {
+    if (runHandler([this] { FormClose(); })) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm01::keyPressEvent(QKeyEvent* event) {
+    if (!isEnterKey(event)) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    // Enter presses the focused push button, else the default button, Start.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    (focused != nullptr ? focused : BBStart)->click();
+}
+
+bool TForm01::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CBShardNames->lineEdit() && isEnterKey(event)) {
+        BBStart->click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm01::CBShardNamesChange() {
+    const bool selected = CBShardNames->hasSelection();
+    BBEditShard->setEnabled(selected);
+    BBDeleteShard->setEnabled(selected);
+}
+
+void TForm01::BBDeleteShardClick() {
+    if (!CBShardNames->hasSelection()) {
+        showMessage(QStringLiteral("You must choose the shard to delete first"));
+        return;
+    }
+    if (const auto position = Form00->Shards.indexOf(CBShardNames->selectedName())) {
+        Form00->Shards.removeAt(*position);
+    }
+    CBShardNames->removeSelected();
+    BBSaveShardsClick();
+}
+
+void TForm01::Exit1Click() {
+    close();
+}
+
+void TForm01::BBLoadShardsClick() {
+    CBShardNames->clearAll();
+    // The chooser lists whatever was loaded, also when a read fails part-way.
+    const auto listLoaded = qScopeGuard([this] {
+        std::vector<std::string> names;
+        names.reserve(Form00->Shards.size());
+        for (const ShardType& shard : Form00->Shards) {
+            names.push_back(shard.Name);
+        }
+        CBShardNames->setNames(names);
+    });
+    loadShardList(Form00->BaseDir + std::string(ShardListFileName), Form00->Shards);
+}
+
+void TForm01::BBSaveShardsClick() {
+    saveShardList(Form00->BaseDir + std::string(ShardListFileName), Form00->Shards);
+}
+
+void TForm01::BBCaricaLinguaClick() {
+    setWindowTitle(uiText(0));
+    GBShard->setTitle(uiText(1));
+    CBShardNames->setUnselectedText(uiText(2));
+    BBAddShard->setText(uiText(3));
+    BBEditShard->setText(uiText(4));
+    BBDeleteShard->setText(uiText(5));
+    BBStart->setText(uiText(6));
+    CBCloseOnStart->setText(uiText(7));
+    const QList<QAction*> menus = menuBar()->actions();
+    for (int i = 0; i < 3; ++i) {
+        menus.at(i)->setText(uiText(8 + std::size_t(i)));
+    }
+    const auto menuItem = [&menus](int menu, int item) {
+        return menus.at(menu)->menu()->actions().at(item);
+    };
+    menuItem(0, 0)->setText(uiText(11));
+    menuItem(1, 0)->setText(uiText(12));
+    menuItem(2, 0)->setText(uiText(13));
+    menuItem(2, 2)->setText(uiText(14));
+}
+
+}  // namespace corvane

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace corvane {
+
+class Gauge;
+class PictureButton;
+class ShardChooser;
+
+// The main window: the shard chooser with Add, Edit and Delete, Start with its
+// gauge, the close-after-start box and the menu. Its first activation does the
+// program's start-up work.
+class TForm01 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm01(QWidget* parent = nullptr);
+    ~TForm01() override;
+
+    // Event handlers and the hidden buttons' actions, callable by other handlers.
+    void FormActivate();
+    void FormClose();
+    void CBShardNamesChange();
+    void BBDeleteShardClick();
+    void Exit1Click();
+    void BBLoadShardsClick();
+    void BBSaveShardsClick();
+    void BBCaricaLinguaClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void firstActivation();
+
+    QGroupBox* GBShard;
+    ShardChooser* CBShardNames;
+    QPushButton* BBAddShard;
+    QPushButton* BBEditShard;
+    QPushButton* BBDeleteShard;
+    PictureButton* BBStart;
+    Gauge* GFileFatti;
+    QCheckBox* CBCloseOnStart;
+    QPushButton* BBSaveShards;
+    QPushButton* BBLoadShards;
+    QPushButton* BBCaricaLingua;
+    QTimer* TimerStart;
+
+    QMenu* File1;
+    QMenu* Option1;
+    QMenu* Help1;
+    QAction* Exit1;
+    QAction* Configuration1;
+    QAction* Help2;
+    QAction* N1;
+    QAction* About1;
+};
+
+}  // namespace corvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <exception>
+#include <utility>
+
+namespace corvane {
+
+// Shows an exception that left an event handler in the error message box.
+void showException(std::exception_ptr error);
+
+// Runs an event handler at the event boundary: an exception that leaves it
+// abandons the rest of the handler and is shown in the error message box, so
+// it never unwinds through the toolkit. Returns whether the handler finished.
+template <class Fn>
+bool runHandler(Fn&& fn) noexcept {
+    try {
+        std::forward<Fn>(fn)();
+        return true;
+    } catch (...) {
+        showException(std::current_exception());
+        return false;
+    }
+}
+
+// A slot that runs `method` of `object` as an event handler.
+template <class Object>
+auto handler(Object* object, void (Object::*method)()) {
+    return [object, method] { runHandler([&] { (object->*method)(); }); };
+}
+
+}  // namespace corvane

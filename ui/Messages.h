@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+// The program's title: its executable's file name without extension.
+QString programTitle();
+
+// A plain message box: the text, one OK button, centred, the program's title.
+void showMessage(const QString& text);
+// The error message box that shows input/output failures.
+void showErrorMessage(const QString& text);
+
+}  // namespace corvane

@@ -1,0 +1,65 @@
+#include "ui/WindowRules.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "ui/Handlers.h"
+
+namespace corvane {
+
+namespace {
+QSize screenSize() {
+    return QGuiApplication::primaryScreen()->geometry().size();
+}
+}  // namespace
+
+QFont designFont(int pixelSize) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void centreOnScreen(QWidget* window) {
+    const QSize outer = window->frameGeometry().size();
+    window->move((screenSize().width() - outer.width()) / 2,
+                 (screenSize().height() - outer.height()) / 2);
+}
+
+void centreHorizontally(QWidget* window) {
+    const QSize outer = window->frameGeometry().size();
+    window->move((screenSize().width() - outer.width()) / 2, window->frameGeometry().top());
+}
+
+void setToolWindowLook(QWidget* window, bool closeBox) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeBox) {
+        flags |= Qt::WindowCloseButtonHint;
+    }
+    window->setWindowFlags(flags);
+}
+
+ActivationHook::ActivationHook(QWidget* window, std::function<void()> activate)
+    : QObject(window), m_activate(std::move(activate)) {
+    window->installEventFilter(this);
+}
+
+bool ActivationHook::eventFilter(QObject* /*watched*/, QEvent* event) {
+    // Minimising and restoring send spontaneous events: no new showing.
+    if (event->spontaneous()) {
+        return false;
+    }
+    if (event->type() == QEvent::Show && !m_shown) {
+        m_shown = true;
+        QMetaObject::invokeMethod(
+            this, [this] { runHandler(m_activate); }, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::Hide) {
+        m_shown = false;
+    }
+    return false;
+}
+
+}  // namespace corvane

@@ -1,0 +1,124 @@
+#include "ui/widgets/ShardChooser.h"
+
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <algorithm>
+
+#include "ui/Collation.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int NameRole = Qt::UserRole;
+
+QStandardItem* nameItem(const std::string& name) {
+    auto* item = new QStandardItem(QString::fromLocal8Bit(name.data(), qsizetype(name.size())));
+    item->setData(QByteArray(name.data(), qsizetype(name.size())), NameRole);
+    return item;
+}
+
+}  // namespace
+
+ShardChooser::ShardChooser(QWidget* parent)
+    : QComboBox(parent), m_collator(caseInsensitiveCollator()) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    // The width is fixed by the window; measuring thousands of entries is waste.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(this, &QComboBox::activated, this, &ShardChooser::changed);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &ShardChooser::onTextEdited);
+}
+
+void ShardChooser::clearAll() {
+    clear();
+    clearEditText();
+}
+
+void ShardChooser::setNames(const std::vector<std::string>& names) {
+    struct Entry {
+        QCollatorSortKey key;
+        QStandardItem* item;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(names.size());
+    for (const std::string& name : names) {
+        QStandardItem* item = nameItem(name);
+        entries.push_back({m_collator.sortKey(item->text()), item});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.key.compare(b.key) < 0; });
+    // Filling a model that no view watches yet, then handing it over at once,
+    // keeps large lists linear.
+    auto* model = new QStandardItemModel(this);
+    QList<QStandardItem*> column;
+    column.reserve(qsizetype(entries.size()));
+    for (const Entry& entry : entries) {
+        column.append(entry.item);
+    }
+    model->appendColumn(column);
+    setModel(model);  // deletes the previous model, which the chooser owns
+    setCurrentIndex(-1);
+}
+
+int ShardChooser::addName(const std::string& name) {
+    QStandardItem* item = nameItem(name);
+    int low = 0;
+    int high = count();
+    while (low < high) {  // first entry that sorts after the name
+        const int mid = (low + high) / 2;
+        if (m_collator.compare(itemText(mid), item->text()) <= 0) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    const QString current = currentText();
+    const int selected = currentIndex();
+    qobject_cast<QStandardItemModel*>(model())->insertRow(low, item);
+    if (selected < 0 && currentIndex() >= 0) {
+        // Qt selects the first entry of a list that was empty; the chooser
+        // selects only on request.
+        setCurrentIndex(-1);
+        setEditText(current);
+    }
+    return low;
+}
+
+std::vector<std::string> ShardChooser::names() const {
+    std::vector<std::string> result;
+    result.reserve(std::size_t(count()));
+    for (int i = 0; i < count(); ++i) {
+        const QByteArray bytes = itemData(i, NameRole).toByteArray();
+        result.emplace_back(bytes.constData(), std::size_t(bytes.size()));
+    }
+    return result;
+}
+
+std::string ShardChooser::selectedName() const {
+    const QByteArray bytes = itemData(currentIndex(), NameRole).toByteArray();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+void ShardChooser::removeSelected() {
+    removeItem(currentIndex());
+    setCurrentIndex(-1);
+}
+
+void ShardChooser::setUnselectedText(const QString& text) {
+    setCurrentIndex(-1);
+    setEditText(text);
+}
+
+void ShardChooser::onTextEdited(const QString& text) {
+    if (currentIndex() >= 0) {
+        const int cursor = lineEdit()->cursorPosition();
+        setCurrentIndex(-1);  // this also empties the text: put the typing back
+        lineEdit()->setText(text);
+        lineEdit()->setCursorPosition(cursor);
+    }
+    emit changed();
+}
+
+}  // namespace corvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCollator>
+#include <QComboBox>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// The shard chooser: an editable drop-down whose entries stay sorted without
+// regard to letter case for the user's locale (equal names in the order they
+// came). Each entry keeps the shard name's exact bytes, which lookups use.
+// `changed` fires only when the user picks an entry or edits the text, never
+// on a selection made by the program. Typing leaves no entry selected.
+class ShardChooser : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ShardChooser(QWidget* parent = nullptr);
+
+    // Removes every entry and empties the text.
+    void clearAll();
+    // Replaces the entries with `names`, sorted.
+    void setNames(const std::vector<std::string>& names);
+    // Adds a name at its sorted place; returns that place.
+    int addName(const std::string& name);
+    std::vector<std::string> names() const;
+
+    bool hasSelection() const { return currentIndex() >= 0; }
+    std::string selectedName() const;
+    // Selects an entry without running the change event.
+    void selectIndex(int index) { setCurrentIndex(index); }
+    // Removes the selected entry; afterwards no entry is selected.
+    void removeSelected();
+    // Sets the text field, leaving no entry selected.
+    void setUnselectedText(const QString& text);
+
+signals:
+    void changed();
+
+private:
+    void onTextEdited(const QString& text);
+
+    QCollator m_collator;
+};
+
+}  // namespace corvane
