@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace corvane::os {
+
+// The bare names of the files directly in `directory` by the listing rule:
+// no subdirectories, no hidden files and no system files (on POSIX: names
+// starting with a dot, and anything that is not a regular file once links are
+// followed), sorted without regard to letter case (then by bytes, so that the
+// order never depends on the file system). Throws IoError when the directory
+// cannot be read.
+std::vector<std::string> listFiles(const std::string& directory);
+
+// Sorts names without regard to letter case, then by bytes.
+void sortIgnoringCase(std::vector<std::string>& names);
+
+}  // namespace corvane::os
