@@ -2,12 +2,6 @@
 
 namespace corvane {
 
-namespace {
-bool isUtf8Continuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-}  // namespace
-
 std::size_t fittingLength(std::string_view text, std::size_t capacity) {
     if (text.size() <= capacity) {
         return text.size();
@@ -16,6 +10,9 @@ std::size_t fittingLength(std::string_view text, std::size_t capacity) {
     // Texts are in the single-byte ANSI code page there.
     return capacity;
 #else
+    const auto isUtf8Continuation = [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+    };
     std::size_t cut = capacity;
     while (cut > 0 && capacity - cut < 3 && isUtf8Continuation(text[cut])) {
         --cut;

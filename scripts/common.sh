@@ -3,6 +3,8 @@
 
 # The Debian packages the project needs (see the README).
 CORVANE_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev xvfb)
+# What the Windows build of the core and its run under Wine need.
+CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64)
 
 corvane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 

@@ -58,13 +58,5 @@ TEST(LineReader, LinesLongerThanTheBufferAndEndsAcrossBufferEdges) {
               (std::vector<std::string>{longLine, edge, "z"}));
 }
 
-TEST(LineReader, ReadFailureIsAnIoError) {
-    test::TempDir dir;
-    const auto directory = os::ReadFile::open(dir.path());  // opens, but cannot be read
-    ASSERT_NE(directory, nullptr);
-    LineReader reader(*directory);
-    EXPECT_THROW(reader.atEnd(), IoError);
-}
-
 }  // namespace
 }  // namespace corvane

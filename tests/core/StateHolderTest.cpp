@@ -63,7 +63,8 @@ TEST_P(CurrentLanguage, OneIsItalianEverythingElseEnglish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CurrentLanguage,
-                         testing::Values(LanguageCase{1, "Chiudi dopo aver eseguito Ultima", "ithelp.txt"},
+                         testing::Values(LanguageCase{1, "Chiudi dopo aver eseguito Ultima",
+                                                      "ithelp.txt"},
                                          LanguageCase{0, "Close after Corvane", "enhelp.txt"},
                                          LanguageCase{2, "Close after Corvane", "enhelp.txt"},
                                          LanguageCase{-1, "Close after Corvane", "enhelp.txt"}));
@@ -95,15 +96,23 @@ TEST(ShortString, LongerTextsKeepTheirFirstCharacters) {
     CurrentRecord current{};
     current.LastShard = std::string(200, 'n');
     EXPECT_EQ(current.LastShard.view(), std::string(150, 'n'));
+}
 
-    // A cut never splits a UTF-8 character: "è" is two bytes.
+TEST(ShortString, CutFollowsTheNarrowEncoding) {
+    CurrentRecord current{};
+    // "\xc3\xa8" is one character in UTF-8 and two in a single-byte code page.
     current.LastShard = std::string(149, 'a') + "\xc3\xa8" + "z";
+#ifdef _WIN32
+    EXPECT_EQ(current.LastShard.view(), std::string(149, 'a') + "\xc3");
+#else
+    // A cut never splits a UTF-8 character.
     EXPECT_EQ(current.LastShard.view(), std::string(149, 'a'));
     current.LastShard = std::string(148, 'a') + "\xc3\xa8" + "z";
     EXPECT_EQ(current.LastShard.view(), std::string(148, 'a') + "\xc3\xa8");
     // Bytes that are no UTF-8 are cut at the capacity.
     current.LastShard = std::string(151, '\x80');
     EXPECT_EQ(current.LastShard.view().size(), 150u);
+#endif
 }
 
 TEST(ShortString, LengthByteAboveTheCapacityReadsAsTheCapacity) {

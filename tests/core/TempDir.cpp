@@ -1,21 +1,29 @@
 #include "core/TempDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+#include "platform/PathRules.h"
 
 namespace corvane::test {
 
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "corvane-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary directory");
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate =
+            fs::temp_directory_path() / ("corvane-test-" + std::to_string(entropy()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            m_path = candidate.string();
+            return;
+        }
     }
-    m_path = pattern;
+    throw std::runtime_error("cannot create a temporary directory");
 }
 
 TempDir::~TempDir() {
@@ -28,7 +36,8 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(std::string_view name) const {
-    return m_path + "/" + std::string(name);
+    // Plain bytes: a path object would re-encode the name.
+    return m_path + path::separator(path::NativeStyle) + std::string(name);
 }
 
 std::string TempDir::write(std::string_view name, std::string_view bytes) const {
@@ -48,6 +57,17 @@ std::string TempDir::read(std::string_view name) const {
 
 bool TempDir::exists(std::string_view name) const {
     return fs::exists(file(name));
+}
+
+void TempDir::makeReadOnly(std::string_view name) const {
+    fs::permissions(file(name),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+std::size_t TempDir::entryCount() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(m_path), fs::directory_iterator()));
 }
 
 }  // namespace corvane::test

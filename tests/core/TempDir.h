@@ -21,6 +21,10 @@ public:
     std::string write(std::string_view name, std::string_view bytes) const;
     std::string read(std::string_view name) const;
     bool exists(std::string_view name) const;
+    // Takes every write bit away: read-only, as the read-only attribute on Windows.
+    void makeReadOnly(std::string_view name) const;
+    // How many entries the directory holds.
+    std::size_t entryCount() const;
 
 private:
     std::string m_path;

@@ -1,5 +1,3 @@
-#include "platform/Listing.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,6 +6,8 @@
 
 #include "core/TempDir.h"
 #include "platform/IoError.h"
+#include "platform/Listing.h"
+#include "storage/LineReader.h"
 
 namespace corvane::os {
 namespace {

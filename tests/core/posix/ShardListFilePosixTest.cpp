@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "core/TempDir.h"
+#include "platform/IoError.h"
+#include "storage/ShardListFile.h"
+
+namespace corvane {
+namespace {
+
+const std::string Header = "Corvane - Shards version 1\r\n";
+const std::string OneShard = Header + "a\r\ne\r\n1\r\nd\r\n[ZEM FINESHARD]\r\n";
+
+TEST(ShardListFile, ReadFailureKeepsWhatWasReadAndRaises) {
+    test::TempDir dir;
+    ShardRegistry registry;
+    ::mkdir(dir.file("Shards.zem").c_str(), 0755);  // opens, but cannot be read
+    EXPECT_THROW(loadShardList(dir.file("Shards.zem"), registry), IoError);
+    EXPECT_TRUE(registry.empty());
+}
+
+TEST(ShardListFile, SaveKeepsThePermissionBitsOfTheReplacedFile) {
+    test::TempDir dir;
+    dir.write("Shards.zem", OneShard);
+    ::chmod(dir.file("Shards.zem").c_str(), 0640);
+    saveShardList(dir.file("Shards.zem"), ShardRegistry());
+    struct stat info {};
+    ::stat(dir.file("Shards.zem").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// A child process whose file-size limit stops the save part-way: the save
+// raises and the previous file is intact, with no new file left beside it.
+TEST(ShardListFile, SaveThatFailsPartWayKeepsThePreviousFile) {
+    test::TempDir dir;
+    dir.write("Shards.zem", OneShard);
+    ShardRegistry big;
+    for (int i = 0; i < 2000; ++i) {
+        big.append(ShardType{"shard " + std::to_string(i), "client.exe", false, "C:\\dir\\",
+                             StringList(5, std::string(40, 'f'))});
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            saveShardList(dir.file("Shards.zem"), big);
+        } catch (const IoError& error) {
+            ::_exit(error.reason().empty() ? 3 : 0);
+        }
+        ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must raise an IoError";
+    EXPECT_EQ(dir.read("Shards.zem"), OneShard);
+    EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane

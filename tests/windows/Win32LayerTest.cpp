@@ -1,0 +1,93 @@
+// The Win32 operating-system layer on the real Win32 API.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "core/TempDir.h"
+#include "platform/IoError.h"
+#include "platform/Listing.h"
+#include "platform/Os.h"
+#include "storage/ShardListFile.h"
+
+namespace corvane::os {
+namespace {
+
+void setAttribute(const std::string& path, DWORD attribute) {
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), ::GetFileAttributesA(path.c_str()) | attribute));
+}
+
+TEST(Win32Layer, ListingLeavesOutHiddenSystemFilesAndSubdirectories) {
+    test::TempDir dir;
+    for (const char* name :
+         {"b.mul", "A.mul", "hidden.dat", "system.dat", "readonly.dat", "archive.dat", "noext"}) {
+        dir.write(name, "x");
+    }
+    setAttribute(dir.file("hidden.dat"), FILE_ATTRIBUTE_HIDDEN);
+    setAttribute(dir.file("system.dat"), FILE_ATTRIBUTE_SYSTEM);
+    setAttribute(dir.file("readonly.dat"), FILE_ATTRIBUTE_READONLY);
+    setAttribute(dir.file("archive.dat"), FILE_ATTRIBUTE_ARCHIVE);
+    ASSERT_TRUE(::CreateDirectoryA(dir.file("sub").c_str(), nullptr));
+    dir.write("sub\\inner.mul", "x");
+
+    EXPECT_EQ(listFiles(dir.path()),
+              (std::vector<std::string>{"A.mul", "archive.dat", "b.mul", "noext", "readonly.dat"}));
+    EXPECT_TRUE(listFiles(dir.file("sub\\")) == std::vector<std::string>{"inner.mul"});
+}
+
+// Creates a file through the ANSI API, so that its name is taken in the ANSI
+// code page as the program's own names are.
+void createAnsiFile(const std::string& path) {
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ::CloseHandle(file);
+}
+
+TEST(Win32Layer, ListingSortsByTheUserLocaleIgnoringCase) {
+    test::TempDir dir;
+    // "\xE9" is e with an acute accent in the ANSI code page: it sorts with the
+    // e's, not after z as its byte value would.
+    for (const char* name : {"f", "\xE9", "E", "d", "Z"}) {
+        createAnsiFile(dir.file(name));
+    }
+    EXPECT_EQ(listFiles(dir.path()), (std::vector<std::string>{"d", "E", "\xE9", "f", "Z"}));
+}
+
+TEST(Win32Layer, CurrentDirectoryIsSetAndRestored) {
+    test::TempDir dir;
+    const std::string before = currentDirectory();
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(setCurrentDirectory(dir.path()));
+    EXPECT_EQ(::GetFileAttributesA("."), ::GetFileAttributesA(dir.path().c_str()));
+    char full[MAX_PATH];
+    ::GetFullPathNameA(dir.path().c_str(), MAX_PATH, full, nullptr);
+    EXPECT_EQ(currentDirectory(), std::string(full));
+    EXPECT_FALSE(setCurrentDirectory(dir.file("missing")));
+    EXPECT_EQ(currentDirectory(), std::string(full));
+    ASSERT_TRUE(setCurrentDirectory(before));
+    EXPECT_EQ(currentDirectory(), before);
+    EXPECT_TRUE(directoryExists(dir.path()));
+    EXPECT_FALSE(directoryExists(dir.write("file", "x")));
+}
+
+TEST(Win32Layer, ReadOnlyAttributeStopsASaveAndKeepsTheFile) {
+    test::TempDir dir;
+    dir.write("Shards.zem", "before");
+    setAttribute(dir.file("Shards.zem"), FILE_ATTRIBUTE_READONLY);
+    EXPECT_THROW(saveShardList(dir.file("Shards.zem"), ShardRegistry()), IoError);
+    EXPECT_EQ(dir.read("Shards.zem"), "before");
+    EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+TEST(Win32Layer, SaveReplacesAnOpenFileAtADriveQualifiedPath) {
+    test::TempDir dir;
+    char full[MAX_PATH];
+    ::GetFullPathNameA(dir.file("Shards.zem").c_str(), MAX_PATH, full, nullptr);
+    ASSERT_EQ(full[1], ':');
+    dir.write("Shards.zem", "before");
+    saveShardList(full, ShardRegistry());
+    EXPECT_EQ(dir.read("Shards.zem"), "Corvane - Shards version 1\r\n");
+    EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane::os
