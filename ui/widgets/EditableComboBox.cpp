@@ -7,9 +7,10 @@ namespace corvane {
 EditableComboBox::EditableComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    // Enter would otherwise select an item equal to the typed text.
-    setDuplicatesEnabled(true);
     setCompleter(nullptr);
+    // Qt selects the item equal to the typed text when editing finishes (Enter
+    // or leaving the field); here typed text stays unselected.
+    disconnect(lineEdit(), SIGNAL(editingFinished()), this, SLOT(_q_editingFinished()));
     connect(lineEdit(), &QLineEdit::textEdited, this, &EditableComboBox::onTextEdited);
 }
 
