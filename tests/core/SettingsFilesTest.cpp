@@ -1,5 +1,3 @@
-#include "storage/SettingsFiles.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,32 +8,20 @@
 
 #include "app/Corvane00.h"
 #include "core/FileSizeLimit.h"
+#include "core/SettingsBytes.h"
 #include "core/TempDir.h"
 #include "platform/IoError.h"
+#include "storage/SettingsFiles.h"
 
 namespace corvane {
 namespace {
 
+using test::configBytes;
+using test::currentBytes;
+
 template <class Record>
 std::string imageOf(const Record& record) {
     return {reinterpret_cast<const char*>(&record), sizeof(Record)};
-}
-
-std::string configBytes(std::string_view dir, char filler, std::int32_t language) {
-    std::string bytes(156, '\0');
-    bytes[0] = char(dir.size());
-    dir.copy(bytes.data() + 1, dir.size());
-    bytes[151] = filler;
-    std::memcpy(bytes.data() + 152, &language, 4);
-    return bytes;
-}
-
-std::string currentBytes(std::string_view name, char flag) {
-    std::string bytes(152, '\0');
-    bytes[0] = char(name.size());
-    name.copy(bytes.data() + 1, name.size());
-    bytes[151] = flag;
-    return bytes;
 }
 
 std::size_t entriesIn(const test::TempDir& dir) {
@@ -203,10 +189,9 @@ TEST_P(SettingsFileWriteFailure, KeepsThePreviousFileAndRaises) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, SettingsFileWriteFailure,
-    testing::Values(FailingWrite{"Config", "CV10.cfg", configBytes("/old/", '\0', 1),
-                                 &WriteConfigFile},
-                    FailingWrite{"Current", "CV10.cur", currentBytes("Old", '\x01'),
-                                 &WriteCurrentFile}),
+    testing::Values(
+        FailingWrite{"Config", "CV10.cfg", configBytes("/old/", '\0', 1), &WriteConfigFile},
+        FailingWrite{"Current", "CV10.cur", currentBytes("Old", '\x01'), &WriteCurrentFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every length from 0 to 200 bytes with random contents gives the designed

@@ -18,8 +18,8 @@ using test::child;
 void expectCentred(QWidget* window) {
     const QSize screen = window->screen()->geometry().size();
     const QSize outer = window->frameGeometry().size();
-    EXPECT_EQ(window->pos(), QPoint((screen.width() - outer.width()) / 2,
-                                    (screen.height() - outer.height()) / 2));
+    EXPECT_EQ(window->pos(),
+              QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
 }
 
 // Runs a dialog modally while `act` drives it; returns its result.
@@ -60,9 +60,9 @@ TEST_F(ConfigDialog, DesignedLayout) {
             const char* name;
             QRect geometry;
         } controls[] = {
-            {"GBUODir", {8, 16, 377, 73}},      {"EUODir", {32, 24, 209, 21}},
+            {"GBUODir", {8, 16, 377, 73}},         {"EUODir", {32, 24, 209, 21}},
             {"BBChangeUoDir", {248, 24, 105, 25}}, {"GBLanguage", {8, 96, 185, 49}},
-            {"CBLanguage", {8, 16, 169, 21}},  {"BBOk", {200, 112, 75, 25}},
+            {"CBLanguage", {8, 16, 169, 21}},      {"BBOk", {200, 112, 75, 25}},
             {"BBCancel", {296, 112, 75, 25}},
         };
         for (const auto& control : controls) {
@@ -107,15 +107,17 @@ TEST_P(ConfigDialogLabels, TakeTheTextsOfTheLanguageAppliedWhenItOpens) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, ConfigDialogLabels,
-    testing::Values(LabelCase{"English", 0,
-                              {"Options", "Ultima On Line Directory", "Browse UO Dir", "Language",
-                               "Ok", "Cancel"}},
-                    LabelCase{"Italian", 1,
-                              {"Opzioni", "Directory di Ultima On Line", "Ricerca la directory",
-                               "Lingua", "Ok", "Annulla"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, ConfigDialogLabels,
+                         testing::Values(LabelCase{"English",
+                                                   0,
+                                                   {"Options", "Ultima On Line Directory",
+                                                    "Browse UO Dir", "Language", "Ok", "Cancel"}},
+                                         LabelCase{
+                                             "Italian",
+                                             1,
+                                             {"Opzioni", "Directory di Ultima On Line",
+                                              "Ricerca la directory", "Lingua", "Ok", "Annulla"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct OpeningCase {
     const char* name;
@@ -124,8 +126,7 @@ struct OpeningCase {
     QString text;
 };
 
-class ConfigDialogOpening : public ConfigDialog,
-                            public testing::WithParamInterface<OpeningCase> {};
+class ConfigDialogOpening : public ConfigDialog, public testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(ConfigDialogOpening, ShowsTheConfiguration) {
     state.Config.UODir = "/games/uo/";
@@ -189,8 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         OkCase{"SeparatorKept", 0, "/games/uo/", pickItaliano, "/games/uo/", "/games/uo/", 1},
         OkCase{"OnlyTheSlashCounts", 1, "C:\\uo\\", pickEnglish, "C:\\uo\\/", "C:\\uo\\/", 0},
         OkCase{"SpacesAreADirectory", 1, "   ", keep, "   /", "   /", 1},
-        OkCase{"CutTo150LosesTheSeparator", 0, Long, keep, Long + "/",
-               std::string(150, 'd'), 0},
+        OkCase{"CutTo150LosesTheSeparator", 0, Long, keep, Long + "/", std::string(150, 'd'), 0},
         OkCase{"TypedLanguageIsNone", 0, "/uo", typeItaliano, "/uo/", "/uo/", -1},
         OkCase{"UnknownLanguageStaysNone", 2, "/uo", keep, "/uo/", "/uo/", -1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -201,7 +201,10 @@ TEST_F(ConfigDialog, OkWithAnEmptyFieldShowsTheMessageAndStaysOpen) {
     QString message;
     int result = -1;
     test::ModalScript script;
-    script.then([&](QWidget*) { test::later([&] { QTest::mouseClick(button("BBOk"), Qt::LeftButton); }); })
+    script
+        .then([&](QWidget*) {
+            test::later([&] { QTest::mouseClick(button("BBOk"), Qt::LeftButton); });
+        })
         .then(test::clickOkOfMessageBox(&message))
         .then([&](QWidget* shown) {
             EXPECT_EQ(shown, &dialog);
@@ -224,8 +227,7 @@ struct CancelCase {
     std::function<void(QDialog*)> cancel;
 };
 
-class ConfigDialogCancel : public ConfigDialog,
-                           public testing::WithParamInterface<CancelCase> {};
+class ConfigDialogCancel : public ConfigDialog, public testing::WithParamInterface<CancelCase> {};
 
 TEST_P(ConfigDialogCancel, LeavesTheConfigurationAlone) {
     state.Config.UODir = "/old/";
@@ -242,16 +244,16 @@ TEST_P(ConfigDialogCancel, LeavesTheConfigurationAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ConfigDialogCancel,
-    testing::Values(
-        CancelCase{"Escape",
-                   [](QDialog* d) {
-                       QTest::keyClick(child<QLineEdit>(d, "EUODir"), Qt::Key_Escape);
-                   }},
-        CancelCase{"CancelButton",
-                   [](QDialog* d) {
-                       QTest::mouseClick(child<QPushButton>(d, "BBCancel"), Qt::LeftButton);
-                   }},
-        CancelCase{"CloseBox", [](QDialog* d) { d->close(); }}),
+    testing::Values(CancelCase{"Escape",
+                               [](QDialog* d) {
+                                   QTest::keyClick(child<QLineEdit>(d, "EUODir"), Qt::Key_Escape);
+                               }},
+                    CancelCase{"CancelButton",
+                               [](QDialog* d) {
+                                   QTest::mouseClick(child<QPushButton>(d, "BBCancel"),
+                                                     Qt::LeftButton);
+                               }},
+                    CancelCase{"CloseBox", [](QDialog* d) { d->close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A typed item text is no choice, neither after leaving the field nor after
@@ -288,8 +290,9 @@ TEST_F(LanguageChooser, DesignedLayout) {
         EXPECT_EQ(chooser.windowTitle(), "Form06");
         EXPECT_EQ(chooser.frameGeometry().size(), QSize(153, 158));
         EXPECT_NE(chooser.minimumSize(), chooser.maximumSize());  // sizeable
-        for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
-                                          Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
+        for (const Qt::WindowType hint :
+             {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+              Qt::WindowCloseButtonHint}) {
             EXPECT_TRUE(chooser.windowFlags() & hint) << hint;
         }
         expectCentred(&chooser);
