@@ -197,20 +197,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConfigDialog, OkWithAnEmptyFieldShowsTheMessageAndStaysOpen) {
     state.BBApplicaLinguaBaseClick();
-    state.Config.Language = 1;
+    state.Config.Language = 0;
     QString message;
     int result = -1;
     test::ModalScript script;
     script
         .then([&](QWidget*) {
+            test::pickItem(language(), 1);
             test::later([&] { QTest::mouseClick(button("BBOk"), Qt::LeftButton); });
         })
         .then(test::clickOkOfMessageBox(&message))
         .then([&](QWidget* shown) {
+            // Back from the message box: no new activation resets the fields.
             EXPECT_EQ(shown, &dialog);
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(directory()->text(), "");
-            EXPECT_EQ(state.Config.Language, 1);
+            EXPECT_EQ(language()->currentIndex(), 1);
+            EXPECT_EQ(state.Config.Language, 0);
             EXPECT_TRUE(state.Config.UODir.empty());
             QTest::keyClicks(directory(), "/uo");
             QTest::keyClick(directory(), Qt::Key_Enter);
@@ -220,6 +223,7 @@ TEST_F(ConfigDialog, OkWithAnEmptyFieldShowsTheMessageAndStaysOpen) {
     EXPECT_EQ(message, "You must choose Ultima On Line directory");
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(state.Config.UODir.view(), "/uo/");
+    EXPECT_EQ(state.Config.Language, 1);
 }
 
 struct CancelCase {
