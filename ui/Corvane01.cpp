@@ -10,11 +10,16 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/Corvane00.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
+#include "ui/Corvane02.h"
+#include "ui/Corvane06.h"
+#include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/Messages.h"
 #include "ui/WindowRules.h"
@@ -25,18 +30,6 @@
 namespace corvane {
 
 namespace {
-
-QString uiText(std::size_t index) {
-    const std::string_view text = Form00->text(index);
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
-template <class Control>
-Control* place(Control* control, const char* name, int left, int top, int width, int height) {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
 
 bool isEnterKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
@@ -136,7 +129,8 @@ void TForm01::createMenu() {
     File1 = menu("File1", QStringLiteral("File"));
     Exit1 = item(File1, "Exit1", QStringLiteral("Exit"), &TForm01::Exit1Click);
     Option1 = menu("Option1", QStringLiteral("Option"));
-    Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"), nullptr);
+    Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"),
+                          &TForm01::Configuration1Click);
     Help1 = menu("Help1", QStringLiteral("Help"));
     Help2 = item(Help1, "Help2", QStringLiteral("Help"), nullptr);
     N1 = Help1->addSeparator();
@@ -148,17 +142,63 @@ void TForm01::FormActivate() {
     if (Form00->BaseDir.empty()) {
         firstActivation();
     }
+    restoreSteps();
 }
 
 void TForm01::firstActivation() {
     Form00->BaseDir = path::withTrailingSeparator(os::currentDirectory());
     centreOnScreen(this);
     BBLoadShardsClick();
+    settingsSteps();
     CBShardNamesChange();
 }
 
+void TForm01::settingsSteps() {
+    ReadCurrentFile();
+    switch (ReadConfigFile()) {
+        case ConfigFileOutcome::NotOpened:
+            firstRun();
+            break;
+        case ConfigFileOutcome::Empty:
+            break;
+        case ConfigFileOutcome::Read:
+            Form00->BBApplicaLinguaCorrenteClick();
+            BBCaricaLinguaClick();
+            break;
+    }
+}
+
+// No configuration yet: ask for the language, then for the configuration.
+void TForm01::firstRun() {
+    TForm06 chooser;
+    chooser.exec();  // a choice is stored at once, so the result does not matter
+    Form00->BBApplicaLinguaCorrenteClick();
+    Configuration1Click();
+}
+
+// The saved close-after-start flag and the last shard started. The selection
+// runs no change event, so Edit and Delete keep their state.
+void TForm01::restoreSteps() {
+    CBCloseOnStart->setChecked(Form00->Current.closeOnStart());
+    const std::vector<std::string> names = CBShardNames->names();
+    const auto last = std::find(names.begin(), names.end(), Form00->Current.LastShard.view());
+    if (last != names.end()) {
+        CBShardNames->selectIndex(int(last - names.begin()));
+    }
+}
+
 void TForm01::FormClose() {
-    // Writing the current-state file at close belongs here.
+    WriteCurrentFile();
+}
+
+void TForm01::Configuration1Click() {
+    TForm02 dialog;
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    WriteConfigFile();
+    Form00->BBApplicaLinguaCorrenteClick();
+    BBCaricaLinguaClick();
 }
 
 void TForm01::closeEvent(QCloseEvent* event) {

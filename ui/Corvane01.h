@@ -30,6 +30,7 @@ public:
     void CBShardNamesChange();
     void BBDeleteShardClick();
     void Exit1Click();
+    void Configuration1Click();
     void BBLoadShardsClick();
     void BBSaveShardsClick();
     void BBCaricaLinguaClick();
@@ -43,6 +44,9 @@ private:
     void createControls();
     void createMenu();
     void firstActivation();
+    void settingsSteps();
+    void firstRun();
+    void restoreSteps();
 
     QGroupBox* GBShard;
     ShardChooser* CBShardNames;

@@ -37,16 +37,11 @@ QStringList itemsOf(QComboBox* chooser) {
 
 class MainWindow : public test::UiTest {
 protected:
+    // An empty configuration file: no first-run dialogs, no language applied.
+    MainWindow() { dir.write("CV10.cfg", ""); }
     void open() { test::showAndActivate(&window); }
     // Picks an entry as a user does: opening the list and clicking it.
-    void pick(int index) {
-        chooser()->setFocus();
-        QTest::keyClick(chooser(), Qt::Key_Home);  // leave the text as it is
-        chooser()->showPopup();
-        QAbstractItemView* view = chooser()->view();
-        const QRect item = view->visualRect(view->model()->index(index, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    }
+    void pick(int index) { test::pickItem(chooser(), index); }
     ShardChooser* chooser() { return child<ShardChooser>(&window, "CBShardNames"); }
     QPushButton* button(const char* name) { return child<QPushButton>(&window, name); }
 
