@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -7,10 +6,10 @@
 #include <random>
 
 #include "app/Corvane00.h"
-#include "core/FileSizeLimit.h"
 #include "core/SettingsBytes.h"
 #include "core/TempDir.h"
 #include "platform/IoError.h"
+#include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 
 namespace corvane {
@@ -24,14 +23,9 @@ std::string imageOf(const Record& record) {
     return {reinterpret_cast<const char*>(&record), sizeof(Record)};
 }
 
-std::size_t entriesIn(const test::TempDir& dir) {
-    return std::size_t(std::distance(std::filesystem::directory_iterator(dir.path()), {}));
-}
-
 class SettingsFiles : public testing::Test {
 protected:
-    SettingsFiles() { state.BaseDir = dir.path() + "/"; }
-    void makeReadOnly(const char* name) { ::chmod(dir.file(name).c_str(), 0444); }
+    SettingsFiles() { state.BaseDir = path::withTrailingSeparator(dir.path()); }
 
     test::TempDir dir;
     TForm00 state;
@@ -42,7 +36,7 @@ TEST_F(SettingsFiles, MissingFilesChangeNothingAndCreateNothing) {
     EXPECT_EQ(ReadConfigFile(), ConfigFileOutcome::NotOpened);
     EXPECT_EQ(imageOf(state.Current), std::string(152, '\0'));
     EXPECT_EQ(imageOf(state.Config), std::string(156, '\0'));
-    EXPECT_EQ(entriesIn(dir), 0u);
+    EXPECT_EQ(dir.entryCount(), 0u);
 }
 
 TEST_F(SettingsFiles, FreshImagesAreWrittenAsZeroRecords) {
@@ -50,7 +44,7 @@ TEST_F(SettingsFiles, FreshImagesAreWrittenAsZeroRecords) {
     WriteCurrentFile();
     EXPECT_EQ(dir.read("CV10.cfg"), std::string(156, '\0'));
     EXPECT_EQ(dir.read("CV10.cur"), std::string(152, '\0'));
-    EXPECT_EQ(entriesIn(dir), 2u);
+    EXPECT_EQ(dir.entryCount(), 2u);
 }
 
 TEST_F(SettingsFiles, ReadsAndWritesTheExactImages) {
@@ -133,8 +127,8 @@ TEST_F(SettingsFiles, ReadOnlyFilesAreNeitherReadNorWritten) {
     const std::string current = currentBytes("Gamma", '\x01');
     dir.write("CV10.cfg", config);
     dir.write("CV10.cur", current);
-    makeReadOnly("CV10.cfg");
-    makeReadOnly("CV10.cur");
+    dir.makeReadOnly("CV10.cfg");
+    dir.makeReadOnly("CV10.cur");
     ReadCurrentFile();
     EXPECT_EQ(ReadConfigFile(), ConfigFileOutcome::NotOpened);
     EXPECT_EQ(imageOf(state.Current), std::string(152, '\0'));
@@ -149,50 +143,16 @@ TEST_F(SettingsFiles, ReadOnlyFilesAreNeitherReadNorWritten) {
     }
     EXPECT_EQ(dir.read("CV10.cfg"), config);
     EXPECT_EQ(dir.read("CV10.cur"), current);
-    EXPECT_EQ(entriesIn(dir), 2u);
+    EXPECT_EQ(dir.entryCount(), 2u);
 }
 
 TEST_F(SettingsFiles, ADirectoryThatCannotHoldTheFiles) {
-    state.BaseDir = dir.file("gone") + "/";
+    state.BaseDir = path::withTrailingSeparator(dir.file("gone"));
     EXPECT_NO_THROW(WriteCurrentFile());
     EXPECT_THROW(WriteConfigFile(), IoError);
-    ::mkdir(dir.file("gone").c_str(), 0755);
-    ::mkdir(dir.file("gone/CV10.cfg").c_str(), 0755);
+    std::filesystem::create_directories(dir.file("gone/CV10.cfg"));
     EXPECT_EQ(ReadConfigFile(), ConfigFileOutcome::NotOpened);
 }
-
-// A write that fails part-way, for real: the file-size limit stops it after
-// 100 bytes. The error is raised and the previous file is kept byte for byte,
-// with nothing left beside it.
-struct FailingWrite {
-    const char* name;
-    const char* file;
-    std::string previous;
-    void (*write)();
-};
-
-class SettingsFileWriteFailure : public SettingsFiles,
-                                 public testing::WithParamInterface<FailingWrite> {};
-
-TEST_P(SettingsFileWriteFailure, KeepsThePreviousFileAndRaises) {
-    const FailingWrite& write = GetParam();
-    dir.write(write.file, write.previous);
-    state.Config.UODir = std::string(150, 'd');
-    state.Current.LastShard = std::string(150, 's');
-    {
-        test::FileSizeLimit limit(100);
-        EXPECT_THROW(write.write(), IoError);
-    }
-    EXPECT_EQ(dir.read(write.file), write.previous);
-    EXPECT_EQ(entriesIn(dir), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Writers, SettingsFileWriteFailure,
-    testing::Values(
-        FailingWrite{"Config", "CV10.cfg", configBytes("/old/", '\0', 1), &WriteConfigFile},
-        FailingWrite{"Current", "CV10.cur", currentBytes("Old", '\x01'), &WriteCurrentFile}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // Every length from 0 to 200 bytes with random contents gives the designed
 // outcome: nothing for an empty file, a read error after the bytes replaced

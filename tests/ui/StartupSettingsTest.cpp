@@ -8,7 +8,7 @@
 #include <QTest>
 #include <random>
 
-#include "core/FileSizeLimit.h"
+#include "core/posix/FileSizeLimit.h"
 #include "core/SettingsBytes.h"
 #include "ui/Corvane01.h"
 #include "ui/UiTestSupport.h"
