@@ -29,7 +29,7 @@ QPixmap withBottomLeftTransparent(const QImage& image) {
         return pixmap;
     }
     const QRgb key = image.pixel(0, image.height() - 1);
-    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskOutColor)));
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor)));
     return pixmap;
 }
 
