@@ -13,15 +13,19 @@
 #include <algorithm>
 
 #include "app/Corvane00.h"
+#include "app/Credits.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
 #include "ui/Corvane02.h"
+#include "ui/Corvane04.h"
 #include "ui/Corvane06.h"
+#include "ui/Corvane07.h"
 #include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/Messages.h"
+#include "ui/Pictures.h"
 #include "ui/WindowRules.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/PictureButton.h"
@@ -71,6 +75,8 @@ void TForm01::createControls() {
                           "BBDeleteShard", 184, 64, 129, 25);
     BBStart = place(new PictureButton(client), "BBStart", 88, 104, 169, 105);
     BBStart->setText(QStringLiteral("Start"));
+    BBStart->setIcon(startEmblem());
+    BBStart->setIconSize(QSize(52, 75));
     GFileFatti = place(new Gauge(client), "GFileFatti", 88, 216, 169, 25);
     GFileFatti->hide();
     CBCloseOnStart = place(new QCheckBox(QStringLiteral("Close On Corvane"), client),
@@ -132,10 +138,10 @@ void TForm01::createMenu() {
     Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"),
                           &TForm01::Configuration1Click);
     Help1 = menu("Help1", QStringLiteral("Help"));
-    Help2 = item(Help1, "Help2", QStringLiteral("Help"), nullptr);
+    Help2 = item(Help1, "Help2", QStringLiteral("Help"), &TForm01::Help2Click);
     N1 = Help1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    About1 = item(Help1, "About1", QStringLiteral("About"), nullptr);
+    About1 = item(Help1, "About1", QStringLiteral("About"), &TForm01::About1Click);
 }
 
 void TForm01::FormActivate() {
@@ -287,6 +293,19 @@ void TForm01::BBCaricaLinguaClick() {
     menuItem(1, 0)->setText(uiText(12));
     menuItem(2, 0)->setText(uiText(13));
     menuItem(2, 2)->setText(uiText(14));
+}
+
+void TForm01::Help2Click() {
+    TForm07 viewer;
+    viewer.exec();
+}
+
+void TForm01::About1Click() {
+    Form00->Setup.AboutName = credits::ScrambledName;
+    Form00->Setup.AboutNick = credits::ScrambledNick;
+    Form00->Setup.AboutWeb = credits::ScrambledWeb;
+    TForm04 about;
+    about.exec();
 }
 
 }  // namespace corvane

@@ -34,6 +34,8 @@ public:
     void BBLoadShardsClick();
     void BBSaveShardsClick();
     void BBCaricaLinguaClick();
+    void Help2Click();
+    void About1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -38,7 +38,7 @@ QStringList itemsOf(QComboBox* chooser) {
 class MainWindow : public test::UiTest {
 protected:
     // An empty configuration file: no first-run dialogs, no language applied.
-    MainWindow() { dir.write("CV10.cfg", ""); }
+    MainWindow() { skipFirstRun(); }
     void open() { test::showAndActivate(&window); }
     // Picks an entry as a user does: opening the list and clicking it.
     void pick(int index) { test::pickItem(chooser(), index); }

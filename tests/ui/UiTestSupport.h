@@ -68,6 +68,10 @@ protected:
     UiTest();
     ~UiTest() override;
 
+    // An existing, empty configuration file: the main window's first
+    // activation then opens no first-run dialogs and applies no language.
+    void skipFirstRun() const { dir.write("CV10.cfg", ""); }
+
     TempDir dir;
     TForm00 state;
 
