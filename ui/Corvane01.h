@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -12,6 +13,7 @@ class QTimer;
 namespace corvane {
 
 class Gauge;
+class LoopTimer;
 class PictureButton;
 class ShardChooser;
 
@@ -33,6 +35,8 @@ public:
     void BBLoadShardsClick();
     void BBSaveShardsClick();
     void BBCaricaLinguaClick();
+    void BBStartClick();
+    void TimerStartTimer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,7 +59,7 @@ private:
     QPushButton* BBSaveShards;
     QPushButton* BBLoadShards;
     QPushButton* BBCaricaLingua;
-    QTimer* TimerStart;
+    LoopTimer* TimerStart;
 
     QMenu* File1;
     QMenu* Option1;
@@ -66,5 +70,8 @@ private:
     QAction* N1;
     QAction* About1;
 };
+
+// The command that the start timer runs: set by every Start.
+extern std::string LaunchCommand;
 
 }  // namespace corvane
