@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 
 #include "core/RunRecord.h"
@@ -149,25 +148,21 @@ struct OpenCase {
 
 class ShellOpen : public testing::TestWithParam<OpenCase> {
 protected:
-    ShellOpen() : m_savedPath(std::getenv("PATH")), m_savedDirectory(currentDirectory()) {
+    ShellOpen() : m_savedDirectory(currentDirectory()) {
         ::mkdir(dir.file("bin").c_str(), 0755);
         ::mkdir(dir.file("work").c_str(), 0755);
         if (GetParam().wineOnPath) {
             test::writeRecordingProgram(dir.file("bin/wine"), dir.file("wine.rec"));
         }
         test::writeRecordingProgram(dir.file("bin/xdg-open"), dir.file("xdg-open.rec"));
-        ::setenv("PATH", dir.file("bin").c_str(), 1);
         setCurrentDirectory(dir.file("work"));
     }
-    ~ShellOpen() override {
-        ::setenv("PATH", m_savedPath.c_str(), 1);
-        setCurrentDirectory(m_savedDirectory);
-    }
+    ~ShellOpen() override { setCurrentDirectory(m_savedDirectory); }
 
     test::TempDir dir;
 
 private:
-    std::string m_savedPath;
+    test::PathOverride m_path{dir.file("bin")};
     std::string m_savedDirectory;
 };
 

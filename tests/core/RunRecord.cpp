@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,6 +53,16 @@ std::optional<RunRecord> waitForRecord(const std::string& recordPath,
         throw std::runtime_error("arguments with line breaks in " + recordPath);
     }
     return record;
+}
+
+PathOverride::PathOverride(const std::string& directory) {
+    const char* saved = std::getenv("PATH");
+    m_saved = saved != nullptr ? saved : "";
+    ::setenv("PATH", directory.c_str(), 1);
+}
+
+PathOverride::~PathOverride() {
+    ::setenv("PATH", m_saved.c_str(), 1);
 }
 
 }  // namespace corvane::test

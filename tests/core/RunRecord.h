@@ -25,4 +25,17 @@ std::optional<RunRecord> waitForRecord(
     const std::string& recordPath,
     std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
+// Makes `directory` the whole PATH while it lives, so that the programs
+// looked up there are stand-ins of the test's own.
+class PathOverride {
+public:
+    explicit PathOverride(const std::string& directory);
+    ~PathOverride();
+    PathOverride(const PathOverride&) = delete;
+    PathOverride& operator=(const PathOverride&) = delete;
+
+private:
+    std::string m_saved;
+};
+
 }  // namespace corvane::test
