@@ -101,7 +101,7 @@ OsResult copyContents(int in, const struct stat& source, int out) {
     if (!hasWriteBits(target.st_mode)) {
         return failure(EACCES);
     }
-    if (::ftruncate(out, 0) != 0) {
+    if (target.st_size != 0 && ::ftruncate(out, 0) != 0) {
         return failure(errno);
     }
     if (const int error = kernelCopy(in, out)) {
