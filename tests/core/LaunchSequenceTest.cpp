@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/LaunchSequence.h"
+#include "core/ShardDirectory.h"
 #include "core/TempDir.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
@@ -44,22 +45,14 @@ protected:
 };
 
 TEST_F(CopyShardFiles, AllFilesShardCopiesTheListedFilesAndKeepsTheirBareNames) {
-    dir.write("shard/b.mul", "new b");
-    dir.write("shard/A.idx", "new a");
-    dir.write("shard/ro.dat", "read-only");
-    ::chmod(dir.file("shard/ro.dat").c_str(), 0444);
-    dir.write("shard/.hidden", "h");
-    ::mkdir(dir.file("shard/sub").c_str(), 0755);
-    dir.write("shard/sub/deep.mul", "d");
-    ::mkfifo(dir.file("shard/pipe").c_str(), 0644);
-    dir.write("game/b.mul", "old b, longer than the new one");
+    const std::vector<std::string> listed = test::fillMixedShardDirectory(dir);
     dir.write("game/keep.cfg", "untouched");
     ShardType shard{"Alpha", "client.exe", true, dir.file("shard/"), {"stale entry"}};
     const std::string before = os::currentDirectory();
 
     const CopyOutcome outcome = start(shard, true);
     EXPECT_TRUE(outcome.allCopied()) << outcome.firstFailed << ": " << outcome.firstReason;
-    EXPECT_EQ(shard.Files, (StringList{"A.idx", "b.mul", "ro.dat"}));
+    EXPECT_EQ(shard.Files, listed);
     EXPECT_EQ(namesIn(dir.file("game")),
               (std::vector<std::string>{"A.idx", "b.mul", "keep.cfg", "ro.dat"}));
     EXPECT_EQ(dir.read("game/b.mul"), "new b");

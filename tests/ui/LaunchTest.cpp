@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/RunRecord.h"
+#include "core/ShardDirectory.h"
 #include "platform/Os.h"
 #include "storage/ShardListFile.h"
 #include "ui/Corvane01.h"
@@ -73,22 +74,19 @@ TEST_F(Launching, StartWithNothingSelectedShowsTheMessageOnly) {
 }
 
 TEST_F(Launching, StartCopiesArmsTheTimerAndKeepsTheListedNamesInMemory) {
-    dir.write("shard/b.mul", "b");
-    dir.write("shard/A.idx", "a");
-    dir.write("shard/.hidden", "h");
-    ::mkfifo(dir.file("shard/pipe").c_str(), 0644);
-    dir.write("game/b.mul", "old");
+    const std::vector<std::string> listed = test::fillMixedShardDirectory(dir);
     open({allFiles("Alpha", "uo.exe")});
     const std::string listFile = dir.read("Shards.zem");
     select("Alpha");
     closeBox()->setChecked(true);
 
     EXPECT_FALSE(start().has_value());
-    EXPECT_EQ(dir.read("game/b.mul"), "b");
-    EXPECT_EQ(dir.read("game/A.idx"), "a");
-    EXPECT_FALSE(dir.exists("game/.hidden"));
-    EXPECT_FALSE(dir.exists("game/pipe"));
-    EXPECT_EQ(state.Shards[0].Files, (StringList{"A.idx", "b.mul"}));
+    EXPECT_EQ(dir.read("game/b.mul"), "new b");
+    EXPECT_EQ(dir.read("game/ro.dat"), "read-only");
+    for (const char* skipped : {".hidden", "sub", "deep.mul", "pipe"}) {
+        EXPECT_FALSE(dir.exists(std::string("game/") + skipped)) << skipped;
+    }
+    EXPECT_EQ(state.Shards[0].Files, listed);
     EXPECT_EQ(dir.read("Shards.zem"), listFile);  // the new names reach it at the next save
     EXPECT_EQ(state.Current.LastShard.view(), "Alpha");
     EXPECT_TRUE(state.Current.closeOnStart());
@@ -135,7 +133,9 @@ TEST_F(Launching, TwoStartsGiveOneLaunchWithTheLaterCommandOnTheFirstCountdown) 
     select("First");
     start();
     ASSERT_EQ(gauge()->percent(), 75);
+    QTest::qWait(60);  // some of the countdown passes
     const int left = timer()->remainingTime();
+    ASSERT_LT(left, 4950);
 
     test::PaintRecorder recorder(gauge());
     select("Second");
@@ -211,20 +211,24 @@ TEST_F(Launching, MissingExecutableIsSilent) {
 }
 
 TEST_F(Launching, MissingShardDirectoryShowsTheErrorAndStops) {
-    dir.write("game/keep", "old");
-    open({{"Gone", "client.exe", true, dir.file("gone/"), {"keep"}}});
+    dir.write("shard/keep", "first");
+    open({allFiles("Armed", "armed.exe"), {"Gone", "gone.exe", true, dir.file("gone/"), {"x"}}});
+    select("Armed");
+    start();  // leaves the gauge at 50 % and the timer running
+    dir.write("game/keep", "untouched");
     select("Gone");
     closeBox()->setChecked(true);
-    LaunchCommand = "unchanged";
+
     const auto error = start();
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QString::fromStdString(dir.file("gone/")))) << error->toStdString();
     EXPECT_EQ(state.Current.LastShard.view(), "Gone");
     EXPECT_TRUE(state.Current.closeOnStart());
-    EXPECT_EQ(dir.read("game/keep"), "old");
-    EXPECT_FALSE(gauge()->isVisible());
-    EXPECT_FALSE(timer()->isActive());
-    EXPECT_EQ(LaunchCommand, "unchanged");
+    EXPECT_EQ(dir.read("game/keep"), "untouched");
+    EXPECT_TRUE(gauge()->isVisible());
+    EXPECT_EQ(gauge()->percent(), 50);
+    EXPECT_TRUE(timer()->isActive());
+    EXPECT_EQ(LaunchCommand, gameDir + "armed.exe");
     EXPECT_EQ(os::currentDirectory(), dir.path());
 }
 

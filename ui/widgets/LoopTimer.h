@@ -10,7 +10,11 @@ namespace corvane {
 // (QTimer::start and QTimer::setInterval would restart it).
 class LoopTimer : public QTimer {
 public:
-    explicit LoopTimer(QObject* parent = nullptr) : QTimer(parent) {}
+    // Precise, so that a countdown lasts its interval rather than up to 5 %
+    // more or less, as a coarse Qt timer may.
+    explicit LoopTimer(QObject* parent = nullptr) : QTimer(parent) {
+        setTimerType(Qt::PreciseTimer);
+    }
 
     bool enabled() const { return isActive(); }
     void setEnabled(bool enabled);
