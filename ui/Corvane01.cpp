@@ -14,6 +14,7 @@
 
 #include "app/Corvane00.h"
 #include "app/Credits.h"
+#include "app/LaunchSequence.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
@@ -28,10 +29,13 @@
 #include "ui/Pictures.h"
 #include "ui/WindowRules.h"
 #include "ui/widgets/Gauge.h"
+#include "ui/widgets/LoopTimer.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/ShardChooser.h"
 
 namespace corvane {
+
+std::string LaunchCommand;
 
 namespace {
 
@@ -90,7 +94,7 @@ void TForm01::createControls() {
         hidden->hide();
     }
 
-    TimerStart = new QTimer(this);
+    TimerStart = new LoopTimer(this);
     TimerStart->setObjectName(QStringLiteral("TimerStart"));
     TimerStart->setInterval(5000);
 
@@ -110,6 +114,8 @@ void TForm01::createControls() {
             handler(this, &TForm01::BBLoadShardsClick));
     connect(BBCaricaLingua, &QPushButton::clicked, this,
             handler(this, &TForm01::BBCaricaLinguaClick));
+    connect(BBStart, &QPushButton::clicked, this, handler(this, &TForm01::BBStartClick));
+    connect(TimerStart, &QTimer::timeout, this, handler(this, &TForm01::TimerStartTimer));
 
     // The chooser must not swallow Enter: it presses Start.
     CBShardNames->lineEdit()->installEventFilter(this);
@@ -306,6 +312,46 @@ void TForm01::About1Click() {
     Form00->Setup.AboutWeb = credits::ScrambledWeb;
     TForm04 about;
     about.exec();
+}
+
+void TForm01::BBStartClick() {
+    const CurrentDirectoryKeeper keeper;  // restored however Start ends
+    if (!CBShardNames->hasSelection()) {
+        showMessage(QStringLiteral("You must choose a shard first"));
+        return;
+    }
+    ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+    if (shard == nullptr) {
+        return;
+    }
+    const auto advance = [this](std::size_t done, std::size_t total) {
+        if (done == 0) {
+            // Position first, so that no stale percentage is ever drawn.
+            GFileFatti->setPosition(0);
+            GFileFatti->setMaximum(static_cast<int>(total) + 1);
+            GFileFatti->show();
+        }
+        GFileFatti->setPosition(static_cast<int>(done));
+    };
+    const CopyOutcome copied =
+        copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), advance);
+    // A file that could not be copied would leave the wrong shard's file in
+    // the game directory: say so before launching anyway.
+    if (!copied.allCopied()) {
+        showMessage(QString::fromLocal8Bit(copyFailureMessage(copied)));
+    }
+    LaunchCommand = launchCommandFor(*Form00, *shard);
+    TimerStart->setInterval(5000);
+    TimerStart->setEnabled(true);
+}
+
+void TForm01::TimerStartTimer() {
+    launchClient(LaunchCommand);
+    TimerStart->setEnabled(false);  // one arming, one launch
+    GFileFatti->hide();
+    if (CBCloseOnStart->isChecked()) {
+        close();
+    }
 }
 
 }  // namespace corvane

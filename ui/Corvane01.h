@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -12,6 +13,7 @@ class QTimer;
 namespace corvane {
 
 class Gauge;
+class LoopTimer;
 class PictureButton;
 class ShardChooser;
 
@@ -36,6 +38,8 @@ public:
     void BBCaricaLinguaClick();
     void Help2Click();
     void About1Click();
+    void BBStartClick();
+    void TimerStartTimer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,7 +65,7 @@ private:
     QPushButton* BBSaveShards;
     QPushButton* BBLoadShards;
     QPushButton* BBCaricaLingua;
-    QTimer* TimerStart;
+    LoopTimer* TimerStart;
 
     QMenu* File1;
     QMenu* Option1;
@@ -72,5 +76,8 @@ private:
     QAction* N1;
     QAction* About1;
 };
+
+// The command that the start timer runs: set by every Start.
+extern std::string LaunchCommand;
 
 }  // namespace corvane

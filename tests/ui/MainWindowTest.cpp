@@ -168,12 +168,16 @@ TEST_F(MainWindow, EnterInTheChooserPressesStartWithoutAddingAnEntry) {
     QSignalSpy started(button("BBStart"), &QPushButton::clicked);
     chooser()->lineEdit()->setFocus();
     QTest::keyClicks(chooser()->lineEdit(), "new name");
-    QTest::keyClick(chooser()->lineEdit(), Qt::Key_Return);
+    // Typed text selects no shard: Start asks for one.
+    const auto message =
+        test::answerMessageBox([&] { QTest::keyClick(chooser()->lineEdit(), Qt::Key_Return); });
+    EXPECT_EQ(message.value_or(""), "You must choose a shard first");
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(chooser()->count(), 1);
 
-    child<QCheckBox>(&window, "CBCloseOnStart")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    auto* box = child<QCheckBox>(&window, "CBCloseOnStart");
+    box->setFocus();
+    test::answerMessageBox([box] { QTest::keyClick(box, Qt::Key_Enter); });
     EXPECT_EQ(started.count(), 2);
 }
 
