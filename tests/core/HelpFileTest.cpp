@@ -28,6 +28,7 @@ TEST_F(HelpFile, AMissingFileGivesNothingAndNoError) {
     EXPECT_TRUE(lines.empty());
 }
 
+#ifndef _WIN32
 TEST_F(HelpFile, AFileThatOpensButCannotBeReadRaisesAnError) {
     // A directory opens for reading on POSIX systems, but reading it fails.
     ASSERT_EQ(::mkdir(dir.file("help.txt").c_str(), 0755), 0);
@@ -39,6 +40,7 @@ TEST_F(HelpFile, AFileThatOpensButCannotBeReadRaisesAnError) {
     }
     EXPECT_TRUE(lines.empty());
 }
+#endif
 
 }  // namespace
 }  // namespace corvane
