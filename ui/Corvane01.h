@@ -29,6 +29,8 @@ public:
     void FormClose();
     void CBShardNamesChange();
     void BBDeleteShardClick();
+    void BBAddShardClick();
+    void BBEditShardClick();
     void Exit1Click();
     void BBLoadShardsClick();
     void BBSaveShardsClick();

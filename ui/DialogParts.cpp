@@ -1,0 +1,35 @@
+#include "ui/DialogParts.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/Corvane00.h"
+#include "ui/Handlers.h"
+#include "ui/LocalText.h"
+
+namespace corvane {
+
+QString tableText(std::size_t index) {
+    return toQString(Form00->text(index));
+}
+
+QPushButton* standardButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setIcon(button->style()->standardIcon(picture));
+    return button;
+}
+
+void onChecked(QRadioButton* button, std::function<void()> click) {
+    QObject::connect(button, &QRadioButton::toggled, button, [click](bool checked) {
+        if (checked) {
+            runHandler(click);
+        }
+    });
+}
+
+void setOuterSize(QWidget* window, int width, int height) {
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    window->setFixedSize(width - frame.width(), height - frame.height());
+}
+
+}  // namespace corvane
