@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QTest>
 
 #include "ui/UiTestSupport.h"
@@ -12,7 +13,13 @@ namespace corvane::test {
 int runDialog(QDialog& dialog, const std::function<void()>& act) {
     int result = -1;
     ModalScript script;
-    script.then([&](QWidget*) { act(); });
+    script.then([&](QWidget*) {
+        act();
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog.reject();
+        }
+    });
     script.run([&] { result = dialog.exec(); });
     return result;
 }
@@ -28,6 +35,20 @@ QStringList textsOf(const QListWidget* list) {
 void clickEntry(QListWidget* list, int row, Qt::KeyboardModifiers modifiers) {
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+        } else {  // Qt Test maps only ASCII to keys: send the text alone
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), {});
+        }
+    }
+}
+
+void clickRadio(QAbstractButton* radio) {
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
 }
 
 void openDirectory(QWidget* picker, const std::string& path) {

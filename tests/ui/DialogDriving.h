@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QListWidget>
 #include <QStringList>
@@ -17,6 +18,10 @@ QStringList textsOf(const QListWidget* list);
 
 // Clicks a list entry as the user does, with optional Shift or Ctrl.
 void clickEntry(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {});
+// Types `text` into the widget key by key, letters beyond ASCII included.
+void typeText(QWidget* widget, const QString& text);
+// Clicks a radio button on its indicator.
+void clickRadio(QAbstractButton* radio);
 // Double-clicks the directory list entry that stands for `path`.
 void openDirectory(QWidget* picker, const std::string& path);
 

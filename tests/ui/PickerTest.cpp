@@ -177,10 +177,10 @@ TEST_F(Picker, HandMadeListKeepsFilesFromTwoDirectoriesAndDuplicates) {
 TEST_F(Picker, SwitchingModesEmptiesTheListAndResizes) {
     state.Setup.PickFiles = {"handed-in"};
     open(games(), false, false, [&] {
-        QTest::mouseClick(radio("RBAllFiles"), Qt::LeftButton);
+        test::clickRadio(radio("RBAllFiles"));
         EXPECT_EQ(outerSize().width(), 206);
         EXPECT_EQ(list("LBFilesSelected")->count(), 3);
-        QTest::mouseClick(radio("RBSelectFiles"), Qt::LeftButton);
+        test::clickRadio(radio("RBSelectFiles"));
         EXPECT_EQ(outerSize(), QSize(600, 358));
         EXPECT_EQ(list("LBFilesSelected")->count(), 0);
         click("BBSelectAll2");  // on an empty list: nothing
@@ -263,7 +263,7 @@ TEST_F(Picker, DesignedControlsAndTabOrder) {
         QStringList chain{QApplication::focusWidget()->objectName()};
         for (QWidget* next = QApplication::focusWidget()->nextInFocusChain(); chain.size() < 13;
              next = next->nextInFocusChain()) {
-            if (next->parentWidget() == &picker) {
+            if (next->parentWidget() == &picker && (next->focusPolicy() & Qt::TabFocus)) {
                 chain << next->objectName();
             }
         }
