@@ -47,35 +47,30 @@ std::string unescaped(std::string_view field) {
     return text;
 }
 
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
+// The non-empty parts of `text` between `delimiter`s.
+std::vector<std::string_view> split(std::string_view text, char delimiter) {
+    std::vector<std::string_view> parts;
     std::size_t start = 0;
-    while (start < line.size()) {
-        std::size_t end = line.find(' ', start);
+    while (start < text.size()) {
+        std::size_t end = text.find(delimiter, start);
         if (end == std::string_view::npos) {
-            end = line.size();
+            end = text.size();
         }
         if (end > start) {
-            fields.push_back(line.substr(start, end - start));
+            parts.push_back(text.substr(start, end - start));
         }
         start = end + 1;
     }
-    return fields;
+    return parts;
 }
 
 }  // namespace
 
 std::vector<std::string> driveMountPoints(std::string_view mountInfo) {
     std::vector<std::string> found;
-    std::size_t start = 0;
-    while (start < mountInfo.size()) {
-        std::size_t end = mountInfo.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = mountInfo.size();
-        }
+    for (std::string_view line : split(mountInfo, '\n')) {
         // id parent major:minor root mount-point options [optional...] - type source ...
-        const std::vector<std::string_view> fields = fieldsOf(mountInfo.substr(start, end - start));
-        start = end + 1;
+        const std::vector<std::string_view> fields = split(line, ' ');
         const auto dash = std::find(fields.begin(), fields.end(), "-");
         if (fields.size() < 5 || dash == fields.end() || dash + 1 == fields.end()) {
             continue;

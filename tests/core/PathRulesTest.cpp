@@ -28,46 +28,40 @@ TEST(PathRules, FileNamePartFollowsTheLastSeparator) {
     EXPECT_EQ(fileNamePart("plain.txt", Posix), "plain.txt");
 }
 
-TEST(PathRules, WindowsDrivePartIsLetterAndColonOrServerAndShare) {
-    const struct {
-        std::string_view path, drive;
-    } cases[] = {
-        {"C:\\Games\\UO", "C:"},
-        {"d:", "d:"},
-        {"z:relative", "z:"},
-        {"\\\\server\\share\\uo\\maps", "\\\\server\\share"},
-        {"\\\\server\\share", "\\\\server\\share"},
-        {"\\\\server", "\\\\server"},
-        {"\\Games", ""},
-        {"Games\\UO", ""},
-        {"1:\\x", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(windowsDrivePart(c.path), c.drive) << c.path;
-        EXPECT_EQ(drivePart(c.path, {}, Windows), c.drive) << c.path;
-    }
-}
-
-TEST(PathRules, PosixDrivePartIsTheInnermostMountPointHoldingThePath) {
+TEST(PathRules, DrivePartIsLetterAndColonOrShareOnWindowsTheInnermostMountPointOnPosix) {
+    // Windows ignores the drive list; POSIX finds the mount point in it.
     const std::vector<std::string> mounts{"/", "/home", "/home/me/usb", "/mnt/c d"};
     const struct {
+        Style style;
         std::string_view path, drive;
     } cases[] = {
-        {"/etc/x", "/"},
-        {"/", "/"},
-        {"/home", "/home"},
-        {"/home/", "/home"},
-        {"/home/me/usb/maps", "/home/me/usb"},
-        {"/homework", "/"},
-        {"/mnt/c d/uo", "/mnt/c d"},
-        {"games/uo", ""},
-        {"", ""},
+        {Windows, "C:\\Games\\UO", "C:"},
+        {Windows, "d:", "d:"},
+        {Windows, "z:relative", "z:"},
+        {Windows, "\\\\server\\share\\uo\\maps", "\\\\server\\share"},
+        {Windows, "\\\\server\\share", "\\\\server\\share"},
+        {Windows, "\\\\server", "\\\\server"},
+        {Windows, "\\Games", ""},
+        {Windows, "Games\\UO", ""},
+        {Windows, "1:\\x", ""},
+        {Windows, "/home/x", ""},
+        {Windows, "", ""},
+        {Posix, "/etc/x", "/"},
+        {Posix, "/", "/"},
+        {Posix, "/home", "/home"},
+        {Posix, "/home/", "/home"},
+        {Posix, "/home/me/usb/maps", "/home/me/usb"},
+        {Posix, "/homework", "/"},
+        {Posix, "/mnt/c d/uo", "/mnt/c d"},
+        {Posix, "games/uo", ""},
+        {Posix, "C:\\Games", ""},
+        {Posix, "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(posixDrivePart(c.path, mounts), c.drive) << c.path;
-        EXPECT_EQ(drivePart(c.path, mounts, Posix), c.drive) << c.path;
+        EXPECT_EQ(drivePart(c.path, mounts, c.style), c.drive) << c.path;
     }
+    EXPECT_EQ(windowsDrivePart("C:\\x"), "C:");
+    EXPECT_EQ(posixDrivePart("/home/me", mounts), "/home");
     EXPECT_EQ(posixDrivePart("/etc", {"/home"}), "");
 }
 

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/ShardPrinter.h"
+#include "storage/ShardListFile.h"
 #include "ui/Corvane01.h"
 #include "ui/Corvane05.h"
 #include "ui/DialogDriving.h"
@@ -15,10 +16,17 @@ namespace {
 
 using test::child;
 
-const std::string Header = "Corvane - Shards version 1\r\n";
+ShardType shard(const std::string& name, const std::string& dir) {
+    return {name, "client.exe", true, dir, {}};
+}
 
-std::string block(const std::string& name, const std::string& dir) {
-    return name + "\r\nclient.exe\r\n1\r\n" + dir + "\r\n[ZEM FINESHARD]\r\n";
+// The list file's bytes for these shards, in this order.
+std::string listFile(std::initializer_list<ShardType> shards) {
+    ShardRegistry registry;
+    for (const ShardType& each : shards) {
+        registry.append(each);
+    }
+    return formatShardList(registry);
 }
 
 // The main window over a list of two shards, as the user finds it.
@@ -71,7 +79,7 @@ protected:
         return names;
     }
 
-    const std::string Initial = Header + block("Beta", "/b/") + block("Alpha", "/a/");
+    const std::string Initial = listFile({shard("Beta", "/b/"), shard("Alpha", "/a/")});
     TForm01 window;
 };
 
@@ -116,8 +124,9 @@ TEST_F(AddEditShard, AddRefusesATakenNameInOtherCaseThenAddsTheShardLast) {
     // Adding selects without the change event: Edit and Delete stay as they were.
     EXPECT_FALSE(button("BBEditShard")->isEnabled());
     ASSERT_EQ(state.Shards.size(), 3u);
-    EXPECT_EQ(state.Shards[2], (ShardType{"Aardvark", "client.exe", true, "/games/aa/", {}}));
-    EXPECT_EQ(dir.read("Shards.zem"), Initial + block("Aardvark", "/games/aa/"));
+    EXPECT_EQ(state.Shards[2], shard("Aardvark", "/games/aa/"));
+    EXPECT_EQ(dir.read("Shards.zem"), listFile({shard("Beta", "/b/"), shard("Alpha", "/a/"),
+                                                shard("Aardvark", "/games/aa/")}));
 }
 
 TEST_F(AddEditShard, AddAcceptsASingleBlankAsName) {
@@ -127,7 +136,8 @@ TEST_F(AddEditShard, AddAcceptsASingleBlankAsName) {
         QTest::keyClick(field(editor, "EDir"), Qt::Key_Return);
     }));
     EXPECT_EQ(entries(), QStringList({" ", "Alpha", "Beta"}));
-    EXPECT_EQ(dir.read("Shards.zem"), Initial + block(" ", "/g/"));
+    EXPECT_EQ(dir.read("Shards.zem"),
+              listFile({shard("Beta", "/b/"), shard("Alpha", "/a/"), shard(" ", "/g/")}));
 }
 
 TEST_F(AddEditShard, EditChangesTheRecordInPlaceAndReselectsIt) {
@@ -143,7 +153,7 @@ TEST_F(AddEditShard, EditChangesTheRecordInPlaceAndReselectsIt) {
     EXPECT_EQ(entries(), QStringList({"Alpha", "Zeta"}));
     EXPECT_EQ(chooser()->currentText(), "Zeta");
     EXPECT_EQ(chooser()->currentIndex(), 1);
-    EXPECT_EQ(dir.read("Shards.zem"), Header + block("Zeta", "/z/") + block("Alpha", "/a/"));
+    EXPECT_EQ(dir.read("Shards.zem"), listFile({shard("Zeta", "/z/"), shard("Alpha", "/a/")}));
     // The record and the hand-over record hold separate, equal lists.
     EXPECT_EQ(state.Shards[0], state.Setup.EditShard);
 }
@@ -163,7 +173,7 @@ TEST_F(AddEditShard, EditAcceptsAnotherShardsNameAndCommandsThenActOnTheFirstRec
         pressOk(editor);
     }));
     EXPECT_EQ(entries(), QStringList({"Beta", "Beta"}));
-    EXPECT_EQ(dir.read("Shards.zem"), Header + block("Beta", "/b/") + block("Beta", "/a/"));
+    EXPECT_EQ(dir.read("Shards.zem"), listFile({shard("Beta", "/b/"), shard("Beta", "/a/")}));
     // Either entry edits the first record in file order.
     pick(1);
     ASSERT_TRUE(withEditor("BBEditShard", [&](TForm05* editor) {
