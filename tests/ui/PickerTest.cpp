@@ -87,7 +87,7 @@ TEST_F(Picker, ExistingDirectoryOpensThereAndComesBackWithoutTrailingSeparator) 
     open(games("maps") + "/", true, true, [&] {
         EXPECT_EQ(shownDirectory(), games("maps"));
         EXPECT_EQ(os::currentDirectory(), games("maps"));
-        click("BBOk");
+        QTest::keyClick(list("DLBPercorso"), Qt::Key_Return);  // the default button
     });
     EXPECT_EQ(state.Setup.PickDir, games("maps"));
 }
