@@ -13,6 +13,15 @@ namespace corvane::os {
 // cannot be read.
 std::vector<std::string> listFiles(const std::string& directory);
 
+// The bare names of the subdirectories directly in `directory` (links to
+// directories included), leaving out hidden ones, sorted as listFiles sorts.
+// Throws IoError when the directory cannot be read.
+std::vector<std::string> listDirectories(const std::string& directory);
+
+// Makes `directory` the process's current directory and returns it as a full
+// path. Throws IoError when it cannot be entered.
+std::string enterDirectory(const std::string& directory);
+
 // Sorts names without regard to letter case, then by bytes.
 void sortIgnoringCase(std::vector<std::string>& names);
 

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,10 +11,16 @@
 
 #include "platform/IoError.h"
 #include "platform/Listing.h"
+#include "platform/Os.h"
 
 namespace corvane::os {
 
-std::vector<std::string> listFiles(const std::string& directory) {
+namespace {
+
+// The names of the visible entries of `directory` whose type, once links are
+// followed, passes `wanted`, sorted.
+template <class Wanted>
+std::vector<std::string> listEntries(const std::string& directory, Wanted wanted) {
     const std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(directory.c_str()), ::closedir);
     if (!handle) {
         throw IoError("list", directory, std::strerror(errno));
@@ -26,7 +33,7 @@ std::vector<std::string> listFiles(const std::string& directory) {
             continue;  // hidden, and the "." and ".." entries
         }
         struct stat info {};
-        if (::fstatat(directoryFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+        if (::fstatat(directoryFd, entry->d_name, &info, 0) == 0 && wanted(info.st_mode)) {
             names.emplace_back(entry->d_name);
         }
         errno = 0;
@@ -36,6 +43,23 @@ std::vector<std::string> listFiles(const std::string& directory) {
     }
     sortIgnoringCase(names);
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> listFiles(const std::string& directory) {
+    return listEntries(directory, [](mode_t mode) { return S_ISREG(mode); });
+}
+
+std::vector<std::string> listDirectories(const std::string& directory) {
+    return listEntries(directory, [](mode_t mode) { return S_ISDIR(mode); });
+}
+
+std::string enterDirectory(const std::string& directory) {
+    if (::chdir(directory.c_str()) != 0) {
+        throw IoError("enter", directory, std::strerror(errno));
+    }
+    return currentDirectory();
 }
 
 void sortIgnoringCase(std::vector<std::string>& names) {

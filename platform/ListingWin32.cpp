@@ -1,9 +1,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/IoError.h"
 #include "platform/Listing.h"
+#include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "platform/Win32Error.h"
 
@@ -13,9 +15,10 @@ namespace {
 // Entries the listing leaves out: subdirectories, hidden and system files.
 constexpr DWORD NotListed =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-}  // namespace
 
-std::vector<std::string> listFiles(const std::string& directory) {
+// The names of the entries of `directory` with none of the `excluded`
+// attributes and all of the `required` ones, sorted.
+std::vector<std::string> listEntries(const std::string& directory, DWORD excluded, DWORD required) {
     const std::string pattern =
         path::withTrailingSeparator(directory, path::Style::Windows) + "*.*";
     WIN32_FIND_DATAA entry;
@@ -29,8 +32,10 @@ std::vector<std::string> listFiles(const std::string& directory) {
     }
     std::vector<std::string> names;
     do {
-        if ((entry.dwFileAttributes & NotListed) == 0) {
-            names.emplace_back(entry.cFileName);
+        const std::string_view name = entry.cFileName;
+        if ((entry.dwFileAttributes & excluded) == 0 &&
+            (entry.dwFileAttributes & required) == required && name != "." && name != "..") {
+            names.emplace_back(name);
         }
     } while (::FindNextFileA(find, &entry));
     const DWORD error = ::GetLastError();
@@ -40,6 +45,23 @@ std::vector<std::string> listFiles(const std::string& directory) {
     }
     sortIgnoringCase(names);
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> listFiles(const std::string& directory) {
+    return listEntries(directory, NotListed, 0);
+}
+
+std::vector<std::string> listDirectories(const std::string& directory) {
+    return listEntries(directory, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string enterDirectory(const std::string& directory) {
+    if (!::SetCurrentDirectoryA(directory.c_str())) {
+        throw IoError("enter", directory, lastErrorText());
+    }
+    return currentDirectory();
 }
 
 void sortIgnoringCase(std::vector<std::string>& names) {

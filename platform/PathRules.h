@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Path rules as pure string functions. Both the Windows and the POSIX forms are
 // available on every OS so that each can be tested anywhere.
@@ -26,5 +27,29 @@ std::string withTrailingSeparator(std::string path, Style style = NativeStyle);
 // The file-name part: everything after the last separator (on Windows also
 // after the last colon), or the whole text when there is none.
 std::string_view fileNamePart(std::string_view path, Style style = NativeStyle);
+
+// The root directory that stands for "no particular drive": "C:\" on Windows,
+// "/" on POSIX.
+std::string_view defaultRoot(Style style = NativeStyle);
+
+// Windows drive part: the leading letter and colon ("C:"), the leading server
+// and share of a network path ("\\server\share"), or empty.
+std::string_view windowsDrivePart(std::string_view path);
+// POSIX drive part: the longest of `mountPoints` that holds the absolute
+// `path`; empty for a relative path or when none holds it.
+std::string posixDrivePart(std::string_view path, const std::vector<std::string>& mountPoints);
+// The drive part in `style`; `drives` (the machine's drive roots) matter only
+// for POSIX, where a drive is a mount point.
+std::string drivePart(std::string_view path, const std::vector<std::string>& drives,
+                      Style style = NativeStyle);
+// The root of the drive that a non-empty drive part names: on Windows its
+// first character, a colon and a backslash ("D:" and "d:\x" give "D:\"); on
+// POSIX the mount point itself.
+std::string driveRoot(std::string_view drivePart, Style style = NativeStyle);
+
+// The directories from the root down to the full path `directory` (given
+// without a trailing separator except at a root), each as a full path:
+// "/a/b" gives "/", "/a", "/a/b"; "C:\a" gives "C:\", "C:\a".
+std::vector<std::string> directoryChain(std::string_view directory, Style style = NativeStyle);
 
 }  // namespace corvane::path

@@ -27,6 +27,7 @@
 #include "ui/Handlers.h"
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
+#include "ui/Corvane05.h"
 #include "ui/WindowRules.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/LoopTimer.h"
@@ -108,6 +109,8 @@ void TForm01::createControls() {
             handler(this, &TForm01::CBShardNamesChange));
     connect(BBDeleteShard, &QPushButton::clicked, this,
             handler(this, &TForm01::BBDeleteShardClick));
+    connect(BBAddShard, &QPushButton::clicked, this, handler(this, &TForm01::BBAddShardClick));
+    connect(BBEditShard, &QPushButton::clicked, this, handler(this, &TForm01::BBEditShardClick));
     connect(BBSaveShards, &QPushButton::clicked, this,
             handler(this, &TForm01::BBSaveShardsClick));
     connect(BBLoadShards, &QPushButton::clicked, this,
@@ -254,6 +257,46 @@ void TForm01::BBDeleteShardClick() {
         Form00->Shards.removeAt(*position);
     }
     CBShardNames->removeSelected();
+    BBSaveShardsClick();
+}
+
+void TForm01::BBAddShardClick() {
+    SetupType& setup = Form00->Setup;
+    ResetShard(setup.EditShard);
+    setup.TakenNames = CBShardNames->names();
+    TForm05 editor;
+    if (editor.exec() != QDialog::Accepted) {
+        return;
+    }
+    CBShardNames->selectIndex(CBShardNames->addName(setup.EditShard.Name));
+    ShardType added;
+    CopyShardFields(setup.EditShard, added);
+    added.Files = setup.EditShard.Files;
+    Form00->Shards.append(std::move(added));
+    BBSaveShardsClick();
+}
+
+void TForm01::BBEditShardClick() {
+    if (!CBShardNames->hasSelection()) {
+        return;
+    }
+    SetupType& setup = Form00->Setup;
+    ResetShard(setup.EditShard);
+    ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+    if (shard == nullptr) {
+        return;  // the chooser lists exactly the registry's names
+    }
+    CopyShardFields(*shard, setup.EditShard);
+    setup.EditShard.Files = shard->Files;
+    setup.TakenNames.clear();
+    TForm05 editor;
+    if (editor.exec() != QDialog::Accepted) {
+        return;
+    }
+    CopyShardFields(setup.EditShard, *shard);
+    shard->Files = setup.EditShard.Files;
+    CBShardNames->removeSelected();
+    CBShardNames->selectIndex(CBShardNames->addName(shard->Name));
     BBSaveShardsClick();
 }
 

@@ -31,6 +31,8 @@ public:
     void FormClose();
     void CBShardNamesChange();
     void BBDeleteShardClick();
+    void BBAddShardClick();
+    void BBEditShardClick();
     void Exit1Click();
     void Configuration1Click();
     void BBLoadShardsClick();

@@ -8,6 +8,7 @@
 #include "app/Corvane00.h"
 #include "platform/PathRules.h"
 #include "ui/DesignHelpers.h"
+#include "ui/LocalText.h"
 #include "ui/Handlers.h"
 #include "ui/Messages.h"
 #include "ui/WindowRules.h"
@@ -50,7 +51,7 @@ void TForm02::createControls() {
 void TForm02::FormActivate() {
     centreOnScreen(this);
     BBCaricaLinguaClick();
-    EUODir->setText(fromLocal(Form00->Config.UODir.view()));
+    EUODir->setText(toQString(Form00->Config.UODir.view()));
     const std::int32_t language = Form00->Config.Language;
     if (language >= 0 && language < CBLanguage->count()) {
         CBLanguage->setCurrentIndex(language);
@@ -62,8 +63,8 @@ void TForm02::BBOkClick() {
         showMessage(uiText(20));
         return;
     }
-    const std::string directory = path::withTrailingSeparator(toLocal(EUODir->text()));
-    EUODir->setText(fromLocal(directory));
+    const std::string directory = path::withTrailingSeparator(toBytes(EUODir->text()));
+    EUODir->setText(toQString(directory));
     Form00->Config.UODir = directory;  // keeps the first 150 bytes
     Form00->Config.Language = CBLanguage->currentIndex();
     accept();

@@ -1,22 +1,35 @@
 #include "ui/DesignHelpers.h"
 
-#include <QByteArray>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include "app/Corvane00.h"
+#include "ui/Handlers.h"
+#include "ui/LocalText.h"
 
 namespace corvane {
 
-QString fromLocal(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
-std::string toLocal(const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
-
 QString uiText(std::size_t index) {
-    return fromLocal(Form00->text(index));
+    return toQString(Form00->text(index));
+}
+
+QPushButton* standardButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setIcon(button->style()->standardIcon(picture));
+    return button;
+}
+
+void onChecked(QRadioButton* button, std::function<void()> click) {
+    QObject::connect(button, &QRadioButton::toggled, button, [click](bool checked) {
+        if (checked) {
+            runHandler(click);
+        }
+    });
+}
+
+void setOuterSize(QWidget* window, int width, int height) {
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    window->setFixedSize(width - frame.width(), height - frame.height());
 }
 
 }  // namespace corvane

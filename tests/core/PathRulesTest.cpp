@@ -1,6 +1,6 @@
-#include "platform/PathRules.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/PathRules.h"
 
 namespace corvane::path {
 namespace {
@@ -26,6 +26,66 @@ TEST(PathRules, FileNamePartFollowsTheLastSeparator) {
     EXPECT_EQ(fileNamePart("/srv/uo/a:b.mul", Posix), "a:b.mul");
     EXPECT_EQ(fileNamePart("dir\\name", Posix), "dir\\name");
     EXPECT_EQ(fileNamePart("plain.txt", Posix), "plain.txt");
+}
+
+TEST(PathRules, DrivePartIsLetterAndColonOrShareOnWindowsTheInnermostMountPointOnPosix) {
+    // Windows ignores the drive list; POSIX finds the mount point in it.
+    const std::vector<std::string> mounts{"/", "/home", "/home/me/usb", "/mnt/c d"};
+    const struct {
+        Style style;
+        std::string_view path, drive;
+    } cases[] = {
+        {Windows, "C:\\Games\\UO", "C:"},
+        {Windows, "d:", "d:"},
+        {Windows, "z:relative", "z:"},
+        {Windows, "\\\\server\\share\\uo\\maps", "\\\\server\\share"},
+        {Windows, "\\\\server\\share", "\\\\server\\share"},
+        {Windows, "\\\\server", "\\\\server"},
+        {Windows, "\\Games", ""},
+        {Windows, "Games\\UO", ""},
+        {Windows, "1:\\x", ""},
+        {Windows, "/home/x", ""},
+        {Windows, "", ""},
+        {Posix, "/etc/x", "/"},
+        {Posix, "/", "/"},
+        {Posix, "/home", "/home"},
+        {Posix, "/home/", "/home"},
+        {Posix, "/home/me/usb/maps", "/home/me/usb"},
+        {Posix, "/homework", "/"},
+        {Posix, "/mnt/c d/uo", "/mnt/c d"},
+        {Posix, "games/uo", ""},
+        {Posix, "C:\\Games", ""},
+        {Posix, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(drivePart(c.path, mounts, c.style), c.drive) << c.path;
+    }
+    EXPECT_EQ(windowsDrivePart("C:\\x"), "C:");
+    EXPECT_EQ(posixDrivePart("/home/me", mounts), "/home");
+    EXPECT_EQ(posixDrivePart("/etc", {"/home"}), "");
+}
+
+TEST(PathRules, DriveRootsAndTheDefaultRoot) {
+    EXPECT_EQ(driveRoot("d:", Windows), "D:\\");
+    EXPECT_EQ(driveRoot("C:", Windows), "C:\\");
+    // A network share's first character names no drive.
+    EXPECT_EQ(driveRoot("\\\\server\\share", Windows), "\\:\\");
+    EXPECT_EQ(driveRoot("/home/me/usb", Posix), "/home/me/usb");
+    EXPECT_EQ(driveRoot("/", Posix), "/");
+    EXPECT_EQ(defaultRoot(Windows), "C:\\");
+    EXPECT_EQ(defaultRoot(Posix), "/");
+}
+
+TEST(PathRules, DirectoryChainRunsFromTheRootDown) {
+    using Chain = std::vector<std::string>;
+    EXPECT_EQ(directoryChain("/", Posix), Chain{"/"});
+    EXPECT_EQ(directoryChain("/home/me", Posix), (Chain{"/", "/home", "/home/me"}));
+    EXPECT_EQ(directoryChain("/a//b", Posix), (Chain{"/", "/a", "/a/b"}));
+    EXPECT_EQ(directoryChain("C:\\", Windows), Chain{"C:\\"});
+    EXPECT_EQ(directoryChain("C:\\Games\\UO", Windows),
+              (Chain{"C:\\", "C:\\Games", "C:\\Games\\UO"}));
+    EXPECT_EQ(directoryChain("\\\\srv\\share\\uo", Windows),
+              (Chain{"\\\\srv\\share\\", "\\\\srv\\share\\uo"}));
 }
 
 }  // namespace

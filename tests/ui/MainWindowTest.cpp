@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,7 +10,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include "storage/ShardListFile.h"
 #include "ui/Corvane01.h"
@@ -62,8 +63,8 @@ TEST_F(MainWindow, FirstActivationInAnEmptyDirectory) {
 
     const QSize screen = window.screen()->geometry().size();
     const QSize outer = window.frameGeometry().size();
-    EXPECT_EQ(window.pos(), QPoint((screen.width() - outer.width()) / 2,
-                                   (screen.height() - outer.height()) / 2));
+    EXPECT_EQ(window.pos(),
+              QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
 }
 
 TEST_F(MainWindow, ActivationStepsRunOncePerShowing) {
@@ -97,11 +98,11 @@ TEST_F(MainWindow, DesignedLayout) {
         QRect geometry;
         bool visible;
     } controls[] = {
-        {"GBShard", {16, 0, 329, 97}, true},        {"CBShardNames", {8, 40, 169, 21}, true},
-        {"BBAddShard", {184, 16, 129, 25}, true},   {"BBEditShard", {184, 40, 129, 25}, true},
-        {"BBDeleteShard", {184, 64, 129, 25}, true}, {"BBStart", {88, 104, 169, 105}, true},
-        {"GFileFatti", {88, 216, 169, 25}, false},  {"CBCloseOnStart", {16, 256, 313, 17}, true},
-        {"BBSaveShards", {16, 136, 67, 25}, false}, {"BBLoadShards", {16, 168, 67, 25}, false},
+        {"GBShard", {16, 0, 329, 97}, true},          {"CBShardNames", {8, 40, 169, 21}, true},
+        {"BBAddShard", {184, 16, 129, 25}, true},     {"BBEditShard", {184, 40, 129, 25}, true},
+        {"BBDeleteShard", {184, 64, 129, 25}, true},  {"BBStart", {88, 104, 169, 105}, true},
+        {"GFileFatti", {88, 216, 169, 25}, false},    {"CBCloseOnStart", {16, 256, 313, 17}, true},
+        {"BBSaveShards", {16, 136, 67, 25}, false},   {"BBLoadShards", {16, 168, 67, 25}, false},
         {"BBCaricaLingua", {16, 104, 67, 25}, false},
     };
     for (const auto& control : controls) {
@@ -132,8 +133,7 @@ TEST_F(MainWindow, LoadedListIsSortedWithoutRegardToCaseDuplicatesIncluded) {
                                 block("gamma", "3") + block("alpha", "4") + block("Beta", "5") +
                                 block("beta", "6"));
     open();
-    EXPECT_EQ(itemsOf(chooser()),
-              QStringList({"Alpha", "alpha", "beta", "Beta", "beta", "gamma"}));
+    EXPECT_EQ(itemsOf(chooser()), QStringList({"Alpha", "alpha", "beta", "Beta", "beta", "gamma"}));
     EXPECT_EQ(chooser()->currentIndex(), -1);
     EXPECT_EQ(state.Shards.size(), 6u);
     EXPECT_EQ(state.Shards[0].Name, "beta");  // the registry keeps file order
@@ -198,8 +198,8 @@ TEST_F(MainWindow, DeleteWithNothingSelectedShowsTheMessage) {
 }
 
 TEST_F(MainWindow, DeleteRemovesTheFirstSameNamedRecordAndRewritesTheFile) {
-    dir.write("Shards.zem", Header + block("Twin", "first") + block("Other", "o") +
-                                block("Twin", "second"));
+    dir.write("Shards.zem",
+              Header + block("Twin", "first") + block("Other", "o") + block("Twin", "second"));
     open();
     pick(2);  // the second "Twin" entry
     ASSERT_EQ(chooser()->currentText(), "Twin");
@@ -258,8 +258,8 @@ TEST_F(MainWindow, MenuHasTheDesignedItems) {
             captions << (item->isSeparator() ? "-" : item->text());
         }
     }
-    EXPECT_EQ(captions, QStringList({"File", "Exit", "Option", "Configuration", "Help", "Help",
-                                     "-", "About"}));
+    EXPECT_EQ(captions, QStringList({"File", "Exit", "Option", "Configuration", "Help", "Help", "-",
+                                     "About"}));
 }
 
 struct RelabelCase {
@@ -269,8 +269,7 @@ struct RelabelCase {
     QStringList texts;  // caption, group, Add, Edit, Delete, Start, box, 3 menus, 4 items
 };
 
-class MainWindowRelabel : public MainWindow,
-                          public testing::WithParamInterface<RelabelCase> {};
+class MainWindowRelabel : public MainWindow, public testing::WithParamInterface<RelabelCase> {};
 
 TEST_P(MainWindowRelabel, TakesTheTabledTexts) {
     dir.write("Shards.zem", Header + block("Alpha", "a"));
@@ -298,22 +297,42 @@ TEST_P(MainWindowRelabel, TakesTheTabledTexts) {
     EXPECT_EQ(chooser()->count(), 1);
 }
 
-const QStringList English{"Corvane 1.2", "Shard", "Add a Shard", "Edit this Shard",
-                          "Delete this Shard", "Start", "Close after Corvane", "File", "Option",
-                          "Help", "Exit", "Configuration", "Help", "About"};
-const QStringList Italian{"Corvane 1.2", "Shard", "Nuovo Shard", "Modifica questo Shard",
-                          "Cancella questo Shard", "Start", "Chiudi dopo aver eseguito Ultima",
-                          "File", "Opzioni", "Aiuto", "Esci", "Configurazione", "Aiuto",
+const QStringList English{"Corvane 1.2",
+                          "Shard",
+                          "Add a Shard",
+                          "Edit this Shard",
+                          "Delete this Shard",
+                          "Start",
+                          "Close after Corvane",
+                          "File",
+                          "Option",
+                          "Help",
+                          "Exit",
+                          "Configuration",
+                          "Help",
+                          "About"};
+const QStringList Italian{"Corvane 1.2",
+                          "Shard",
+                          "Nuovo Shard",
+                          "Modifica questo Shard",
+                          "Cancella questo Shard",
+                          "Start",
+                          "Chiudi dopo aver eseguito Ultima",
+                          "File",
+                          "Opzioni",
+                          "Aiuto",
+                          "Esci",
+                          "Configurazione",
+                          "Aiuto",
                           "Riguardo"};
 
 INSTANTIATE_TEST_SUITE_P(
     Appliers, MainWindowRelabel,
-    testing::Values(RelabelCase{"Base", &TForm00::BBApplicaLinguaBaseClick, 1, English},
-                    RelabelCase{"Italian", &TForm00::BBApplicaLinguaItalianaClick, 0, Italian},
-                    RelabelCase{"CurrentItalian", &TForm00::BBApplicaLinguaCorrenteClick, 1,
-                                Italian},
-                    RelabelCase{"CurrentEnglish", &TForm00::BBApplicaLinguaCorrenteClick, 2,
-                                English}),
+    testing::Values(
+        RelabelCase{"Base", &TForm00::BBApplicaLinguaBaseClick, 1, English},
+        RelabelCase{"Italian", &TForm00::BBApplicaLinguaItalianaClick, 0, Italian},
+        RelabelCase{"CurrentItalian", &TForm00::BBApplicaLinguaCorrenteClick, 1, Italian},
+        RelabelCase{"CurrentEnglish", &TForm00::BBApplicaLinguaCorrenteClick, 2, English}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

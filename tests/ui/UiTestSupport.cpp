@@ -23,8 +23,7 @@ int ModalScript::run(const std::function<void()>& action) {
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == last.data() || !modal->isVisible() ||
-            m_handlers.empty()) {
+        if (modal == nullptr || modal == last.data() || !modal->isVisible() || m_handlers.empty()) {
             return;
         }
         last = modal;

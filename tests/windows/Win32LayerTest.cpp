@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/TempDir.h"
+#include "platform/Drives.h"
 #include "platform/IoError.h"
 #include "platform/Launch.h"
 #include "platform/Listing.h"
 #include "platform/Os.h"
+#include "platform/PathRules.h"
 #include "storage/ShardListFile.h"
 
 namespace corvane::os {
@@ -109,6 +113,30 @@ TEST(Win32Layer, CopyReplacesTheDestinationButNotAReadOnlyOne) {
     const OsResult missing = copyFile(dir.file("missing.mul"), dir.file("other.mul"));
     EXPECT_FALSE(missing);
     EXPECT_FALSE(dir.exists("other.mul"));
+}
+
+TEST(Win32Layer, DrivesAndSubdirectories) {
+    const std::vector<std::string> drives = logicalDrives();
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "C:\\"), drives.end());
+    for (const std::string& drive : drives) {
+        EXPECT_EQ(drive.size(), 3u) << drive;
+    }
+
+    test::TempDir dir;
+    for (const char* name : {"b", "A", "hidden"}) {
+        ASSERT_TRUE(::CreateDirectoryA(dir.file(name).c_str(), nullptr));
+    }
+    setAttribute(dir.file("hidden"), FILE_ATTRIBUTE_HIDDEN);
+    dir.write("file.txt", "x");
+    EXPECT_EQ(listDirectories(dir.path()), (std::vector<std::string>{"A", "b"}));
+
+    const std::string before = currentDirectory();
+    EXPECT_THROW(enterDirectory(dir.file("missing")), IoError);
+    EXPECT_EQ(currentDirectory(), before);
+    const std::string entered = enterDirectory(dir.file("b"));
+    EXPECT_EQ(entered, currentDirectory());
+    EXPECT_EQ(path::fileNamePart(entered, path::Style::Windows), "b");
+    ASSERT_TRUE(setCurrentDirectory(before));
 }
 
 }  // namespace
