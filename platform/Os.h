@@ -21,6 +21,10 @@ class ReadFile {
 public:
     // Null when the file cannot be opened for any reason.
     static std::unique_ptr<ReadFile> open(const std::string& path);
+    // Opens an existing file for reading and writing, as the settings files
+    // are: null when it is missing, read-only (for everybody, root included)
+    // or cannot be opened so for any other reason.
+    static std::unique_ptr<ReadFile> openForUpdate(const std::string& path);
     ~ReadFile();
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;

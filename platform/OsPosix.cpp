@@ -32,6 +32,12 @@ mode_t newFileMode(const struct stat* existing) {
     return 0666 & ~mask;
 }
 
+// A file without write bits is read-only for everybody, root included, as the
+// read-only attribute is on Windows.
+bool isReadOnly(const struct stat& info) {
+    return (info.st_mode & 0222) == 0;
+}
+
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
@@ -70,6 +76,19 @@ std::unique_ptr<ReadFile> ReadFile::open(const std::string& path) {
     return std::unique_ptr<ReadFile>(new ReadFile(handle, path));
 }
 
+std::unique_ptr<ReadFile> ReadFile::openForUpdate(const std::string& path) {
+    const int handle = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (handle < 0) {
+        return nullptr;
+    }
+    auto file = std::unique_ptr<ReadFile>(new ReadFile(handle, path));
+    struct stat info {};
+    if (::fstat(handle, &info) != 0 || isReadOnly(info)) {
+        return nullptr;
+    }
+    return file;
+}
+
 ReadFile::~ReadFile() {
     if (m_handle >= 0) {
         ::close(fd(m_handle));
@@ -100,9 +119,7 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
                                                           std::string& reason) {
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
-    // A file without write bits is read-only for everybody, root included, as
-    // the read-only attribute is on Windows.
-    if (exists && (existing.st_mode & 0222) == 0) {
+    if (exists && isReadOnly(existing)) {
         reason = errorText(EACCES);
         return nullptr;
     }

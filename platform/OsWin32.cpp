@@ -62,6 +62,20 @@ std::unique_ptr<ReadFile> ReadFile::open(const std::string& path) {
     return std::unique_ptr<ReadFile>(new ReadFile(stored(handle), path));
 }
 
+std::unique_ptr<ReadFile> ReadFile::openForUpdate(const std::string& path) {
+    // Checked here too, since under Wine an administrator could open it.
+    if (isReadOnly(path)) {
+        return nullptr;
+    }
+    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    return std::unique_ptr<ReadFile>(new ReadFile(stored(handle), path));
+}
+
 ReadFile::~ReadFile() {
     if (m_handle != Closed) {
         ::CloseHandle(handleOf(m_handle));

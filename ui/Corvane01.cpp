@@ -10,33 +10,34 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/Corvane00.h"
+#include "app/Credits.h"
+#include "app/LaunchSequence.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
+#include "ui/Corvane02.h"
+#include "ui/Corvane04.h"
+#include "ui/Corvane06.h"
+#include "ui/Corvane07.h"
+#include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/Messages.h"
+#include "ui/Pictures.h"
 #include "ui/WindowRules.h"
 #include "ui/widgets/Gauge.h"
+#include "ui/widgets/LoopTimer.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/ShardChooser.h"
 
 namespace corvane {
 
+std::string LaunchCommand;
+
 namespace {
-
-QString uiText(std::size_t index) {
-    const std::string_view text = Form00->text(index);
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
-template <class Control>
-Control* place(Control* control, const char* name, int left, int top, int width, int height) {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
 
 bool isEnterKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
@@ -78,6 +79,8 @@ void TForm01::createControls() {
                           "BBDeleteShard", 184, 64, 129, 25);
     BBStart = place(new PictureButton(client), "BBStart", 88, 104, 169, 105);
     BBStart->setText(QStringLiteral("Start"));
+    BBStart->setIcon(startEmblem());
+    BBStart->setIconSize(QSize(52, 75));
     GFileFatti = place(new Gauge(client), "GFileFatti", 88, 216, 169, 25);
     GFileFatti->hide();
     CBCloseOnStart = place(new QCheckBox(QStringLiteral("Close On Corvane"), client),
@@ -91,7 +94,7 @@ void TForm01::createControls() {
         hidden->hide();
     }
 
-    TimerStart = new QTimer(this);
+    TimerStart = new LoopTimer(this);
     TimerStart->setObjectName(QStringLiteral("TimerStart"));
     TimerStart->setInterval(5000);
 
@@ -111,6 +114,8 @@ void TForm01::createControls() {
             handler(this, &TForm01::BBLoadShardsClick));
     connect(BBCaricaLingua, &QPushButton::clicked, this,
             handler(this, &TForm01::BBCaricaLinguaClick));
+    connect(BBStart, &QPushButton::clicked, this, handler(this, &TForm01::BBStartClick));
+    connect(TimerStart, &QTimer::timeout, this, handler(this, &TForm01::TimerStartTimer));
 
     // The chooser must not swallow Enter: it presses Start.
     CBShardNames->lineEdit()->installEventFilter(this);
@@ -136,29 +141,76 @@ void TForm01::createMenu() {
     File1 = menu("File1", QStringLiteral("File"));
     Exit1 = item(File1, "Exit1", QStringLiteral("Exit"), &TForm01::Exit1Click);
     Option1 = menu("Option1", QStringLiteral("Option"));
-    Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"), nullptr);
+    Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"),
+                          &TForm01::Configuration1Click);
     Help1 = menu("Help1", QStringLiteral("Help"));
-    Help2 = item(Help1, "Help2", QStringLiteral("Help"), nullptr);
+    Help2 = item(Help1, "Help2", QStringLiteral("Help"), &TForm01::Help2Click);
     N1 = Help1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    About1 = item(Help1, "About1", QStringLiteral("About"), nullptr);
+    About1 = item(Help1, "About1", QStringLiteral("About"), &TForm01::About1Click);
 }
 
 void TForm01::FormActivate() {
     if (Form00->BaseDir.empty()) {
         firstActivation();
     }
+    restoreSteps();
 }
 
 void TForm01::firstActivation() {
     Form00->BaseDir = path::withTrailingSeparator(os::currentDirectory());
     centreOnScreen(this);
     BBLoadShardsClick();
+    settingsSteps();
     CBShardNamesChange();
 }
 
+void TForm01::settingsSteps() {
+    ReadCurrentFile();
+    switch (ReadConfigFile()) {
+        case ConfigFileOutcome::NotOpened:
+            firstRun();
+            break;
+        case ConfigFileOutcome::Empty:
+            break;
+        case ConfigFileOutcome::Read:
+            Form00->BBApplicaLinguaCorrenteClick();
+            BBCaricaLinguaClick();
+            break;
+    }
+}
+
+// No configuration yet: ask for the language, then for the configuration.
+void TForm01::firstRun() {
+    TForm06 chooser;
+    chooser.exec();  // a choice is stored at once, so the result does not matter
+    Form00->BBApplicaLinguaCorrenteClick();
+    Configuration1Click();
+}
+
+// The saved close-after-start flag and the last shard started. The selection
+// runs no change event, so Edit and Delete keep their state.
+void TForm01::restoreSteps() {
+    CBCloseOnStart->setChecked(Form00->Current.closeOnStart());
+    const std::vector<std::string> names = CBShardNames->names();
+    const auto last = std::find(names.begin(), names.end(), Form00->Current.LastShard.view());
+    if (last != names.end()) {
+        CBShardNames->selectIndex(int(last - names.begin()));
+    }
+}
+
 void TForm01::FormClose() {
-    // Writing the current-state file at close belongs here.
+    WriteCurrentFile();
+}
+
+void TForm01::Configuration1Click() {
+    TForm02 dialog;
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    WriteConfigFile();
+    Form00->BBApplicaLinguaCorrenteClick();
+    BBCaricaLinguaClick();
 }
 
 void TForm01::closeEvent(QCloseEvent* event) {
@@ -247,6 +299,59 @@ void TForm01::BBCaricaLinguaClick() {
     menuItem(1, 0)->setText(uiText(12));
     menuItem(2, 0)->setText(uiText(13));
     menuItem(2, 2)->setText(uiText(14));
+}
+
+void TForm01::Help2Click() {
+    TForm07 viewer;
+    viewer.exec();
+}
+
+void TForm01::About1Click() {
+    Form00->Setup.AboutName = credits::ScrambledName;
+    Form00->Setup.AboutNick = credits::ScrambledNick;
+    Form00->Setup.AboutWeb = credits::ScrambledWeb;
+    TForm04 about;
+    about.exec();
+}
+
+void TForm01::BBStartClick() {
+    const CurrentDirectoryKeeper keeper;  // restored however Start ends
+    if (!CBShardNames->hasSelection()) {
+        showMessage(QStringLiteral("You must choose a shard first"));
+        return;
+    }
+    ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+    if (shard == nullptr) {
+        return;
+    }
+    const auto advance = [this](std::size_t done, std::size_t total) {
+        if (done == 0) {
+            // Position first, so that no stale percentage is ever drawn.
+            GFileFatti->setPosition(0);
+            GFileFatti->setMaximum(static_cast<int>(total) + 1);
+            GFileFatti->show();
+        }
+        GFileFatti->setPosition(static_cast<int>(done));
+    };
+    const CopyOutcome copied =
+        copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), advance);
+    // A file that could not be copied would leave the wrong shard's file in
+    // the game directory: say so before launching anyway.
+    if (!copied.allCopied()) {
+        showMessage(QString::fromLocal8Bit(copyFailureMessage(copied)));
+    }
+    LaunchCommand = launchCommandFor(*Form00, *shard);
+    TimerStart->setInterval(5000);
+    TimerStart->setEnabled(true);
+}
+
+void TForm01::TimerStartTimer() {
+    launchClient(LaunchCommand);
+    TimerStart->setEnabled(false);  // one arming, one launch
+    GFileFatti->hide();
+    if (CBCloseOnStart->isChecked()) {
+        close();
+    }
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -12,6 +13,7 @@ class QTimer;
 namespace corvane {
 
 class Gauge;
+class LoopTimer;
 class PictureButton;
 class ShardChooser;
 
@@ -30,9 +32,14 @@ public:
     void CBShardNamesChange();
     void BBDeleteShardClick();
     void Exit1Click();
+    void Configuration1Click();
     void BBLoadShardsClick();
     void BBSaveShardsClick();
     void BBCaricaLinguaClick();
+    void Help2Click();
+    void About1Click();
+    void BBStartClick();
+    void TimerStartTimer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -43,6 +50,9 @@ private:
     void createControls();
     void createMenu();
     void firstActivation();
+    void settingsSteps();
+    void firstRun();
+    void restoreSteps();
 
     QGroupBox* GBShard;
     ShardChooser* CBShardNames;
@@ -55,7 +65,7 @@ private:
     QPushButton* BBSaveShards;
     QPushButton* BBLoadShards;
     QPushButton* BBCaricaLingua;
-    QTimer* TimerStart;
+    LoopTimer* TimerStart;
 
     QMenu* File1;
     QMenu* Option1;
@@ -66,5 +76,8 @@ private:
     QAction* N1;
     QAction* About1;
 };
+
+// The command that the start timer runs: set by every Start.
+extern std::string LaunchCommand;
 
 }  // namespace corvane

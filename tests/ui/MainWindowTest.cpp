@@ -37,16 +37,11 @@ QStringList itemsOf(QComboBox* chooser) {
 
 class MainWindow : public test::UiTest {
 protected:
+    // An empty configuration file: no first-run dialogs, no language applied.
+    MainWindow() { skipFirstRun(); }
     void open() { test::showAndActivate(&window); }
     // Picks an entry as a user does: opening the list and clicking it.
-    void pick(int index) {
-        chooser()->setFocus();
-        QTest::keyClick(chooser(), Qt::Key_Home);  // leave the text as it is
-        chooser()->showPopup();
-        QAbstractItemView* view = chooser()->view();
-        const QRect item = view->visualRect(view->model()->index(index, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    }
+    void pick(int index) { test::pickItem(chooser(), index); }
     ShardChooser* chooser() { return child<ShardChooser>(&window, "CBShardNames"); }
     QPushButton* button(const char* name) { return child<QPushButton>(&window, name); }
 
@@ -173,12 +168,16 @@ TEST_F(MainWindow, EnterInTheChooserPressesStartWithoutAddingAnEntry) {
     QSignalSpy started(button("BBStart"), &QPushButton::clicked);
     chooser()->lineEdit()->setFocus();
     QTest::keyClicks(chooser()->lineEdit(), "new name");
-    QTest::keyClick(chooser()->lineEdit(), Qt::Key_Return);
+    // Typed text selects no shard: Start asks for one.
+    const auto message =
+        test::answerMessageBox([&] { QTest::keyClick(chooser()->lineEdit(), Qt::Key_Return); });
+    EXPECT_EQ(message.value_or(""), "You must choose a shard first");
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(chooser()->count(), 1);
 
-    child<QCheckBox>(&window, "CBCloseOnStart")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    auto* box = child<QCheckBox>(&window, "CBCloseOnStart");
+    box->setFocus();
+    test::answerMessageBox([box] { QTest::keyClick(box, Qt::Key_Enter); });
     EXPECT_EQ(started.count(), 2);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -67,6 +68,27 @@ void showAndActivate(QWidget* window) {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
     }
+}
+
+void later(std::function<void()> action) {
+    QTimer::singleShot(0, std::move(action));
+}
+
+void unexpectedModal(QWidget* dialog) {
+    ADD_FAILURE() << "unexpected modal window " << dialog->metaObject()->className() << " "
+                  << dialog->objectName().toStdString();
+    dialog->close();
+}
+
+void pickItem(QComboBox* box, int index) {
+    box->setFocus();
+    if (box->isEditable()) {
+        QTest::keyClick(box, Qt::Key_Home);  // leave the text as it is
+    }
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    const QRect item = view->visualRect(view->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
 }
 
 UiTest::UiTest() : m_savedDirectory(os::currentDirectory()) {

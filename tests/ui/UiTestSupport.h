@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,15 @@ ModalScript::Handler clickOkOfMessageBox(QString* text);
 // Shows a window and lets its activation steps run.
 void showAndActivate(QWidget* window);
 
+// Runs `action` from the event loop once the current handler has returned: a
+// ModalScript handler uses it for a click that opens the next modal window.
+void later(std::function<void()> action);
+// A ModalScript handler for a modal window that must not show: fails the test
+// and closes the window.
+void unexpectedModal(QWidget* dialog);
+// Picks an item of a drop-down as a user does: opening the list and clicking.
+void pickItem(QComboBox* box, int index);
+
 // The child of `parent` with this object name; fails the test when missing.
 template <class T>
 T* child(QObject* parent, const char* name) {
@@ -57,6 +67,10 @@ class UiTest : public testing::Test {
 protected:
     UiTest();
     ~UiTest() override;
+
+    // An existing, empty configuration file: the main window's first
+    // activation then opens no first-run dialogs and applies no language.
+    void skipFirstRun() const { dir.write("CV10.cfg", ""); }
 
     TempDir dir;
     TForm00 state;

@@ -4,6 +4,7 @@
 
 #include "core/TempDir.h"
 #include "platform/IoError.h"
+#include "platform/Launch.h"
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "storage/ShardListFile.h"
@@ -87,6 +88,27 @@ TEST(Win32Layer, SaveReplacesAnOpenFileAtADriveQualifiedPath) {
     saveShardList(full, ShardRegistry());
     EXPECT_EQ(dir.read("Shards.zem"), "Corvane - Shards version 1\r\n");
     EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+TEST(Win32Layer, CopyReplacesTheDestinationButNotAReadOnlyOne) {
+    test::TempDir dir;
+    dir.write("new.mul", "new bytes");
+    dir.write("old.mul", "old bytes that are longer");
+    EXPECT_TRUE(copyFile(dir.file("new.mul"), dir.file("old.mul")));
+    EXPECT_EQ(dir.read("old.mul"), "new bytes");
+    EXPECT_TRUE(copyFile(dir.file("new.mul"), dir.file("created.mul")));
+    EXPECT_EQ(dir.read("created.mul"), "new bytes");
+
+    dir.write("locked.mul", "kept");
+    setAttribute(dir.file("locked.mul"), FILE_ATTRIBUTE_READONLY);
+    const OsResult refused = copyFile(dir.file("new.mul"), dir.file("locked.mul"));
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.reason.empty());
+    EXPECT_EQ(dir.read("locked.mul"), "kept");
+
+    const OsResult missing = copyFile(dir.file("missing.mul"), dir.file("other.mul"));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(dir.exists("other.mul"));
 }
 
 }  // namespace

@@ -24,6 +24,14 @@ void Gauge::setPosition(int position) {
     repaintIfPercentChanged(before);
 }
 
+void Gauge::setVisible(bool visible) {
+    const bool wasVisible = isVisible();
+    QWidget::setVisible(visible);
+    if (!wasVisible && isVisible()) {
+        repaint();
+    }
+}
+
 void Gauge::repaintIfPercentChanged(int before) {
     if (percent() != before) {
         repaint();

@@ -19,6 +19,8 @@ public:
     void setMaximum(int maximum);
     // Clamped to 0..maximum.
     void setPosition(int position);
+    // Showing paints at once too, so the gauge appears inside a long handler.
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

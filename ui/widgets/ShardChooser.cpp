@@ -1,6 +1,5 @@
 #include "ui/widgets/ShardChooser.h"
 
-#include <QLineEdit>
 #include <QStandardItemModel>
 #include <algorithm>
 
@@ -21,14 +20,11 @@ QStandardItem* nameItem(const std::string& name) {
 }  // namespace
 
 ShardChooser::ShardChooser(QWidget* parent)
-    : QComboBox(parent), m_collator(caseInsensitiveCollator()) {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    setCompleter(nullptr);
+    : EditableComboBox(parent), m_collator(caseInsensitiveCollator()) {
     // The width is fixed by the window; measuring thousands of entries is waste.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, &QComboBox::activated, this, &ShardChooser::changed);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &ShardChooser::onTextEdited);
+    connect(this, &EditableComboBox::typed, this, &ShardChooser::changed);
 }
 
 void ShardChooser::clearAll() {
@@ -104,21 +100,6 @@ std::string ShardChooser::selectedName() const {
 void ShardChooser::removeSelected() {
     removeItem(currentIndex());
     setCurrentIndex(-1);
-}
-
-void ShardChooser::setUnselectedText(const QString& text) {
-    setCurrentIndex(-1);
-    setEditText(text);
-}
-
-void ShardChooser::onTextEdited(const QString& text) {
-    if (currentIndex() >= 0) {
-        const int cursor = lineEdit()->cursorPosition();
-        setCurrentIndex(-1);  // this also empties the text: put the typing back
-        lineEdit()->setText(text);
-        lineEdit()->setCursorPosition(cursor);
-    }
-    emit changed();
 }
 
 }  // namespace corvane

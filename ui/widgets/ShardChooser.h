@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QCollator>
-#include <QComboBox>
 #include <string>
 #include <vector>
+
+#include "ui/widgets/EditableComboBox.h"
 
 namespace corvane {
 
@@ -12,7 +13,7 @@ namespace corvane {
 // came). Each entry keeps the shard name's exact bytes, which lookups use.
 // `changed` fires only when the user picks an entry or edits the text, never
 // on a selection made by the program. Typing leaves no entry selected.
-class ShardChooser : public QComboBox {
+class ShardChooser : public EditableComboBox {
     Q_OBJECT
 public:
     explicit ShardChooser(QWidget* parent = nullptr);
@@ -25,21 +26,16 @@ public:
     int addName(const std::string& name);
     std::vector<std::string> names() const;
 
-    bool hasSelection() const { return currentIndex() >= 0; }
     std::string selectedName() const;
     // Selects an entry without running the change event.
     void selectIndex(int index) { setCurrentIndex(index); }
     // Removes the selected entry; afterwards no entry is selected.
     void removeSelected();
-    // Sets the text field, leaving no entry selected.
-    void setUnselectedText(const QString& text);
 
 signals:
     void changed();
 
 private:
-    void onTextEdited(const QString& text);
-
     QCollator m_collator;
 };
 

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include "core/TempDir.h"
+#include "core/posix/FileSizeLimit.h"
 #include "platform/IoError.h"
 #include "storage/ShardListFile.h"
 
@@ -34,8 +30,8 @@ TEST(ShardListFile, SaveKeepsThePermissionBitsOfTheReplacedFile) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-// A child process whose file-size limit stops the save part-way: the save
-// raises and the previous file is intact, with no new file left beside it.
+// The file-size limit stops the save part-way, for real: the save raises
+// and the previous file is intact, with no new file left beside it.
 TEST(ShardListFile, SaveThatFailsPartWayKeepsThePreviousFile) {
     test::TempDir dir;
     dir.write("Shards.zem", OneShard);
@@ -44,23 +40,10 @@ TEST(ShardListFile, SaveThatFailsPartWayKeepsThePreviousFile) {
         big.append(ShardType{"shard " + std::to_string(i), "client.exe", false, "C:\\dir\\",
                              StringList(5, std::string(40, 'f'))});
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            saveShardList(dir.file("Shards.zem"), big);
-        } catch (const IoError& error) {
-            ::_exit(error.reason().empty() ? 3 : 0);
-        }
-        ::_exit(2);
+    {
+        test::FileSizeLimit limit(64 * 1024);
+        EXPECT_THROW(saveShardList(dir.file("Shards.zem"), big), IoError);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must raise an IoError";
     EXPECT_EQ(dir.read("Shards.zem"), OneShard);
     EXPECT_EQ(dir.entryCount(), 1u);
 }

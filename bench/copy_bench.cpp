@@ -1,0 +1,137 @@
+// Times Start's copy phase (listing the shard's directory and copying every
+// file into the game directory) against `cp` of the same files to the same
+// place, for many small files and for a few large ones.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Corvane00.h"
+#include "app/LaunchSequence.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace corvane;
+
+void writeFiles(const fs::path& dir, int count, std::size_t size) {
+    std::string block(std::size_t(1) << 20, '\0');
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<char>(i * 131 % 251);
+    }
+    for (int f = 0; f < count; ++f) {
+        std::ofstream out(dir / ("file" + std::to_string(f) + ".mul"), std::ios::binary);
+        for (std::size_t left = size; left > 0;) {
+            const std::size_t n = std::min(left, block.size());
+            out.write(block.data(), static_cast<std::streamsize>(n));
+            left -= n;
+        }
+    }
+}
+
+// Empties the game directory and flushes earlier writes, so that every run
+// starts alike.
+void resetTarget(const fs::path& target) {
+    fs::remove_all(target);
+    fs::create_directory(target);
+    ::sync();
+}
+
+double milliseconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void launcherCopy(const fs::path& source, const fs::path& target) {
+    TForm00 state;
+    state.Config.UODir = target.string() + "/";
+    ShardType shard{"Bench", "client.exe", true, source.string() + "/", {}};
+    const CopyOutcome outcome = copyShardFiles(state, shard, false, {});
+    if (!outcome.allCopied()) {
+        std::fprintf(stderr, "copy failed: %s\n", copyFailureMessage(outcome).c_str());
+        std::exit(1);
+    }
+}
+
+// `cp` keeping permission bits and modification time, as the launcher does.
+void cpCopy(const fs::path& source, const fs::path& target) {
+    std::vector<std::string> arguments{"cp", "--preserve=mode,timestamps", "--"};
+    for (const auto& entry : fs::directory_iterator(source)) {
+        arguments.push_back(entry.path().string());
+    }
+    arguments.push_back(target.string());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0 ||
+        ::waitpid(pid, &status, 0) != pid || status != 0) {
+        std::fprintf(stderr, "cp failed\n");
+        std::exit(1);
+    }
+}
+
+void compare(const fs::path& base, const char* label, int count, std::size_t size) {
+    const fs::path source = base / "shard";
+    const fs::path target = base / "game";
+    fs::remove_all(source);
+    fs::create_directory(source);
+    writeFiles(source, count, size);
+
+    // Best of three runs each, taking turns at going first, as the machine
+    // may be busy with other work.
+    double ours = 1e300;
+    double theirs = 1e300;
+    const auto timeLauncher = [&] {
+        resetTarget(target);
+        ours = std::min(ours, milliseconds([&] { launcherCopy(source, target); }));
+    };
+    const auto timeCp = [&] {
+        resetTarget(target);
+        theirs = std::min(theirs, milliseconds([&] { cpCopy(source, target); }));
+    };
+    for (int run = 0; run < 3; ++run) {
+        if (run % 2 == 0) {
+            timeLauncher();
+            timeCp();
+        } else {
+            timeCp();
+            timeLauncher();
+        }
+    }
+    std::printf("%-22s launcher %9.1f ms   cp %9.1f ms   launcher/cp %.3f\n", label, ours, theirs,
+                ours / theirs);
+    fs::remove_all(source);
+    fs::remove_all(target);
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern = (fs::temp_directory_path() / "corvane-copy-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path base = pattern;
+    std::printf("copy phase vs cp, best of 3 runs each, in %s\n", base.c_str());
+    compare(base, "2,000 files of 16 KiB", 2000, 16 << 10);
+    compare(base, "4 files of 256 MiB", 4, std::size_t(256) << 20);
+    fs::remove_all(base);
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace corvane {
+
+// Reads the help file at `path` line by line by the program's text-file rule
+// (see LineReader) and hands each line to `addLine` as soon as it is read. A
+// file that cannot be opened gives no line and no error; false then. A read
+// or close failure throws IoError, after the lines before it were handed on.
+bool readHelpFile(const std::string& path, const std::function<void(std::string)>& addLine);
+
+}  // namespace corvane

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "app/LaunchSequence.h"
+#include "core/posix/ShardDirectory.h"
+#include "core/TempDir.h"
+#include "platform/IoError.h"
+#include "platform/Os.h"
+
+namespace corvane {
+namespace {
+
+using Progress = std::vector<std::pair<std::size_t, std::size_t>>;
+
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CopyShardFiles : public testing::Test {
+protected:
+    CopyShardFiles() {
+        ::mkdir(dir.file("shard").c_str(), 0755);
+        ::mkdir(dir.file("game").c_str(), 0755);
+        state.Config.UODir = dir.file("game/");
+    }
+
+    CopyOutcome start(ShardType& shard, bool closeOnStart = false) {
+        const CurrentDirectoryKeeper keeper;
+        return copyShardFiles(
+            state, shard, closeOnStart,
+            [this](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+    }
+
+    test::TempDir dir;
+    TForm00 state;
+    Progress progress;
+};
+
+TEST_F(CopyShardFiles, AllFilesShardCopiesTheListedFilesAndKeepsTheirBareNames) {
+    const std::vector<std::string> listed = test::fillMixedShardDirectory(dir);
+    dir.write("game/keep.cfg", "untouched");
+    ShardType shard{"Alpha", "client.exe", true, dir.file("shard/"), {"stale entry"}};
+    const std::string before = os::currentDirectory();
+
+    const CopyOutcome outcome = start(shard, true);
+    EXPECT_TRUE(outcome.allCopied()) << outcome.firstFailed << ": " << outcome.firstReason;
+    EXPECT_EQ(shard.Files, listed);
+    EXPECT_EQ(namesIn(dir.file("game")),
+              (std::vector<std::string>{"A.idx", "b.mul", "keep.cfg", "ro.dat"}));
+    EXPECT_EQ(dir.read("game/b.mul"), "new b");
+    EXPECT_EQ(dir.read("game/A.idx"), "new a");
+    EXPECT_EQ(dir.read("game/ro.dat"), "read-only");
+    EXPECT_EQ(dir.read("game/keep.cfg"), "untouched");
+    EXPECT_EQ(progress, (Progress{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(state.Current.LastShard.view(), "Alpha");
+    EXPECT_TRUE(state.Current.closeOnStart());
+    EXPECT_EQ(os::currentDirectory(), before);
+}
+
+TEST_F(CopyShardFiles, SecondStartListsTheDirectoryAgain) {
+    dir.write("shard/one", "1");
+    ShardType shard{"Alpha", "client.exe", true, dir.file("shard/"), {}};
+    start(shard);
+    dir.write("shard/two", "2");
+    dir.write("shard/one", "1 changed");
+    start(shard);
+    EXPECT_EQ(shard.Files, (StringList{"one", "two"}));
+    EXPECT_EQ(dir.read("game/one"), "1 changed");
+    EXPECT_EQ(dir.read("game/two"), "2");
+}
+
+TEST_F(CopyShardFiles, HandPickedShardCopiesItsFullPathsUnderTheirFileNames) {
+    ::mkdir(dir.file("elsewhere").c_str(), 0755);
+    const StringList files{dir.write("shard/map0.mul", "map"),
+                           dir.write("elsewhere/art.mul", "art")};
+    ShardType shard{"Beta", "uo.exe", false, dir.file("unused/"), files};
+
+    const CopyOutcome outcome = start(shard);
+    EXPECT_TRUE(outcome.allCopied());
+    EXPECT_EQ(shard.Files, files);
+    EXPECT_EQ(namesIn(dir.file("game")), (std::vector<std::string>{"art.mul", "map0.mul"}));
+    EXPECT_EQ(dir.read("game/art.mul"), "art");
+    EXPECT_FALSE(state.Current.closeOnStart());
+}
+
+TEST_F(CopyShardFiles, EmptyListCopiesNothingAndStillReports) {
+    ShardType shard{"Empty", "client.exe", true, dir.file("shard/"), {}};
+    EXPECT_EQ(start(shard).total, 0u);
+    EXPECT_EQ(progress, (Progress{{0, 0}}));
+}
+
+TEST_F(CopyShardFiles, MissingDirectoryRaisesAfterRememberingTheShard) {
+    dir.write("game/b.mul", "old");
+    ShardType shard{std::string(200, 'n'), "client.exe", true, dir.file("gone/"), {"b.mul"}};
+    const std::string before = os::currentDirectory();
+    try {
+        start(shard, true);
+        FAIL() << "no error";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.fileName(), dir.file("gone/"));
+    }
+    EXPECT_EQ(state.Current.LastShard.view(), std::string(150, 'n'));
+    EXPECT_TRUE(state.Current.closeOnStart());
+    EXPECT_TRUE(progress.empty());
+    EXPECT_EQ(shard.Files, StringList{"b.mul"});
+    EXPECT_EQ(dir.read("game/b.mul"), "old");
+    EXPECT_EQ(os::currentDirectory(), before);
+}
+
+TEST_F(CopyShardFiles, FailedCopiesAreCountedAndTheLoopGoesOn) {
+    const std::string missing = dir.file("shard/missing.mul");
+    const std::string present = dir.write("shard/present.mul", "p");
+    const std::string alsoMissing = dir.file("shard/gone.mul");
+    ShardType shard{"Gamma", "client.exe", false, "", {missing, present, alsoMissing}};
+
+    const CopyOutcome outcome = start(shard);
+    EXPECT_EQ(outcome.failed, 2u);
+    EXPECT_EQ(outcome.total, 3u);
+    EXPECT_EQ(outcome.firstFailed, missing);
+    EXPECT_EQ(outcome.firstReason, "No such file or directory");
+    EXPECT_EQ(dir.read("game/present.mul"), "p");
+    EXPECT_EQ(progress.back(), std::make_pair(std::size_t(3), std::size_t(3)));
+}
+
+TEST(CopyFailureMessage, SaysHowManyWhereAndWhy) {
+    CopyOutcome outcome{"/games/uo/", 5, 2, "/src/map0.mul", "Permission denied"};
+    EXPECT_EQ(copyFailureMessage(outcome),
+              "2 of 5 files could not be copied into /games/uo/. First: \"/src/map0.mul\": "
+              "Permission denied");
+    outcome = {"", 1, 1, "map0.mul", "No such file or directory"};
+    EXPECT_EQ(copyFailureMessage(outcome),
+              "1 of 1 file could not be copied into the current directory. First: \"map0.mul\": "
+              "No such file or directory");
+}
+
+TEST(LaunchCommand, IsTheGameDirectoryFollowedByTheExecutable) {
+    TForm00 state;
+    state.Config.UODir = "/games/uo/";
+    ShardType shard{"A", "client.exe", true, "", {}};
+    EXPECT_EQ(launchCommandFor(state, shard), "/games/uo/client.exe");
+    shard.ExeName.clear();
+    EXPECT_EQ(launchCommandFor(state, shard), "/games/uo/");
+}
+
+}  // namespace
+}  // namespace corvane
