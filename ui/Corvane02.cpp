@@ -7,6 +7,7 @@
 
 #include "app/Corvane00.h"
 #include "platform/PathRules.h"
+#include "ui/Corvane03.h"
 #include "ui/DesignHelpers.h"
 #include "ui/LocalText.h"
 #include "ui/Handlers.h"
@@ -42,6 +43,8 @@ void TForm02::createControls() {
     BBCaricaLingua = place(new QPushButton(this), "BBCaricaLingua", 0, 0, 75, 25);
     BBCaricaLingua->hide();
 
+    connect(BBChangeUoDir, &QPushButton::clicked, this,
+            handler(this, &TForm02::BBChangeUoDirClick));
     connect(BBOk, &QPushButton::clicked, this, handler(this, &TForm02::BBOkClick));
     connect(BBCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BBCaricaLingua, &QPushButton::clicked, this,
@@ -56,6 +59,20 @@ void TForm02::FormActivate() {
     if (language >= 0 && language < CBLanguage->count()) {
         CBLanguage->setCurrentIndex(language);
     }
+}
+
+void TForm02::BBChangeUoDirClick() {
+    TForm03 picker;
+    SetupType& setup = Form00->Setup;
+    const QString typed = EUODir->text();
+    setup.PickDir = typed.isEmpty() ? std::string(path::defaultRoot()) : toBytes(typed);
+    // Directory only, in the all-files layout, whatever the last use was.
+    setup.PickDirOnly = true;
+    setup.PickAllFiles = true;
+    if (picker.exec() != QDialog::Accepted) {
+        return;
+    }
+    EUODir->setText(toQString(path::withTrailingSeparator(setup.PickDir)));
 }
 
 void TForm02::BBOkClick() {

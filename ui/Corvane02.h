@@ -20,6 +20,7 @@ public:
     ~TForm02() override;
 
     void FormActivate();
+    void BBChangeUoDirClick();
     void BBOkClick();
     void BBCaricaLinguaClick();
 

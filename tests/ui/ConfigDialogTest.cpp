@@ -3,11 +3,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 
 #include "ui/Corvane02.h"
 #include "ui/Corvane06.h"
+#include "ui/widgets/DirectoryList.h"
 #include "ui/UiTestSupport.h"
 
 namespace corvane {
@@ -346,6 +348,76 @@ TEST_F(LanguageChooser, ClosingKeepsAChoiceAlreadyMade) {
     });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(state.Config.Language, 1);
+}
+
+// Browse opens the picker for a directory only; `act` drives the picker.
+class ConfigBrowse : public ConfigDialog {
+protected:
+    // Presses Browse in the dialog and lets `act` drive the picker it opens.
+    void browse(const std::function<void(QDialog* picker)>& act) {
+        test::ModalScript script;
+        script.then([&](QWidget*) {
+            QTest::mouseClick(button("BBChangeUoDir"), Qt::LeftButton);
+            dialog.reject();
+        });
+        script.then([&](QWidget* picker) {
+            ASSERT_EQ(picker->objectName(), "Form03");
+            act(qobject_cast<QDialog*>(picker));
+        });
+        EXPECT_EQ(script.run([&] { dialog.exec(); }), 2);
+    }
+    // What the dialog's field showed when the picker had closed.
+    QString fieldAfter(const std::function<void(QDialog* picker)>& act) {
+        QString shown;
+        test::ModalScript script;
+        script.then([&](QWidget*) {
+            QTest::mouseClick(button("BBChangeUoDir"), Qt::LeftButton);
+            shown = directory()->text();
+            dialog.reject();
+        });
+        script.then([&](QWidget* picker) { act(qobject_cast<QDialog*>(picker)); });
+        script.run([&] { dialog.exec(); });
+        return shown;
+    }
+    static std::string shownDirectory(QDialog* picker) {
+        return child<DirectoryList>(picker, "DLBPercorso")->directory();
+    }
+};
+
+TEST_F(ConfigBrowse, AnEmptyFieldOpensAtTheDefaultRootAndCancelKeepsTheField) {
+    const QString field = fieldAfter([](QDialog* picker) {
+        EXPECT_EQ(shownDirectory(picker), "/");
+        QTest::keyClick(picker, Qt::Key_Escape);
+    });
+    EXPECT_EQ(field, "");
+}
+
+TEST_F(ConfigBrowse, OkPutsThePickedDirectoryWithItsSeparatorIntoTheField) {
+    state.Config.UODir = dir.path();  // no separator: the picker opens there anyway
+    const QString field = fieldAfter([&](QDialog* picker) {
+        EXPECT_EQ(shownDirectory(picker), dir.path());
+        QTest::mouseClick(child<QPushButton>(picker, "BBOk"), Qt::LeftButton);
+    });
+    EXPECT_EQ(field.toStdString(), dir.path() + "/");
+    EXPECT_EQ(state.Config.UODir.view(), dir.path());  // only the dialog's OK stores
+}
+
+TEST_F(ConfigBrowse, AlwaysOpensForADirectoryOnlyAfterTheEditorsHandPickedUse) {
+    // As the shard editor leaves the hand-over fields after a hand-picked use.
+    state.Setup.PickDirOnly = false;
+    state.Setup.PickAllFiles = false;
+    state.Setup.PickFiles = {"/a/one.mul", "/b/two.mul"};
+    state.Config.UODir = "/";
+    browse([](QDialog* picker) {
+        EXPECT_EQ(picker->frameGeometry().width(), 206);
+        EXPECT_FALSE(child<QRadioButton>(picker, "RBAllFiles")->isVisible());
+        EXPECT_FALSE(child<QRadioButton>(picker, "RBSelectFiles")->isVisible());
+        QTest::keyClick(picker, Qt::Key_Return);
+    });
+    EXPECT_TRUE(state.Setup.PickAllFiles);
+    EXPECT_TRUE(state.Setup.PickDirOnly);
+    EXPECT_EQ(state.Setup.PickFiles, (StringList{"/a/one.mul", "/b/two.mul"}));
+    EXPECT_EQ(state.Setup.PickDir, "/");
 }
 
 }  // namespace

@@ -27,10 +27,18 @@ int ModalScript::run(const std::function<void()>& action) {
             return;
         }
         last = modal;
-        Handler next = std::move(m_handlers.front());
-        m_handlers.pop_front();
         ++ran;
-        next(modal);
+        // Run the handler outside this timer's slot: a dialog it opens runs
+        // a nested loop, in which this timer must go on finding dialogs.
+        QMetaObject::invokeMethod(
+            &poll,
+            [handler = std::move(m_handlers.front()), dialog = QPointer<QWidget>(modal)] {
+                if (dialog) {
+                    handler(dialog);
+                }
+            },
+            Qt::QueuedConnection);
+        m_handlers.pop_front();
     });
     poll.start();
     action();

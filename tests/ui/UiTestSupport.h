@@ -22,7 +22,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace corvane::test {
 
 // Acts on the modal dialogs that an action opens, in the order they show:
-// each handler gets the dialog once it is the active modal widget.
+// each handler gets the dialog once it is the active modal widget. A handler
+// may open further dialogs; the next handlers act on those.
 class ModalScript {
 public:
     using Handler = std::function<void(QWidget* dialog)>;

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -52,14 +54,20 @@ TEST(CrashSafeSave, KilledMidSaveLeavesEveryFileOldOrNew) {
     }
     std::mt19937 random(4242);
     int sawNew[3] = {};
-    for (int round = 0; round < 60; ++round) {
+    // At least 40 kills, more until every file was seen in its new state; the
+    // window before a kill widens each round, so that saves also complete on
+    // a slow or busy machine.
+    const auto allSeenNew = [&sawNew] {
+        return std::all_of(std::begin(sawNew), std::end(sawNew), [](int n) { return n > 0; });
+    };
+    for (int round = 0; round < 300 && (round < 40 || !allSeenNew()); ++round) {
         const pid_t saver = ::fork();
         ASSERT_GE(saver, 0);
         if (saver == 0) {
             ::execl(CORVANE_SAVE_LOOP, CORVANE_SAVE_LOOP, dir.path().c_str(), nullptr);
             ::_exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (5000 + 2000 * round)));
         ::kill(saver, SIGKILL);
         int status = 0;
         ::waitpid(saver, &status, 0);
