@@ -1,6 +1,7 @@
 // Reads any bytes as a help file: no crash, no hang, and the lines are those
 // of the text-file rule, also where the input straddles the reader's buffer
 // edge.
+#include <algorithm>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input = fuzz::bytesOf(data, size);
     checkHelpFile(input);
     // The same bytes with the block edge in their middle, behind one long line.
-    std::string straddling(ReaderBlock - size / 2, 'x');
+    std::string straddling(ReaderBlock - std::min(size / 2, ReaderBlock), 'x');
     straddling += input;
     checkHelpFile(straddling);
     return 0;
