@@ -5,6 +5,8 @@
 CORVANE_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev xvfb)
 # What the Windows build of the core and its run under Wine need.
 CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64)
+# What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
+CORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 corvane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
