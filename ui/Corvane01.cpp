@@ -1,6 +1,8 @@
 #include "ui/Corvane01.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -393,6 +395,11 @@ void TForm01::TimerStartTimer() {
     TimerStart->setEnabled(false);  // one arming, one launch
     GFileFatti->hide();
     if (CBCloseOnStart->isChecked()) {
+        // The launch may come while a dialog is open: it ends as cancelled,
+        // and with the main window the program ends.
+        while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
         close();
     }
 }

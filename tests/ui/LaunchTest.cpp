@@ -1,12 +1,13 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include "core/posix/RunRecord.h"
 #include "core/SettingsBytes.h"
+#include "core/posix/RunRecord.h"
 #include "core/posix/ShardDirectory.h"
 #include "platform/Os.h"
 #include "storage/ShardListFile.h"
@@ -187,6 +188,32 @@ INSTANTIATE_TEST_SUITE_P(Box, LaunchClosing,
                                          CloseCase{"UncheckedBeforeLaunch", true, false},
                                          CloseCase{"CheckedBeforeLaunch", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The launch comes while the shard editor is open: with the box checked the
+// editor ends as cancelled, the window closes and the state is written.
+TEST_F(Launching, LaunchWithADialogOpenEndsItAsCancelledAndCloses) {
+    const std::string record = installClient("client.sh");
+    open({allFiles("Alpha", "client.sh")});
+    select("Alpha");
+    closeBox()->setChecked(true);
+    start();
+    const std::string listBefore = dir.read("Shards.zem");
+    test::ModalScript script;
+    script.then([this](QWidget* editor) {
+        QTest::keyClicks(child<QLineEdit>(editor, "EShardName"), "Typed");
+        window.TimerStartTimer();
+    });
+    EXPECT_EQ(script.run([this] {
+        QTest::mouseClick(child<QPushButton>(&window, "BBAddShard"), Qt::LeftButton);
+    }),
+              1);
+    EXPECT_TRUE(test::waitForRecord(record).has_value());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(state.Shards.size(), 1u);  // the editor's Add was cancelled
+    EXPECT_EQ(dir.read("Shards.zem"), listBefore);
+    EXPECT_EQ(dir.read("CV10.cur"), test::currentBytes("Alpha", '\x01'));
+}
 
 TEST_F(Launching, EmptyExecutableNameHandsTheGameDirectoryToTheOpener) {
     ::mkdir(dir.file("bin").c_str(), 0755);
