@@ -1,42 +1,36 @@
 // Times loading a large shard list into the registry and the main window's
 // sorted chooser, at two sizes, to show that the cost grows linearly.
 #include <QApplication>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <random>
 
 #include "app/Corvane00.h"
-#include "storage/ShardListFile.h"
+#include "bench/BenchReport.h"
+#include "bench/ShardListWriter.h"
 #include "ui/Corvane01.h"
 
 namespace {
 
 using namespace corvane;
 
-// `count` shards of ten lines each, in random name order.
-void writeList(const std::string& path, int count) {
-    std::mt19937 random(count);
-    ShardRegistry registry;
-    for (int i = 0; i < count; ++i) {
-        ShardType shard{"Shard " + std::to_string(random() % 1000000) + " " + std::to_string(i),
-                        "client.exe", i % 2 == 0, "/srv/shards/" + std::to_string(i) + "/", {}};
-        for (int f = 0; f < 5; ++f) {
-            shard.Files.push_back("/srv/files/" + std::to_string(i) + "/file" + std::to_string(f));
-        }
-        registry.append(std::move(shard));
-    }
-    saveShardList(path, registry);
-}
+constexpr double BudgetFor10000 = 100;  // ms
+// Growth "close to linear": the sort's n log n and noise stay below this.
+constexpr double LinearGrowthLimit = 2.3;
 
 double loadMilliseconds(const std::string& baseDir) {
     TForm01 window;
     TForm00 state;
     state.BaseDir = baseDir;
-    const auto start = std::chrono::steady_clock::now();
-    window.BBLoadShardsClick();
-    const auto stop = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(stop - start).count();
+    return bench::milliseconds([&] { window.BBLoadShardsClick(); });
+}
+
+// The median of five loads of a `count`-shard list.
+double medianLoad(const std::string& baseDir, int count) {
+    bench::writeShardList(baseDir + std::string(ShardListFileName), count);
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        runs.push_back(loadMilliseconds(baseDir));
+    }
+    return bench::median(runs);
 }
 
 }  // namespace
@@ -50,18 +44,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     const std::string baseDir = dir.string() + "/";
 
-    double best[2] = {};
-    const int sizes[2] = {10000, 20000};
-    for (int s = 0; s < 2; ++s) {
-        writeList(baseDir + std::string(ShardListFileName), sizes[s]);
-        best[s] = 1e9;
-        for (int run = 0; run < 5; ++run) {
-            best[s] = std::min(best[s], loadMilliseconds(baseDir));
-        }
-        std::printf("load %5d shards (%6d lines): %7.1f ms (best of 5)\n", sizes[s],
-                    sizes[s] * 10 + 1, best[s]);
-    }
-    std::printf("20000 / 10000 ratio: %.2f (linear: 2.00)\n", best[1] / best[0]);
+    const double small = medianLoad(baseDir, 10000);
+    const double large = medianLoad(baseDir, 20000);
+    bench::reportLine("load 10,000 shards vs 100 ms budget", small, BudgetFor10000, 1.0);
+    bench::reportLine("load 20,000 vs 10,000 shards (linear: 2)", large, small,
+                      LinearGrowthLimit);
     std::filesystem::remove_all(dir);
     return 0;
 }
