@@ -15,8 +15,11 @@ inline void writeShardList(const std::string& path, int count) {
     corvane::ShardRegistry registry;
     for (int i = 0; i < count; ++i) {
         corvane::ShardType shard{
-            "Shard " + std::to_string(random() % 1000000) + " " + std::to_string(i), "client.exe",
-            i % 2 == 0, "/srv/shards/" + std::to_string(i) + "/", {}};
+            "Shard " + std::to_string(random() % 1000000) + " " + std::to_string(i),
+            "client.exe",
+            i % 2 == 0,
+            "/srv/shards/" + std::to_string(i) + "/",
+            {}};
         for (int f = 0; f < 5; ++f) {
             shard.Files.push_back("/srv/files/" + std::to_string(i) + "/file" + std::to_string(f));
         }

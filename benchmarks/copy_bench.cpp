@@ -12,8 +12,8 @@
 
 #include "app/Corvane00.h"
 #include "app/LaunchSequence.h"
-#include "bench/BenchReport.h"
-#include "bench/Process.h"
+#include "benchmarks/BenchReport.h"
+#include "benchmarks/Process.h"
 
 namespace {
 

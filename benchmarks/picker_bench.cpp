@@ -1,8 +1,9 @@
-// Times the picker opening in files mode on a directory of 20,000 files: from
-// showing it until its activation has filled the file list and the selected
-// list and the event loop has laid the lists out.
+// Times the picker opening in files mode, all files, on a directory of 20,000
+// files: its activation lists the directory and fills both the file list and
+// the selected list.
 #include <QApplication>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +11,7 @@
 #include <random>
 
 #include "app/Corvane00.h"
-#include "bench/BenchReport.h"
+#include "benchmarks/BenchReport.h"
 #include "ui/Corvane03.h"
 
 namespace {
@@ -25,33 +26,37 @@ constexpr double Budget = 200;  // ms
 void writeFiles(const fs::path& dir) {
     std::mt19937 random(Files);
     for (int i = 0; i < Files; ++i) {
-        std::ofstream(dir / ("art" + std::to_string(random() % 100000) + "_" + std::to_string(i) +
-                             ".mul"));
+        std::ofstream(
+            dir / ("art" + std::to_string(random() % 100000) + "_" + std::to_string(i) + ".mul"));
     }
 }
 
+// From showing the picker until its activation has filled both lists and the
+// lists are laid out (which the event loop would do next).
 double openMilliseconds(const std::string& dir) {
     Form00->Setup.PickDir = dir;
     Form00->Setup.PickDirOnly = false;
     Form00->Setup.PickAllFiles = true;
     TForm03 picker;
     QEventLoop loop;
+    double elapsed = 0;
     const auto start = std::chrono::steady_clock::now();
     picker.open();
-    double activated = 0;
-    double idle = 0;
     // Showing has queued the activation, so this runs right after it.
     QTimer::singleShot(0, &picker, [&] {
-        activated = bench::millisecondsSince(start);
-        QTimer::singleShot(0, &picker, [&] {
-            idle = bench::millisecondsSince(start);
-            picker.reject();
-            loop.quit();
-        });
+        for (QListWidget* list : picker.findChildren<QListWidget*>()) {
+            list->doItemsLayout();
+        }
+        elapsed = bench::millisecondsSince(start);
+        if (picker.findChild<QListWidget*>("FLBFilesInDir")->count() != Files) {
+            std::fprintf(stderr, "the picker did not list the directory\n");
+            std::exit(1);
+        }
+        picker.reject();
+        loop.quit();
     });
     loop.exec();
-    std::fprintf(stderr, "activated %.1f idle %.1f\n", activated, idle);
-    return idle;
+    return elapsed;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "app/Corvane00.h"
-#include "bench/BenchReport.h"
-#include "bench/ShardListWriter.h"
+#include "benchmarks/BenchReport.h"
+#include "benchmarks/ShardListWriter.h"
 #include "ui/Corvane01.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using namespace corvane;
 
 constexpr double BudgetFor10000 = 100;  // ms
-// Growth "close to linear": the sort's n log n and noise stay below this.
+// Linear growth doubles the time; the sort's n log n and noise stay below this.
 constexpr double LinearGrowthLimit = 2.3;
 
 double loadMilliseconds(const std::string& baseDir) {
@@ -23,14 +23,16 @@ double loadMilliseconds(const std::string& baseDir) {
     return bench::milliseconds([&] { window.BBLoadShardsClick(); });
 }
 
-// The median of five loads of a `count`-shard list.
-double medianLoad(const std::string& baseDir, int count) {
-    bench::writeShardList(baseDir + std::string(ShardListFileName), count);
-    std::vector<double> runs;
-    for (int run = 0; run < 5; ++run) {
-        runs.push_back(loadMilliseconds(baseDir));
+// The median of seven loads of each size, taking turns so that both see the
+// same load on the machine.
+std::pair<double, double> medianLoads(const std::string& smallDir, const std::string& largeDir) {
+    std::vector<double> small;
+    std::vector<double> large;
+    for (int run = 0; run < 7; ++run) {
+        small.push_back(loadMilliseconds(smallDir));
+        large.push_back(loadMilliseconds(largeDir));
     }
-    return bench::median(runs);
+    return {bench::median(small), bench::median(large)};
 }
 
 }  // namespace
@@ -41,14 +43,17 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     const auto dir = std::filesystem::temp_directory_path() / "corvane-shard-list-bench";
-    std::filesystem::create_directories(dir);
-    const std::string baseDir = dir.string() + "/";
+    const std::string smallDir = (dir / "10000").string() + "/";
+    const std::string largeDir = (dir / "20000").string() + "/";
+    std::filesystem::create_directories(smallDir);
+    std::filesystem::create_directories(largeDir);
+    bench::writeShardList(smallDir + std::string(ShardListFileName), 10000);
+    bench::writeShardList(largeDir + std::string(ShardListFileName), 20000);
 
-    const double small = medianLoad(baseDir, 10000);
-    const double large = medianLoad(baseDir, 20000);
-    bench::reportLine("load 10,000 shards vs 100 ms budget", small, BudgetFor10000, 1.0);
-    bench::reportLine("load 20,000 vs 10,000 shards (linear: 2)", large, small,
-                      LinearGrowthLimit);
+    const auto [small, large] = medianLoads(smallDir, largeDir);
+    bench::reportLine("load 10,000 shards vs 100 ms budget (median of 7)", small, BudgetFor10000,
+                      1.0);
+    bench::reportLine("load 20,000 vs 10,000 shards (linear: 2)", large, small, LinearGrowthLimit);
     std::filesystem::remove_all(dir);
     return 0;
 }

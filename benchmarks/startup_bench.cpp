@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchReport.h"
-#include "bench/Process.h"
-#include "bench/ShardListWriter.h"
+#include "benchmarks/BenchReport.h"
+#include "benchmarks/Process.h"
+#include "benchmarks/ShardListWriter.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
 
@@ -61,9 +61,9 @@ int main() {
             ours.push_back(runMilliseconds(corvane));
         }
     }
-    bench::reportLine("start, 1,000 shards vs bare Qt window (median of " +
-                          std::to_string(Runs) + ")",
-                      bench::median(ours), bench::median(theirs), TargetRatio);
+    bench::reportLine(
+        "start, 1,000 shards vs bare Qt window (median of " + std::to_string(Runs) + ")",
+        bench::median(ours), bench::median(theirs), TargetRatio);
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
     return 0;
