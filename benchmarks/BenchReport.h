@@ -1,9 +1,14 @@
-// What every benchmark shares: timing, the median, and the report line.
+// What every benchmark shares: timing, the median, a scratch directory and the
+// report line.
 #pragma once
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +24,17 @@ inline double milliseconds(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
     run();
     return millisecondsSince(start);
+}
+
+// A new directory under the temporary directory, its name starting with
+// `prefix`; ends the benchmark when it cannot be made.
+inline std::filesystem::path temporaryDirectory(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
 }
 
 inline double median(std::vector<double> values) {

@@ -103,12 +103,7 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
 }  // namespace
 
 int main() {
-    std::string pattern = (fs::temp_directory_path() / "corvane-copy-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path base = pattern;
+    const fs::path base = bench::temporaryDirectory("corvane-copy-bench");
     compare(base, "2,000 files of 16 KiB", 2000, 16 << 10);
     compare(base, "4 files of 256 MiB", 4, std::size_t(256) << 20);
     fs::remove_all(base);

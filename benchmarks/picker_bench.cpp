@@ -67,12 +67,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     TForm00 state;
-    std::string pattern = (fs::temp_directory_path() / "corvane-picker-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path dir = pattern;
+    const fs::path dir = bench::temporaryDirectory("corvane-picker-bench");
     writeFiles(dir);
     std::vector<double> runs;
     for (int run = 0; run < 5; ++run) {

@@ -3,9 +3,6 @@
 // program that shows one empty window. Both run as real processes on the
 // offscreen platform, taking turns, from a directory with the shard list and
 // an empty configuration file (so that no first-run dialog opens).
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,12 +33,7 @@ int main() {
     const fs::path corvane = programs / "startup_corvane";
     const fs::path bare = programs / "startup_bare";
 
-    std::string pattern = (fs::temp_directory_path() / "corvane-startup-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path dir = pattern;
+    const fs::path dir = bench::temporaryDirectory("corvane-startup-bench");
     bench::writeShardList((dir / corvane::ShardListFileName).string(), 1000);
     std::ofstream(dir / corvane::ConfigFileName).close();
     fs::current_path(dir);
