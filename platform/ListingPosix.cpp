@@ -17,6 +17,17 @@ namespace corvane::os {
 
 namespace {
 
+// The type bits of a directory entry, links followed: from the entry itself
+// where the file system records the type (no call per file), else from the
+// file; 0 when that fails (a broken link).
+mode_t entryType(int directoryFd, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
+        return DTTOIF(entry.d_type);
+    }
+    struct stat info {};
+    return ::fstatat(directoryFd, entry.d_name, &info, 0) == 0 ? info.st_mode : 0;
+}
+
 // The names of the visible entries of `directory` whose type, once links are
 // followed, passes `wanted`, sorted.
 template <class Wanted>
@@ -32,8 +43,7 @@ std::vector<std::string> listEntries(const std::string& directory, Wanted wanted
         if (entry->d_name[0] == '.') {
             continue;  // hidden, and the "." and ".." entries
         }
-        struct stat info {};
-        if (::fstatat(directoryFd, entry->d_name, &info, 0) == 0 && wanted(info.st_mode)) {
+        if (wanted(entryType(directoryFd, *entry))) {
             names.emplace_back(entry->d_name);
         }
         errno = 0;

@@ -8,9 +8,18 @@ namespace {
 constexpr int BytesRole = Qt::UserRole;
 }  // namespace
 
+TextList::TextList(QWidget* parent) : QListWidget(parent) {
+    // Every entry is one line in the list's font: the view lays out tens of
+    // thousands of them without measuring each one.
+    setUniformItemSizes(true);
+}
+
 void TextList::append(const std::string& text) {
-    auto* item = new QListWidgetItem(toQString(text), this);
+    // The item is complete before it joins the list: changing a listed item's
+    // data costs a model update of its own.
+    auto* item = new QListWidgetItem(toQString(text));
     item->setData(BytesRole, toByteArray(text));
+    addItem(item);
 }
 
 void TextList::setEntries(const std::vector<std::string>& texts) {

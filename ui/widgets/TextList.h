@@ -10,7 +10,7 @@ namespace corvane {
 // paths), unsorted, duplicates allowed.
 class TextList : public QListWidget {
 public:
-    explicit TextList(QWidget* parent = nullptr) : QListWidget(parent) {}
+    explicit TextList(QWidget* parent = nullptr);
 
     void append(const std::string& text);
     // Replaces every entry.

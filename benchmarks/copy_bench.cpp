@@ -1,28 +1,26 @@
 // Times Start's copy phase (listing the shard's directory and copying every
 // file into the game directory) against `cp` of the same files to the same
 // place, for many small files and for a few large ones.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Corvane00.h"
 #include "app/LaunchSequence.h"
-
-extern char** environ;
+#include "benchmarks/BenchReport.h"
+#include "benchmarks/Process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace corvane;
+
+constexpr double TargetRatio = 1.10;
 
 void writeFiles(const fs::path& dir, int count, std::size_t size) {
     std::string block(std::size_t(1) << 20, '\0');
@@ -47,13 +45,6 @@ void resetTarget(const fs::path& target) {
     ::sync();
 }
 
-double milliseconds(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 void launcherCopy(const fs::path& source, const fs::path& target) {
     TForm00 state;
     state.Config.UODir = target.string() + "/";
@@ -72,18 +63,7 @@ void cpCopy(const fs::path& source, const fs::path& target) {
         arguments.push_back(entry.path().string());
     }
     arguments.push_back(target.string());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0 ||
-        ::waitpid(pid, &status, 0) != pid || status != 0) {
-        std::fprintf(stderr, "cp failed\n");
-        std::exit(1);
-    }
+    bench::runProgram(std::move(arguments));
 }
 
 void compare(const fs::path& base, const char* label, int count, std::size_t size) {
@@ -99,11 +79,11 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
     double theirs = 1e300;
     const auto timeLauncher = [&] {
         resetTarget(target);
-        ours = std::min(ours, milliseconds([&] { launcherCopy(source, target); }));
+        ours = std::min(ours, bench::milliseconds([&] { launcherCopy(source, target); }));
     };
     const auto timeCp = [&] {
         resetTarget(target);
-        theirs = std::min(theirs, milliseconds([&] { cpCopy(source, target); }));
+        theirs = std::min(theirs, bench::milliseconds([&] { cpCopy(source, target); }));
     };
     for (int run = 0; run < 3; ++run) {
         if (run % 2 == 0) {
@@ -114,8 +94,8 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
             timeLauncher();
         }
     }
-    std::printf("%-22s launcher %9.1f ms   cp %9.1f ms   launcher/cp %.3f\n", label, ours, theirs,
-                ours / theirs);
+    bench::reportLine(std::string("copy ") + label + " vs cp (best of 3)", ours, theirs,
+                      TargetRatio);
     fs::remove_all(source);
     fs::remove_all(target);
 }
@@ -123,13 +103,7 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
 }  // namespace
 
 int main() {
-    std::string pattern = (fs::temp_directory_path() / "corvane-copy-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path base = pattern;
-    std::printf("copy phase vs cp, best of 3 runs each, in %s\n", base.c_str());
+    const fs::path base = bench::temporaryDirectory("corvane-copy-bench");
     compare(base, "2,000 files of 16 KiB", 2000, 16 << 10);
     compare(base, "4 files of 256 MiB", 4, std::size_t(256) << 20);
     fs::remove_all(base);

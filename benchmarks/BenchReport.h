@@ -1,0 +1,56 @@
+// What every benchmark shares: timing, the median, a scratch directory and the
+// report line.
+#pragma once
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+inline double milliseconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return millisecondsSince(start);
+}
+
+// A new directory under the temporary directory, its name starting with
+// `prefix`; ends the benchmark when it cannot be made.
+inline std::filesystem::path temporaryDirectory(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
+
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One line of the report: what was measured, our time, the reference time
+// (the other program's, or the time budget), their ratio and whether it is
+// within the target ratio.
+inline void reportLine(const std::string& name, double ours, double reference, double target) {
+    const double ratio = ours / reference;
+    std::printf("%-52s %9.1f ms %9.1f ms %7.2f  <= %.2f  %s\n", name.c_str(), ours, reference,
+                ratio, target, ratio <= target ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+}  // namespace bench

@@ -1,0 +1,25 @@
+// Corvane's start exactly as app/Corvane.cpp does it, ending as soon as the
+// main window's first activation has run: startup_bench times this program.
+#include <QTimer>
+#include <cstdio>
+
+#include "app/Corvane00.h"
+#include "ui/Application.h"
+#include "ui/Corvane01.h"
+
+int main(int argc, char** argv) {
+    corvane::CorvaneApplication application(argc, argv);
+    corvane::TForm01 form01;
+    corvane::TForm00 form00;
+    form01.show();
+    // Showing has queued the activation, so this runs right after it.
+    QTimer::singleShot(0, &application, [&] {
+        if (form00.BaseDir.empty()) {
+            std::fprintf(stderr, "the main window was not activated\n");
+            application.exit(1);
+            return;
+        }
+        application.quit();
+    });
+    return application.exec();
+}
