@@ -133,15 +133,6 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
     return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(handle, path, std::move(newPath)));
 }
 
-std::unique_ptr<ReplacingWriter> ReplacingWriter::open(const std::string& path) {
-    std::string reason;
-    auto writer = tryOpen(path, reason);
-    if (!writer) {
-        throw IoError("create", path, reason);
-    }
-    return writer;
-}
-
 ReplacingWriter::~ReplacingWriter() {
     if (m_handle >= 0) {
         ::close(fd(m_handle));

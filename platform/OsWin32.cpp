@@ -120,15 +120,6 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
     return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(stored(handle), path, newPath));
 }
 
-std::unique_ptr<ReplacingWriter> ReplacingWriter::open(const std::string& path) {
-    std::string reason;
-    auto writer = tryOpen(path, reason);
-    if (!writer) {
-        throw IoError("create", path, reason);
-    }
-    return writer;
-}
-
 ReplacingWriter::~ReplacingWriter() {
     if (m_handle != Closed) {
         ::CloseHandle(handleOf(m_handle));

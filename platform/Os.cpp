@@ -1,0 +1,17 @@
+#include "platform/Os.h"
+
+#include "platform/IoError.h"
+
+// The services that every OS's implementation shares.
+namespace corvane::os {
+
+std::unique_ptr<ReplacingWriter> ReplacingWriter::open(const std::string& path) {
+    std::string reason;
+    auto writer = tryOpen(path, reason);
+    if (!writer) {
+        throw IoError("create", path, reason);
+    }
+    return writer;
+}
+
+}  // namespace corvane::os
