@@ -10,9 +10,9 @@ namespace corvane {
 
 // The configuration file's record, held in memory as its exact byte image.
 struct ConfigRecord {
-    ShortString<150> UODir;   // the game directory
-    std::uint8_t filler;      // not interpreted, written back as held
-    std::int32_t Language;    // 1 Italian, anything else English
+    ShortString<150> UODir;  // the game directory
+    std::uint8_t filler;     // not interpreted, written back as held
+    std::int32_t Language;   // 1 Italian, anything else English
 };
 
 // The current-state file's record, held in memory as its exact byte image.

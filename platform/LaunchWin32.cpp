@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "platform/Launch.h"
 #include "platform/Win32Error.h"

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
@@ -23,13 +23,13 @@
 #include "storage/ShardListFile.h"
 #include "ui/Corvane02.h"
 #include "ui/Corvane04.h"
+#include "ui/Corvane05.h"
 #include "ui/Corvane06.h"
 #include "ui/Corvane07.h"
 #include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
-#include "ui/Corvane05.h"
 #include "ui/WindowRules.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/LoopTimer.h"
@@ -76,8 +76,8 @@ void TForm01::createControls() {
     CBShardNames = place(new ShardChooser(GBShard), "CBShardNames", 8, 40, 169, 21);
     BBAddShard = place(new QPushButton(QStringLiteral("Add a Shard"), GBShard), "BBAddShard", 184,
                        16, 129, 25);
-    BBEditShard = place(new QPushButton(QStringLiteral("Edit this Shard"), GBShard),
-                        "BBEditShard", 184, 40, 129, 25);
+    BBEditShard = place(new QPushButton(QStringLiteral("Edit this Shard"), GBShard), "BBEditShard",
+                        184, 40, 129, 25);
     BBDeleteShard = place(new QPushButton(QStringLiteral("Delete this Shard"), GBShard),
                           "BBDeleteShard", 184, 64, 129, 25);
     BBStart = place(new PictureButton(client), "BBStart", 88, 104, 169, 105);
@@ -113,10 +113,8 @@ void TForm01::createControls() {
             handler(this, &TForm01::BBDeleteShardClick));
     connect(BBAddShard, &QPushButton::clicked, this, handler(this, &TForm01::BBAddShardClick));
     connect(BBEditShard, &QPushButton::clicked, this, handler(this, &TForm01::BBEditShardClick));
-    connect(BBSaveShards, &QPushButton::clicked, this,
-            handler(this, &TForm01::BBSaveShardsClick));
-    connect(BBLoadShards, &QPushButton::clicked, this,
-            handler(this, &TForm01::BBLoadShardsClick));
+    connect(BBSaveShards, &QPushButton::clicked, this, handler(this, &TForm01::BBSaveShardsClick));
+    connect(BBLoadShards, &QPushButton::clicked, this, handler(this, &TForm01::BBLoadShardsClick));
     connect(BBCaricaLingua, &QPushButton::clicked, this,
             handler(this, &TForm01::BBCaricaLinguaClick));
     connect(BBStart, &QPushButton::clicked, this, handler(this, &TForm01::BBStartClick));

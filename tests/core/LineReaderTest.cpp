@@ -1,8 +1,7 @@
-#include "storage/LineReader.h"
-
 #include <gtest/gtest.h>
 
 #include "core/TempDir.h"
+#include "storage/LineReader.h"
 
 namespace corvane {
 namespace {
@@ -37,15 +36,20 @@ TEST_P(LineSplitting, SplitsAsDesigned) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineSplitting,
     testing::Values(
-        LineCase{"Empty", "", {}},
-        LineCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        LineCase{"Empty", "", {}}, LineCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
         LineCase{"CrOnly", "a\rb\r", {"a", "b"}},
         LineCase{"LoneLfIsACharacter", "a\nb\r\nc", {"a\nb", "c"}},
         LineCase{"LastLineWithoutEnd", "a\r\nlast", {"a", "last"}},
         LineCase{"EmptyLinesKept", "\r\n\r\nx\r\n", {"", "", "x"}},
         LineCase{"LfAfterCrOnlyOnce", "a\r\n\nb\r\n", {"a", "\nb"}},
-        LineCase{"CtrlZEndsData", std::string("a\r\nb\x1a" "c\r\nd\r\n"), {"a", "b"}},
-        LineCase{"CtrlZFirst", std::string("\x1a" "abc"), {}},
+        LineCase{"CtrlZEndsData",
+                 std::string("a\r\nb\x1a"
+                             "c\r\nd\r\n"),
+                 {"a", "b"}},
+        LineCase{"CtrlZFirst",
+                 std::string("\x1a"
+                             "abc"),
+                 {}},
         LineCase{"CtrlZAfterCr", std::string("a\r\x1a\n"), {"a"}},
         LineCase{"NulBytesAreCharacters", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
     [](const auto& info) { return std::string(info.param.name); });

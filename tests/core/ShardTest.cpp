@@ -1,7 +1,6 @@
-#include "app/Shard.h"
-
 #include <gtest/gtest.h>
 
+#include "app/Shard.h"
 #include "core/ShardPrinter.h"
 
 namespace corvane {

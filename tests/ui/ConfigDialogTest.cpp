@@ -9,8 +9,8 @@
 
 #include "ui/Corvane02.h"
 #include "ui/Corvane06.h"
-#include "ui/widgets/DirectoryList.h"
 #include "ui/UiTestSupport.h"
+#include "ui/widgets/DirectoryList.h"
 
 namespace corvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <random>
 
-#include "core/posix/FileSizeLimit.h"
 #include "core/SettingsBytes.h"
+#include "core/posix/FileSizeLimit.h"
 #include "ui/Corvane01.h"
 #include "ui/UiTestSupport.h"
 #include "ui/widgets/ShardChooser.h"

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <thread>
 

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <functional>
 
-#include "core/posix/RunRecord.h"
 #include "core/TempDir.h"
+#include "core/posix/RunRecord.h"
 #include "platform/Launch.h"
 #include "platform/Os.h"
 

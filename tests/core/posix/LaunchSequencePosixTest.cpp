@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/LaunchSequence.h"
-#include "core/posix/ShardDirectory.h"
 #include "core/TempDir.h"
+#include "core/posix/ShardDirectory.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 

@@ -4,12 +4,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "core/posix/PermissionChecks.h"
 #include "core/TempDir.h"
+#include "core/posix/PermissionChecks.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
-#include "storage/LineReader.h"
 #include "platform/Os.h"
+#include "storage/LineReader.h"
 
 namespace corvane::os {
 namespace {
