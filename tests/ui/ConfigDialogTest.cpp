@@ -17,13 +17,6 @@ namespace {
 
 using test::child;
 
-void expectCentred(QWidget* window) {
-    const QSize screen = window->screen()->geometry().size();
-    const QSize outer = window->frameGeometry().size();
-    EXPECT_EQ(window->pos(),
-              QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
-}
-
 // Runs a dialog modally while `act` drives it; returns its result.
 int execDriven(QDialog& dialog, const std::function<void(QDialog*)>& act) {
     int result = -1;
@@ -57,7 +50,7 @@ TEST_F(ConfigDialog, DesignedLayout) {
         EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-        expectCentred(&dialog);
+        EXPECT_EQ(dialog.pos(), test::centredPosition(&dialog));
         const struct {
             const char* name;
             QRect geometry;
@@ -301,7 +294,7 @@ TEST_F(LanguageChooser, DesignedLayout) {
               Qt::WindowCloseButtonHint}) {
             EXPECT_TRUE(chooser.windowFlags() & hint) << hint;
         }
-        expectCentred(&chooser);
+        EXPECT_EQ(chooser.pos(), test::centredPosition(&chooser));
         EXPECT_EQ(list()->geometry(), QRect(8, 8, 121, 57));
         EXPECT_EQ(list()->font().pixelSize(), 16);
         ASSERT_EQ(list()->count(), 2);

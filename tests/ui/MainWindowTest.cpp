@@ -61,10 +61,7 @@ TEST_F(MainWindow, FirstActivationInAnEmptyDirectory) {
     EXPECT_FALSE(dir.exists("Shards.zem"));
     EXPECT_EQ(window.windowTitle(), "Form01");
 
-    const QSize screen = window.screen()->geometry().size();
-    const QSize outer = window.frameGeometry().size();
-    EXPECT_EQ(window.pos(),
-              QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+    EXPECT_EQ(window.pos(), test::centredPosition(&window));
 }
 
 TEST_F(MainWindow, ActivationStepsRunOncePerShowing) {

@@ -52,10 +52,6 @@ protected:
         return child<DirectoryList>(&picker, "DLBPercorso")->directory();
     }
     QSize outerSize() { return picker.frameGeometry().size(); }
-    QPoint centredAt(QSize outer) {
-        const QSize screen = picker.screen()->geometry().size();
-        return {(screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2};
-    }
     std::string games(const std::string& name = {}) {
         return dir.file("games") + (name.empty() ? "" : "/" + name);
     }
@@ -70,7 +66,8 @@ TEST_F(Picker, EmptyDirectoryOpensAtTheDefaultRootNarrowAndCentred) {
         EXPECT_EQ(shownDirectory(), "/");
         EXPECT_EQ(os::currentDirectory(), "/");
         EXPECT_EQ(outerSize(), QSize(206, 358));
-        EXPECT_EQ(picker.frameGeometry().topLeft(), centredAt(QSize(206, 358)));
+        EXPECT_EQ(picker.frameGeometry().topLeft(),
+                  test::centredPosition(&picker, QSize(206, 358)));
         EXPECT_FALSE(radio("RBAllFiles")->isVisible());
         EXPECT_FALSE(radio("RBSelectFiles")->isVisible());
         EXPECT_TRUE(radio("RBAllFiles")->isChecked());
@@ -147,7 +144,8 @@ TEST_F(Picker, HandMadeListKeepsFilesFromTwoDirectoriesAndDuplicates) {
     state.Setup.PickFiles = {"/elsewhere/first.mul", "/elsewhere/second.mul"};
     open(games(), false, false, [&] {
         EXPECT_EQ(outerSize(), QSize(600, 358));
-        EXPECT_EQ(picker.frameGeometry().topLeft(), centredAt(QSize(600, 358)));
+        EXPECT_EQ(picker.frameGeometry().topLeft(),
+                  test::centredPosition(&picker, QSize(600, 358)));
         EXPECT_TRUE(radio("RBSelectFiles")->isChecked());
         EXPECT_EQ(textsOf(list("LBFilesSelected")),
                   QStringList({"/elsewhere/first.mul", "/elsewhere/second.mul"}));

@@ -83,10 +83,7 @@ TEST_F(ShardEditor, ActivationShowsTheHandedInShardInTheDesignedWindow) {
     const int result = open([&] {
         EXPECT_EQ(editor.size(), QSize(478, 423));
         EXPECT_EQ(editor.minimumSize(), editor.maximumSize());
-        const QSize screen = editor.screen()->geometry().size();
-        const QSize outer = editor.frameGeometry().size();
-        EXPECT_EQ(editor.pos(), QPoint((screen.width() - outer.width()) / 2,
-                                       (screen.height() - outer.height()) / 2));
+        EXPECT_EQ(editor.pos(), test::centredPosition(&editor));
         EXPECT_EQ(editor.focusWidget(), field("EShardName"));
         EXPECT_EQ(editor.windowTitle(), "Shard");
         const struct {

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -68,6 +69,11 @@ std::optional<QString> answerMessageBox(const std::function<void()>& action) {
         return std::nullopt;
     }
     return text;
+}
+
+QPoint centredPosition(const QWidget* window, QSize outer) {
+    const QSize screen = window->screen()->geometry().size();
+    return {(screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2};
 }
 
 void showAndActivate(QWidget* window) {

@@ -42,6 +42,14 @@ std::optional<QString> answerMessageBox(const std::function<void()>& action);
 // A handler that records a message box's text and clicks its OK button.
 ModalScript::Handler clickOkOfMessageBox(QString* text);
 
+// Where the centring rule puts a window of outer size `outer` on its screen:
+// ((screen width - width) / 2, (screen height - height) / 2).
+QPoint centredPosition(const QWidget* window, QSize outer);
+// The same for the window's present outer size.
+inline QPoint centredPosition(const QWidget* window) {
+    return centredPosition(window, window->frameGeometry().size());
+}
+
 // Shows a window and lets its activation steps run.
 void showAndActivate(QWidget* window);
 
