@@ -33,19 +33,20 @@ void TForm00::FormCreate() {
     Shards = ShardRegistry();
 }
 
-void TForm00::applyTextSet(const TextSet& set) {
+void TForm00::applyTextSet(const TextSet& set, const OwnTextSet& own) {
     for (std::size_t i = 0; i < TextCount; ++i) {
         Texts[i] = set.texts[i];
     }
     Setup.HelpFile = set.helpFile;
+    m_ownTexts = &own;
 }
 
 void TForm00::BBApplicaLinguaBaseClick() {
-    applyTextSet(EnglishTexts);
+    applyTextSet(EnglishTexts, EnglishOwnTexts);
 }
 
 void TForm00::BBApplicaLinguaItalianaClick() {
-    applyTextSet(ItalianTexts);
+    applyTextSet(ItalianTexts, ItalianOwnTexts);
 }
 
 void TForm00::BBApplicaLinguaCorrenteClick() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/LanguageTable.h"
+#include "app/OwnTexts.h"
 #include "app/Records.h"
 #include "app/Shard.h"
 #include "app/ShortString.h"
@@ -49,10 +50,14 @@ public:
 
     // Entry `index` of the current text table.
     std::string_view text(std::size_t index) const { return Texts.at(index).view(); }
+    // The program's own texts in the language of the set applied last.
+    const OwnTextSet& ownTexts() const { return *m_ownTexts; }
 
 private:
     void FormCreate();
-    void applyTextSet(const TextSet& set);
+    void applyTextSet(const TextSet& set, const OwnTextSet& own);
+
+    const OwnTextSet* m_ownTexts = &EnglishOwnTexts;
 };
 
 extern TForm00* Form00;

@@ -72,11 +72,13 @@ void launchClient(const std::string& command) {
     os::shellOpen(command);
 }
 
-std::string copyFailureMessage(const CopyOutcome& outcome) {
-    const std::string where = outcome.gameDir.empty() ? "the current directory" : outcome.gameDir;
-    return std::to_string(outcome.failed) + " of " + std::to_string(outcome.total) +
-           (outcome.total == 1 ? " file" : " files") + " could not be copied into " + where +
-           ". First: \"" + outcome.firstFailed + "\": " + outcome.firstReason;
+std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts) {
+    const std::string_view where = outcome.gameDir.empty()
+                                       ? texts[OwnText::CurrentDirectoryName]
+                                       : std::string_view(outcome.gameDir);
+    const OwnText pattern = outcome.total == 1 ? OwnText::CopyFailedOne : OwnText::CopyFailedMany;
+    return formatText(texts[pattern], {std::to_string(outcome.failed), std::to_string(outcome.total),
+                                       where, outcome.firstFailed, outcome.firstReason});
 }
 
 }  // namespace corvane

@@ -56,7 +56,8 @@ std::string launchCommandFor(const TForm00& state, const ShardType& shard);
 void launchClient(const std::string& command);
 
 // One line for a copy loop that failed on some files: how many of how many,
-// into which directory, and the first of them with the system's reason.
-std::string copyFailureMessage(const CopyOutcome& outcome);
+// into which directory, and the first of them with the system's reason, in
+// the language of `texts`.
+std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts);
 
 }  // namespace corvane

@@ -51,7 +51,7 @@ void launcherCopy(const fs::path& source, const fs::path& target) {
     ShardType shard{"Bench", "client.exe", true, source.string() + "/", {}};
     const CopyOutcome outcome = copyShardFiles(state, shard, false, {});
     if (!outcome.allCopied()) {
-        std::fprintf(stderr, "copy failed: %s\n", copyFailureMessage(outcome).c_str());
+        std::fprintf(stderr, "copy failed: %s\n", copyFailureMessage(outcome, EnglishOwnTexts).c_str());
         std::exit(1);
     }
 }

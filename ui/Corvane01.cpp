@@ -381,7 +381,7 @@ void TForm01::BBStartClick() {
     // A file that could not be copied would leave the wrong shard's file in
     // the game directory: say so before launching anyway.
     if (!copied.allCopied()) {
-        showMessage(QString::fromLocal8Bit(copyFailureMessage(copied)));
+        showMessage(QString::fromLocal8Bit(copyFailureMessage(copied, Form00->ownTexts())));
     }
     LaunchCommand = launchCommandFor(*Form00, *shard);
     TimerStart->setInterval(5000);

@@ -130,17 +130,6 @@ TEST_F(CopyShardFiles, FailedCopiesAreCountedAndTheLoopGoesOn) {
     EXPECT_EQ(progress.back(), std::make_pair(std::size_t(3), std::size_t(3)));
 }
 
-TEST(CopyFailureMessage, SaysHowManyWhereAndWhy) {
-    CopyOutcome outcome{"/games/uo/", 5, 2, "/src/map0.mul", "Permission denied"};
-    EXPECT_EQ(copyFailureMessage(outcome),
-              "2 of 5 files could not be copied into /games/uo/. First: \"/src/map0.mul\": "
-              "Permission denied");
-    outcome = {"", 1, 1, "map0.mul", "No such file or directory"};
-    EXPECT_EQ(copyFailureMessage(outcome),
-              "1 of 1 file could not be copied into the current directory. First: \"map0.mul\": "
-              "No such file or directory");
-}
-
 TEST(LaunchCommand, IsTheGameDirectoryFollowedByTheExecutable) {
     TForm00 state;
     state.Config.UODir = "/games/uo/";

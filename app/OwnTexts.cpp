@@ -1,0 +1,35 @@
+#include "app/OwnTexts.h"
+
+namespace corvane {
+
+const OwnTextSet EnglishOwnTexts = {{
+    "%1 of %2 file could not be copied into %3. First: \"%4\": %5",   // CopyFailedOne
+    "%1 of %2 files could not be copied into %3. First: \"%4\": %5",  // CopyFailedMany
+    "the current directory",                                           // CurrentDirectoryName
+}};
+
+const OwnTextSet ItalianOwnTexts = {{
+    "File non copiati nella directory %3: %1 su %2. Primo: \"%4\": %5",  // CopyFailedOne
+    "File non copiati nella directory %3: %1 su %2. Primo: \"%4\": %5",  // CopyFailedMany
+    "corrente",                                                        // CurrentDirectoryName
+}};
+
+std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string text;
+    text.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (index < args.size()) {
+                text += *(args.begin() + index);
+                ++i;
+                continue;
+            }
+        }
+        text += c;
+    }
+    return text;
+}
+
+}  // namespace corvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The program's own texts: messages and menu items that the designed text
+// table does not have. They sit beside it, in English and Italian, and follow
+// whichever designed set was applied last.
+namespace corvane {
+
+enum class OwnText : std::size_t {
+    CopyFailedOne,         // %1 of %2 (a single) file; %3 where; %4 first file; %5 reason
+    CopyFailedMany,        // the same, for more than one file
+    CurrentDirectoryName,  // names the game directory when its setting is empty
+    Count
+};
+
+inline constexpr std::size_t OwnTextCount = static_cast<std::size_t>(OwnText::Count);
+
+struct OwnTextSet {
+    std::array<std::string_view, OwnTextCount> texts;
+
+    std::string_view operator[](OwnText id) const { return texts[static_cast<std::size_t>(id)]; }
+};
+
+extern const OwnTextSet EnglishOwnTexts;
+extern const OwnTextSet ItalianOwnTexts;
+
+// `pattern` with %1 … %9 replaced by the arguments in order; a marker without
+// an argument, and any other %, stays as it is.
+std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+}  // namespace corvane

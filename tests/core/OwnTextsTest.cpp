@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "app/Corvane00.h"
+#include "app/LaunchSequence.h"
+#include "app/OwnTexts.h"
+
+namespace corvane {
+namespace {
+
+TEST(FormatText, ReplacesNumberedMarkersAndKeepsEverythingElse) {
+    const struct {
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {"%1 of %2", "a of b"},
+        {"%2%1", "ba"},
+        {"100% %1", "100% a"},
+        {"%3 stays", "%3 stays"},
+        {"%", "%"},
+        {"%0 %1%", "%0 a%"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatText(c.pattern, {"a", "b"}), c.expected) << c.pattern;
+    }
+}
+
+TEST(OwnTexts, EveryEntryIsWrittenInBothLanguages) {
+    for (std::size_t i = 0; i < OwnTextCount; ++i) {
+        EXPECT_FALSE(EnglishOwnTexts.texts[i].empty()) << i;
+        EXPECT_FALSE(ItalianOwnTexts.texts[i].empty()) << i;
+    }
+}
+
+TEST(OwnTexts, FollowTheDesignedSetAppliedLast) {
+    TForm00 state;  // creation applies Italian
+    EXPECT_EQ(&state.ownTexts(), &ItalianOwnTexts);
+    state.BBApplicaLinguaBaseClick();
+    EXPECT_EQ(&state.ownTexts(), &EnglishOwnTexts);
+    state.Config.Language = 1;
+    state.BBApplicaLinguaCorrenteClick();
+    EXPECT_EQ(&state.ownTexts(), &ItalianOwnTexts);
+}
+
+TEST(CopyFailureMessage, SaysHowManyWhereAndWhyInTheInterfaceLanguage) {
+    const CopyOutcome some{"/games/uo/", 5, 2, "/src/map0.mul", "Permission denied"};
+    EXPECT_EQ(copyFailureMessage(some, EnglishOwnTexts),
+              "2 of 5 files could not be copied into /games/uo/. First: \"/src/map0.mul\": "
+              "Permission denied");
+    EXPECT_EQ(copyFailureMessage(some, ItalianOwnTexts),
+              "File non copiati nella directory /games/uo/: 2 su 5. Primo: \"/src/map0.mul\": "
+              "Permission denied");
+    const CopyOutcome one{"", 1, 1, "map0.mul", "No such file or directory"};
+    EXPECT_EQ(copyFailureMessage(one, EnglishOwnTexts),
+              "1 of 1 file could not be copied into the current directory. First: \"map0.mul\": "
+              "No such file or directory");
+    EXPECT_EQ(copyFailureMessage(one, ItalianOwnTexts),
+              "File non copiati nella directory corrente: 1 su 1. Primo: \"map0.mul\": "
+              "No such file or directory");
+}
+
+}  // namespace
+}  // namespace corvane
