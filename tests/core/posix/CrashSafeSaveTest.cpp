@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 
 #include "core/SaveLoopContents.h"
 #include "core/TempDir.h"
+#include "core/posix/FullDevice.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
@@ -85,27 +84,6 @@ TEST(CrashSafeSave, KilledMidSaveLeavesEveryFileOldOrNew) {
     }
 }
 
-// Runs `body` in a child process with a 64 KiB file system mounted at
-// `where`, in a mount namespace of its own. Returns the child's exit code,
-// or -1 when this machine does not allow the mount.
-int withFullDevice(const std::string& where, const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") != 0) {
-            ::_exit(100);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 100) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 // Whether `save` raises an IoError for lack of space.
 bool failsForSpace(const std::function<void()>& save) {
     try {
@@ -131,7 +109,7 @@ void fillDevice(const std::string& path) {
 // filled up meanwhile.
 TEST(CrashSafeSave, FullDeviceDuringASaveKeepsThePreviousFile) {
     test::TempDir dir;
-    const int result = withFullDevice(dir.path(), [&] {
+    const int result = test::withFullDevice(dir.path(), [&] {
         TForm00 state;
         state.BaseDir = path::withTrailingSeparator(dir.path());
         const std::string before[3] = {formatShardList(ShardRegistry()), "configuration before",

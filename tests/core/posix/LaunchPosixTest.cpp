@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 #include "core/TempDir.h"
@@ -62,8 +64,18 @@ struct CopyFailureCase {
     // Prepares the source and the game directory; returns source and destination.
     std::function<std::pair<std::string, std::string>(const test::TempDir&)> prepare;
     const char* reason;
-    const char* destinationAfter;  // its content afterwards, or null when it must not exist
+    const char* destinationAfter;  // its content afterwards, or null when not checked
 };
+
+// The names in `directory`, sorted.
+std::vector<std::string> entriesOf(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class CopyFileFailure : public testing::TestWithParam<CopyFailureCase> {};
 
@@ -71,14 +83,14 @@ TEST_P(CopyFileFailure, ReportsTheReasonAndLeavesTheDestinationAlone) {
     test::TempDir dir;
     ::mkdir(dir.file("game").c_str(), 0755);
     const auto [from, to] = GetParam().prepare(dir);
+    const std::vector<std::string> before = entriesOf(dir.file("game"));
     const auto started = std::chrono::steady_clock::now();
     const OsResult result = copyFile(from, to);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));  // no hang
     EXPECT_FALSE(result);
     EXPECT_EQ(result.reason, GetParam().reason);
-    if (GetParam().destinationAfter == nullptr) {
-        EXPECT_FALSE(dir.exists("game/file"));
-    } else {
+    EXPECT_EQ(entriesOf(dir.file("game")), before) << "a file was made or removed";
+    if (GetParam().destinationAfter != nullptr) {
         EXPECT_EQ(dir.read("game/file"), GetParam().destinationAfter);
     }
 }
@@ -118,12 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
             "SourceIsADirectory",
             [](const test::TempDir& d) { return std::pair(d.path(), d.file("game/file")); },
             "Is a directory", nullptr},
-        CopyFailureCase{"DestinationIsAFifoWithoutReader",
+        CopyFailureCase{"DestinationIsAFifo",
                         [](const test::TempDir& d) {
                             ::mkfifo(d.file("game/fifo").c_str(), 0644);
                             return std::pair(d.write("new", "new"), d.file("game/fifo"));
                         },
-                        "No such device or address", nullptr},
+                        "Not a regular file", nullptr},
+        CopyFailureCase{"DestinationIsADirectory",
+                        [](const test::TempDir& d) {
+                            ::mkdir(d.file("game/file").c_str(), 0755);
+                            d.write("game/file/inside", "kept");
+                            return std::pair(d.write("new", "new"), d.file("game/file"));
+                        },
+                        "Is a directory", nullptr},
         CopyFailureCase{"SameFile",
                         [](const test::TempDir& d) {
                             const std::string file = d.write("game/file", "precious");
