@@ -136,10 +136,11 @@ OsResult copyFile(const std::string& source, const std::string& destination) {
     std::string newPath;
     Descriptor out(posix::createBeside(destination, S_IRUSR | S_IWUSR, newPath));
     if (out.get() < 0) {
-        if (exists && S_ISREG(existing.st_mode) && posix::isPermissionError(errno)) {
+        const int error = errno;
+        if (exists && S_ISREG(existing.st_mode) && posix::isPermissionError(error)) {
             return copyInPlace(in.get(), info, destination, existing);
         }
-        return failure(errno);
+        return failure(error);
     }
     OsResult result = copyContents(in.get(), info, out.get());
     if (!out.close() && result) {

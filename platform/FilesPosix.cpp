@@ -80,7 +80,8 @@ int createBeside(const std::string& target, mode_t mode, std::string& newPath) {
     if (created.get() < 0) {
         return -1;
     }
-    if (::fchmod(created.get(), mode) != 0) {
+    // mkostemp makes the file readable and writable by its owner only.
+    if (mode != (S_IRUSR | S_IWUSR) && ::fchmod(created.get(), mode) != 0) {
         const int error = errno;
         ::unlink(newPath.c_str());
         errno = error;

@@ -147,8 +147,9 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
     if (handle >= 0) {
         return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(handle, target, newPath));
     }
-    reason = errorText(errno);
-    if (!exists || !posix::isPermissionError(errno)) {
+    const int error = errno;
+    reason = errorText(error);
+    if (!exists || !posix::isPermissionError(error)) {
         return nullptr;
     }
     // No new file can be made beside it, but the file itself is writable:

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -19,6 +21,58 @@
 namespace corvane::os {
 namespace {
 
+struct stat lstatOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+void setModificationTime(const std::string& path, std::time_t seconds, long nanoseconds) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class CopyFile : public testing::TestWithParam<bool> {
+protected:
+    test::TempDir source;
+    test::TempDir target;
+};
+
+TEST_P(CopyFile, CopiesBytesPermissionBitsAndModificationTime) {
+    const bool replacing = GetParam();
+    std::string bytes(3 << 20, '\0');  // a few MiB with every byte value
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7919 % 251);
+    }
+    const std::string from = source.write("map0.mul", bytes);
+    ::chmod(from.c_str(), 0751);
+    setModificationTime(from, 1'000'000'000, 123'456'789);
+    if (replacing) {
+        target.write("map0.mul", std::string(5 << 20, 'x'));  // longer than the new content
+        ::chmod(target.file("map0.mul").c_str(), 0600);
+    }
+
+    const OsResult result = copyFile(from, target.file("map0.mul"));
+    ASSERT_TRUE(result) << result.reason;
+    EXPECT_EQ(target.read("map0.mul"), bytes);
+    const struct stat copied = lstatOf(target.file("map0.mul"));
+    EXPECT_EQ(copied.st_mode & 07777, 0751u);
+    EXPECT_EQ(copied.st_mtim.tv_sec, 1'000'000'000);
+    EXPECT_EQ(copied.st_mtim.tv_nsec, 123'456'789);
+}
+
+INSTANTIATE_TEST_SUITE_P(NewAndExisting, CopyFile, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Replacing" : "New"; });
+
+struct CopyFailureCase {
+    const char* name;
+    // Prepares the source and the game directory; returns source and destination.
+    std::function<std::pair<std::string, std::string>(const test::TempDir&)> prepare;
+    const char* reason;
+    const char* destinationAfter;  // its content afterwards, or null when not checked
+};
+
+// The names in `directory`, sorted.
 std::vector<std::string> entriesOf(const std::string& directory) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
@@ -28,11 +82,79 @@ std::vector<std::string> entriesOf(const std::string& directory) {
     return names;
 }
 
-struct stat lstatOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-    return info;
+class CopyFileFailure : public testing::TestWithParam<CopyFailureCase> {};
+
+TEST_P(CopyFileFailure, ReportsTheReasonAndLeavesTheDestinationAlone) {
+    test::TempDir dir;
+    ::mkdir(dir.file("game").c_str(), 0755);
+    const auto [from, to] = GetParam().prepare(dir);
+    const std::vector<std::string> before = entriesOf(dir.file("game"));
+    const auto started = std::chrono::steady_clock::now();
+    const OsResult result = copyFile(from, to);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));  // no hang
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.reason, GetParam().reason);
+    EXPECT_EQ(entriesOf(dir.file("game")), before) << "a file was made or removed";
+    if (GetParam().destinationAfter != nullptr) {
+        EXPECT_EQ(dir.read("game/file"), GetParam().destinationAfter);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyFileFailure,
+    testing::Values(
+        CopyFailureCase{
+            "MissingSource",
+            [](const test::TempDir& d) { return std::pair(d.file("gone"), d.file("game/file")); },
+            "No such file or directory", nullptr},
+        CopyFailureCase{"ReadOnlyDestinationAlsoForRoot",
+                        [](const test::TempDir& d) {
+                            d.write("game/file", "old");
+                            ::chmod(d.file("game/file").c_str(), 0444);
+                            return std::pair(d.write("new", "new"), d.file("game/file"));
+                        },
+                        "Permission denied", "old"},
+        CopyFailureCase{"GameDirectoryWithoutWriteBits",
+                        [](const test::TempDir& d) {
+                            ::chmod(d.file("game").c_str(), 0555);
+                            return std::pair(d.write("new", "new"), d.file("game/file"));
+                        },
+                        "Permission denied", nullptr},
+        CopyFailureCase{"MissingGameDirectory",
+                        [](const test::TempDir& d) {
+                            return std::pair(d.write("new", "new"), d.file("nowhere/file"));
+                        },
+                        "No such file or directory", nullptr},
+        CopyFailureCase{"SourceIsAFifo",
+                        [](const test::TempDir& d) {
+                            ::mkfifo(d.file("fifo").c_str(), 0644);
+                            return std::pair(d.file("fifo"), d.file("game/file"));
+                        },
+                        "Not a regular file", nullptr},
+        CopyFailureCase{
+            "SourceIsADirectory",
+            [](const test::TempDir& d) { return std::pair(d.path(), d.file("game/file")); },
+            "Is a directory", nullptr},
+        CopyFailureCase{"DestinationIsAFifo",
+                        [](const test::TempDir& d) {
+                            ::mkfifo(d.file("game/fifo").c_str(), 0644);
+                            return std::pair(d.write("new", "new"), d.file("game/fifo"));
+                        },
+                        "Not a regular file", nullptr},
+        CopyFailureCase{"DestinationIsADirectory",
+                        [](const test::TempDir& d) {
+                            ::mkdir(d.file("game/file").c_str(), 0755);
+                            d.write("game/file/inside", "kept");
+                            return std::pair(d.write("new", "new"), d.file("game/file"));
+                        },
+                        "Is a directory", nullptr},
+        CopyFailureCase{"SameFile",
+                        [](const test::TempDir& d) {
+                            const std::string file = d.write("game/file", "precious");
+                            return std::pair(file, d.file("game/../game/file"));
+                        },
+                        "Source and destination are the same file", "precious"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class CopyDirectories : public testing::Test {
 protected:
@@ -87,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Links, CopyOverALink,
 TEST_F(CopyDirectories, GameDirectoryThatTakesNoNewFilesIsCopiedIntoInPlace) {
     const std::string from = dir.write("new", "new bytes");
     ::chmod(from.c_str(), 0751);
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 5}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, from.c_str(), times, 0), 0);
+    setModificationTime(from, 1'000'000'000, 5);
     dir.write("game/file", "old bytes, longer than the new ones");
     dir.write("outside/file", "outside bytes");
     ASSERT_EQ(::symlink("../outside/file", dir.file("game/link").c_str()), 0);
@@ -119,8 +240,7 @@ int failedCopyKeepsThePreviousFile(const test::TempDir& dir, const std::string& 
     const std::string old(10'000, 'o');
     const std::string destination = dir.write("game/file", old);
     ::chmod(destination.c_str(), 0640);
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {1'100'000'000, 7}};
-    ::utimensat(AT_FDCWD, destination.c_str(), times, 0);
+    setModificationTime(destination, 1'100'000'000, 7);
     struct stat before {};
     ::stat(destination.c_str(), &before);
 
