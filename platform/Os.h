@@ -19,7 +19,9 @@ bool directoryExists(const std::string& path);
 // later failure throws IoError.
 class ReadFile {
 public:
-    // Null when the file cannot be opened for any reason.
+    // Null when the file cannot be opened for any reason, also when it is no
+    // regular file once links are followed (a FIFO, a device, a directory);
+    // the open never waits.
     static std::unique_ptr<ReadFile> open(const std::string& path);
     // Opens an existing file for reading and writing, as the settings files
     // are: null when it is missing, read-only (for everybody, root included)
@@ -42,11 +44,14 @@ private:
 // Writes a file so that a failure never destroys its previous content: the
 // bytes go to a new file beside it, which replaces it only once completely
 // written, flushed and closed. Dropping an uncommitted writer discards the
-// new file.
+// new file. A link is kept: the file it leads to is replaced, beside itself.
+// Where no new file can be made beside it but the file itself is writable, it
+// is truncated and rewritten in place instead.
 class ReplacingWriter {
 public:
-    // A tested open: null when the target is read-only or the new file cannot
-    // be created; `reason` then says why.
+    // A tested open: null when the target is read-only, is no regular file
+    // (a directory, a FIFO, a device) or the new file cannot be created;
+    // `reason` then says why.
     static std::unique_ptr<ReplacingWriter> tryOpen(const std::string& path, std::string& reason);
     // The same, throwing IoError instead of returning null.
     static std::unique_ptr<ReplacingWriter> open(const std::string& path);
@@ -59,11 +64,17 @@ public:
     void commit();
 
 private:
+    // `newPath` empty: the target itself is being rewritten.
     ReplacingWriter(std::intptr_t handle, std::string path, std::string newPath)
         : m_handle(handle), m_path(std::move(path)), m_newPath(std::move(newPath)) {}
     std::intptr_t m_handle;
     std::string m_path;
     std::string m_newPath;
 };
+
+// Removes the new files that replacing writes of `path` left beside it when
+// the program was killed before it could put them in place or remove them.
+// Only names of the exact form the writer makes are touched.
+void removeStaleReplacements(const std::string& path);
 
 }  // namespace corvane::os

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FilesPosix.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 
@@ -38,12 +40,21 @@ bool isReadOnly(const struct stat& info) {
     return (info.st_mode & 0222) == 0;
 }
 
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
+// Opens `path` as a data file is read: without blocking, so that a FIFO
+// cannot hang the open, and only when it is a regular file once links are
+// followed (a FIFO, a device or a directory counts as a file that cannot be
+// opened). Returns the descriptor, in blocking mode again, or -1.
+int openRegular(const std::string& path, int access, struct stat& info) {
+    posix::Descriptor file(::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        return -1;
     }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return file.release();
+}
+
+std::string notReplaceableReason(const struct stat& info) {
+    return S_ISDIR(info.st_mode) ? errorText(EISDIR) : "Not a regular file";
 }
 
 }  // namespace
@@ -69,7 +80,8 @@ bool directoryExists(const std::string& path) {
 }
 
 std::unique_ptr<ReadFile> ReadFile::open(const std::string& path) {
-    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    const int handle = openRegular(path, O_RDONLY, info);
     if (handle < 0) {
         return nullptr;
     }
@@ -77,13 +89,13 @@ std::unique_ptr<ReadFile> ReadFile::open(const std::string& path) {
 }
 
 std::unique_ptr<ReadFile> ReadFile::openForUpdate(const std::string& path) {
-    const int handle = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct stat info {};
+    const int handle = openRegular(path, O_RDWR, info);
     if (handle < 0) {
         return nullptr;
     }
     auto file = std::unique_ptr<ReadFile>(new ReadFile(handle, path));
-    struct stat info {};
-    if (::fstat(handle, &info) != 0 || isReadOnly(info)) {
+    if (isReadOnly(info)) {
         return nullptr;
     }
     return file;
@@ -117,20 +129,38 @@ void ReadFile::close() {
 
 std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& path,
                                                           std::string& reason) {
+    // A link stays in place: the file it leads to is the one replaced.
+    const std::string target = posix::followLinks(path);
     struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        reason = notReplaceableReason(existing);
+        return nullptr;
+    }
     if (exists && isReadOnly(existing)) {
         reason = errorText(EACCES);
         return nullptr;
     }
-    std::string newPath = path + ".XXXXXX";
-    const int handle = ::mkostemp(newPath.data(), O_CLOEXEC);
-    if (handle < 0) {
+    std::string newPath;
+    const int handle =
+        posix::createBeside(target, newFileMode(exists ? &existing : nullptr), newPath);
+    if (handle >= 0) {
+        return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(handle, target, newPath));
+    }
+    const int error = errno;
+    reason = errorText(error);
+    if (!exists || !posix::isPermissionError(error)) {
+        return nullptr;
+    }
+    // No new file can be made beside it, but the file itself is writable:
+    // rewrite it in place, truncating it first.
+    const int inPlace =
+        ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (inPlace < 0) {
         reason = errorText(errno);
         return nullptr;
     }
-    ::fchmod(handle, newFileMode(exists ? &existing : nullptr));
-    return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(handle, path, std::move(newPath)));
+    return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(inPlace, target, {}));
 }
 
 ReplacingWriter::~ReplacingWriter() {
@@ -164,16 +194,37 @@ void ReplacingWriter::commit() {
     if (::close(handle) != 0) {
         throw IoError("close", m_path, errorText(errno));
     }
+    if (m_newPath.empty()) {
+        return;  // rewritten in place
+    }
     if (::rename(m_newPath.c_str(), m_path.c_str()) != 0) {
         throw IoError("replace", m_path, errorText(errno));
     }
     m_newPath.clear();
     // Make the rename itself durable.
-    const int directory = ::open(directoryOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
+    const posix::Descriptor directory(
+        ::open(posix::directoryOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) {
+        ::fsync(directory.get());
     }
+}
+
+void removeStaleReplacements(const std::string& path) {
+    const std::string target = posix::followLinks(path);
+    const std::string name = posix::nameOf(target);
+    DIR* const directory = ::opendir(posix::directoryOf(target).c_str());
+    if (directory == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        struct stat info {};
+        if (posix::isReplacementName(entry->d_name, name) &&
+            ::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+        }
+    }
+    ::closedir(directory);
 }
 
 }  // namespace corvane::os

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/FilesWin32.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 #include "platform/Win32Error.h"
@@ -18,19 +19,34 @@ std::intptr_t stored(HANDLE handle) {
 
 const std::intptr_t Closed = stored(INVALID_HANDLE_VALUE);
 
-bool isReadOnly(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+using win32::isReadOnly;
+
+// Opens an existing data file. Only a file on disk counts: a pipe, the
+// console or another device is a file that cannot be opened.
+HANDLE openOnDisk(const std::string& path, DWORD access, DWORD sharing) {
+    const HANDLE handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
 }
 
-std::string directoryOf(const std::string& path) {
-    const std::size_t last = path.find_last_of("\\/:");
-    if (last == std::string::npos) {
-        return ".";
+// Whether `name` is one that GetTempFileNameA makes with our prefix.
+bool isReplacementName(std::string name) {
+    for (char& c : name) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    // A drive root keeps its separator ("C:\"), a drive-relative name its colon.
-    const bool keep = path[last] == ':' || (last == 2 && path[1] == ':');
-    return path.substr(0, keep ? last + 1 : last);
+    const std::string prefix = win32::ReplacementPrefix;
+    constexpr std::string_view Suffix = ".tmp";
+    if (name.size() <= prefix.size() + Suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(Suffix)) {
+        return false;
+    }
+    const std::string digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - Suffix.size());
+    return digits.size() <= 4 && digits.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 }  // namespace
@@ -53,9 +69,8 @@ bool directoryExists(const std::string& path) {
 }
 
 std::unique_ptr<ReadFile> ReadFile::open(const std::string& path) {
-    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        openOnDisk(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (handle == INVALID_HANDLE_VALUE) {
         return nullptr;
     }
@@ -67,9 +82,8 @@ std::unique_ptr<ReadFile> ReadFile::openForUpdate(const std::string& path) {
     if (isReadOnly(path)) {
         return nullptr;
     }
-    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        openOnDisk(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (handle == INVALID_HANDLE_VALUE) {
         return nullptr;
     }
@@ -101,14 +115,33 @@ void ReadFile::close() {
 
 std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& path,
                                                           std::string& reason) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        reason = errorText(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     if (isReadOnly(path)) {
         reason = errorText(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     char newPath[MAX_PATH];
-    if (::GetTempFileNameA(directoryOf(path).c_str(), "czm", 0, newPath) == 0) {
-        reason = lastErrorText();
-        return nullptr;
+    if (::GetTempFileNameA(win32::directoryOf(path).c_str(), win32::ReplacementPrefix, 0,
+                           newPath) == 0) {
+        const DWORD error = ::GetLastError();
+        reason = errorText(error);
+        if (!exists || error != ERROR_ACCESS_DENIED) {
+            return nullptr;
+        }
+        // No new file can be made beside it, but the file itself is writable:
+        // rewrite it in place, truncating it first.
+        const HANDLE inPlace = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                             TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (inPlace == INVALID_HANDLE_VALUE) {
+            reason = lastErrorText();
+            return nullptr;
+        }
+        return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(stored(inPlace), path, {}));
     }
     const HANDLE handle = ::CreateFileA(newPath, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -149,11 +182,32 @@ void ReplacingWriter::commit() {
     if (!::CloseHandle(handle)) {
         throw IoError("close", m_path, lastErrorText());
     }
+    if (m_newPath.empty()) {
+        return;  // rewritten in place
+    }
     if (!::MoveFileExA(m_newPath.c_str(), m_path.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         throw IoError("replace", m_path, lastErrorText());
     }
     m_newPath.clear();
+}
+
+void removeStaleReplacements(const std::string& path) {
+    const std::string directory = win32::directoryOf(path);
+    const std::string separator = directory.ends_with('\\') || directory.ends_with(':') ? "" : "\\";
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA(
+        (directory + separator + win32::ReplacementPrefix + "*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            isReplacementName(found.cFileName)) {
+            ::DeleteFileA((directory + separator + found.cFileName).c_str());
+        }
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
 }
 
 }  // namespace corvane::os

@@ -21,6 +21,7 @@
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
+#include "storage/StaleSaves.h"
 #include "ui/Corvane02.h"
 #include "ui/Corvane04.h"
 #include "ui/Corvane05.h"
@@ -163,6 +164,7 @@ void TForm01::FormActivate() {
 void TForm01::firstActivation() {
     Form00->BaseDir = path::withTrailingSeparator(os::currentDirectory());
     centreOnScreen(this);
+    removeStaleSaves(Form00->BaseDir);
     BBLoadShardsClick();
     settingsSteps();
     CBShardNamesChange();

@@ -30,13 +30,14 @@ TEST_F(HelpFile, AMissingFileGivesNothingAndNoError) {
 
 #ifndef _WIN32
 TEST_F(HelpFile, AFileThatOpensButCannotBeReadRaisesAnError) {
-    // A directory opens for reading on POSIX systems, but reading it fails.
-    ASSERT_EQ(::mkdir(dir.file("help.txt").c_str(), 0755), 0);
+    // A regular file whose first bytes cannot be read: this process's
+    // memory at address 0, which is never mapped.
+    const std::string unreadable = "/proc/self/mem";
     try {
-        read(dir.file("help.txt"));
+        read(unreadable);
         FAIL() << "no error raised";
     } catch (const IoError& error) {
-        EXPECT_EQ(error.fileName(), dir.file("help.txt"));
+        EXPECT_EQ(error.fileName(), unreadable);
     }
     EXPECT_TRUE(lines.empty());
 }

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -90,8 +91,9 @@ TEST_F(HelpViewer, AMissingFileGivesAnEmptyBoxWithoutAMessage) {
 }
 
 TEST_F(HelpViewer, AFileThatCannotBeReadIsReportedAndTheViewerStillOpens) {
-    // A directory opens for reading on POSIX systems, but reading it fails.
-    ASSERT_EQ(::mkdir(dir.file("ithelp.txt").c_str(), 0755), 0);
+    // A link to a regular file that opens but cannot be read: this process's
+    // memory at address 0, which is never mapped.
+    ASSERT_EQ(::symlink("/proc/self/mem", dir.file("ithelp.txt").c_str()), 0);
     std::unique_ptr<TForm07> viewer;
     std::optional<QString> error =
         test::answerMessageBox([&] { viewer = std::make_unique<TForm07>(); });

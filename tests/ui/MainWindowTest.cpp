@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -228,7 +229,9 @@ TEST_F(MainWindow, FailedSaveIsReportedAndTheChangeStaysInMemory) {
 }
 
 TEST_F(MainWindow, UnreadableListAtStartIsReportedAndAbandonsTheActivation) {
-    ::mkdir(dir.file("Shards.zem").c_str(), 0755);
+    // Opens as a regular file, but reading it fails: this process's memory
+    // at address 0, which is never mapped.
+    ::symlink("/proc/self/mem", dir.file("Shards.zem").c_str());
     std::optional<QString> error = test::answerMessageBox([&] { open(); });
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains("Shards.zem"));

@@ -115,6 +115,49 @@ TEST(Win32Layer, CopyReplacesTheDestinationButNotAReadOnlyOne) {
     EXPECT_FALSE(dir.exists("other.mul"));
 }
 
+// The copy goes to a new file beside the destination, put in place with
+// MoveFileExA only when complete: a failed copy leaves the previous file and
+// nothing beside it; a read-only source's copy leaves no new file either.
+TEST(Win32Layer, CopyReplacesWholeOrNotAtAll) {
+    test::TempDir dir;
+    dir.write("game.mul", "previous");
+    EXPECT_FALSE(copyFile(dir.file("missing.mul"), dir.file("game.mul")));
+    EXPECT_EQ(dir.read("game.mul"), "previous");
+    EXPECT_EQ(dir.entryCount(), 1u);
+
+    dir.write("locked-source.mul", "from a read-only source");
+    setAttribute(dir.file("locked-source.mul"), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(copyFile(dir.file("locked-source.mul"), dir.file("game.mul")));
+    EXPECT_EQ(dir.read("game.mul"), "from a read-only source");
+    EXPECT_EQ(dir.entryCount(), 2u);
+
+    ASSERT_TRUE(::CreateDirectoryA(dir.file("sub").c_str(), nullptr));
+    EXPECT_FALSE(copyFile(dir.file("game.mul"), dir.file("sub")));
+    EXPECT_EQ(dir.entryCount(), 3u);
+}
+
+// A directory in a data file's place counts as a file that cannot be opened,
+// and cannot be saved over; a new file that a killed save left is removed
+// at the next start, and only such a file.
+TEST(Win32Layer, DataFileDirectoriesAndStaleNewFiles) {
+    test::TempDir dir;
+    ASSERT_TRUE(::CreateDirectoryA(dir.file("Shards.zem").c_str(), nullptr));
+    ShardRegistry registry;
+    EXPECT_FALSE(loadShardList(dir.file("Shards.zem"), registry));
+    EXPECT_THROW(saveShardList(dir.file("Shards.zem"), registry), IoError);
+
+    for (const char* name :
+         {"czm1A2B.tmp", "CZMff.TMP", "czmXYZ.tmp", "czm12345.tmp", "other.tmp"}) {
+        dir.write(name, "x");
+    }
+    removeStaleReplacements(dir.file("CV10.cfg"));
+    EXPECT_FALSE(dir.exists("czm1A2B.tmp"));
+    EXPECT_FALSE(dir.exists("CZMff.TMP"));
+    EXPECT_TRUE(dir.exists("czmXYZ.tmp"));
+    EXPECT_TRUE(dir.exists("czm12345.tmp"));
+    EXPECT_TRUE(dir.exists("other.tmp"));
+}
+
 TEST(Win32Layer, DrivesAndSubdirectories) {
     const std::vector<std::string> drives = logicalDrives();
     EXPECT_NE(std::find(drives.begin(), drives.end(), "C:\\"), drives.end());

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -15,10 +14,12 @@
 
 #include "core/SaveLoopContents.h"
 #include "core/TempDir.h"
+#include "core/posix/FullDevice.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
+#include "storage/StaleSaves.h"
 
 namespace corvane {
 namespace {
@@ -29,9 +30,27 @@ struct FileStates {
     std::string old, fresh;  // each file's two complete contents
 };
 
+// How many kills: CORVANE_SAVE_KILLS when set (for a long run by hand),
+// else at least 40 and more until every file was seen in its new state.
+int requestedKills() {
+    const char* kills = std::getenv("CORVANE_SAVE_KILLS");
+    return kills != nullptr ? std::atoi(kills) : 0;
+}
+
+// Whether `bytes` is one of the two complete contents.
+bool isOldOrNew(const std::string& bytes, const FileStates& states) {
+    return bytes == states.old || bytes == states.fresh;
+}
+
+template <class Record>
+std::string bytesOf(const Record& record) {
+    return {reinterpret_cast<const char*>(&record), sizeof record};
+}
+
 // A process that saves the shard list and both settings files over and over
 // is killed at random moments: each time, every file holds one of its two
-// contents, complete.
+// contents, complete. Then one normal start removes what the killed saves
+// left beside the files and reads every setting back.
 TEST(CrashSafeSave, KilledMidSaveLeavesEveryFileOldOrNew) {
     test::TempDir dir;
     FileStates files[3];
@@ -54,56 +73,64 @@ TEST(CrashSafeSave, KilledMidSaveLeavesEveryFileOldOrNew) {
     }
     std::mt19937 random(4242);
     int sawNew[3] = {};
-    // At least 40 kills, more until every file was seen in its new state; the
-    // window before a kill widens each round, so that saves also complete on
-    // a slow or busy machine.
+    int torn = 0;
     const auto allSeenNew = [&sawNew] {
         return std::all_of(std::begin(sawNew), std::end(sawNew), [](int n) { return n > 0; });
     };
-    for (int round = 0; round < 300 && (round < 40 || !allSeenNew()); ++round) {
+    const int requested = requestedKills();
+    const auto moreRounds = [&](int round) {
+        return requested > 0 ? round < requested : round < 300 && (round < 40 || !allSeenNew());
+    };
+    int kills = 0;
+    for (; moreRounds(kills); ++kills) {
         const pid_t saver = ::fork();
         ASSERT_GE(saver, 0);
         if (saver == 0) {
             ::execl(CORVANE_SAVE_LOOP, CORVANE_SAVE_LOOP, dir.path().c_str(), nullptr);
             ::_exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (5000 + 2000 * round)));
+        // The window before a kill widens from round to round, so that saves
+        // also complete on a slow or busy machine, and starts over every 100.
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(random() % (5000 + 2000 * (kills % 100))));
         ::kill(saver, SIGKILL);
         int status = 0;
         ::waitpid(saver, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the save loop ended by itself";
         for (int f = 0; f < 3; ++f) {
             const std::string found = dir.read(DataFiles[f]);
-            ASSERT_TRUE(found == files[f].old || found == files[f].fresh)
-                << "round " << round << ": " << DataFiles[f] << " half-written, " << found.size()
-                << " bytes";
+            const bool whole = isOldOrNew(found, files[f]);
+            EXPECT_TRUE(whole) << "round " << kills << ": " << DataFiles[f] << " half-written, "
+                               << found.size() << " bytes";
+            torn += !whole;
             sawNew[f] += found == files[f].fresh;
         }
     }
     for (int f = 0; f < 3; ++f) {
         EXPECT_GT(sawNew[f], 0) << DataFiles[f] << " was never saved: the test proves nothing";
     }
-}
+    const std::size_t leftBefore = dir.entryCount() - 3;
 
-// Runs `body` in a child process with a 64 KiB file system mounted at
-// `where`, in a mount namespace of its own. Returns the child's exit code,
-// or -1 when this machine does not allow the mount.
-int withFullDevice(const std::string& where, const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") != 0) {
-            ::_exit(100);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 100) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    // One normal start: what the first activation does with the data files.
+    TForm00 next;
+    next.BaseDir = state.BaseDir;
+    removeStaleSaves(next.BaseDir);
+    ShardRegistry loaded;
+    int lost = 0;
+    lost += !loadShardList(dir.file("Shards.zem"), loaded) ||
+            !isOldOrNew(formatShardList(loaded), files[0]);
+    lost +=
+        ReadConfigFile() != ConfigFileOutcome::Read || !isOldOrNew(bytesOf(next.Config), files[1]);
+    ReadCurrentFile();
+    lost += !isOldOrNew(bytesOf(next.Current), files[2]);
+    const std::size_t leftAfter = dir.entryCount() - 3;
+    std::printf(
+        "%d kills: %d torn files, %zu new files left before the start, %zu after it, "
+        "%d lost settings\n",
+        kills, torn, leftBefore, leftAfter, lost);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(leftAfter, 0u);
+    EXPECT_EQ(lost, 0);
 }
 
 // Whether `save` raises an IoError for lack of space.
@@ -131,7 +158,7 @@ void fillDevice(const std::string& path) {
 // filled up meanwhile.
 TEST(CrashSafeSave, FullDeviceDuringASaveKeepsThePreviousFile) {
     test::TempDir dir;
-    const int result = withFullDevice(dir.path(), [&] {
+    const int result = test::withFullDevice(dir.path(), [&] {
         TForm00 state;
         state.BaseDir = path::withTrailingSeparator(dir.path());
         const std::string before[3] = {formatShardList(ShardRegistry()), "configuration before",

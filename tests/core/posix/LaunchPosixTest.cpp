@@ -1,10 +1,6 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <functional>
 
 #include "core/TempDir.h"
 #include "core/posix/RunRecord.h"
@@ -13,124 +9,6 @@
 
 namespace corvane::os {
 namespace {
-
-struct stat statOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info;
-}
-
-void setModificationTime(const std::string& path, std::time_t seconds, long nanoseconds) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-class CopyFile : public testing::TestWithParam<bool> {
-protected:
-    test::TempDir source;
-    test::TempDir target;
-};
-
-TEST_P(CopyFile, CopiesBytesPermissionBitsAndModificationTime) {
-    const bool replacing = GetParam();
-    std::string bytes(3 << 20, '\0');  // a few MiB with every byte value
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<char>(i * 7919 % 251);
-    }
-    const std::string from = source.write("map0.mul", bytes);
-    ::chmod(from.c_str(), 0751);
-    setModificationTime(from, 1'000'000'000, 123'456'789);
-    if (replacing) {
-        target.write("map0.mul", std::string(5 << 20, 'x'));  // longer than the new content
-        ::chmod(target.file("map0.mul").c_str(), 0600);
-    }
-
-    const OsResult result = copyFile(from, target.file("map0.mul"));
-    ASSERT_TRUE(result) << result.reason;
-    EXPECT_EQ(target.read("map0.mul"), bytes);
-    const struct stat copied = statOf(target.file("map0.mul"));
-    EXPECT_EQ(copied.st_mode & 07777, 0751u);
-    EXPECT_EQ(copied.st_mtim.tv_sec, 1'000'000'000);
-    EXPECT_EQ(copied.st_mtim.tv_nsec, 123'456'789);
-}
-
-INSTANTIATE_TEST_SUITE_P(NewAndExisting, CopyFile, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Replacing" : "New"; });
-
-struct CopyFailureCase {
-    const char* name;
-    // Prepares the source and the game directory; returns source and destination.
-    std::function<std::pair<std::string, std::string>(const test::TempDir&)> prepare;
-    const char* reason;
-    const char* destinationAfter;  // its content afterwards, or null when it must not exist
-};
-
-class CopyFileFailure : public testing::TestWithParam<CopyFailureCase> {};
-
-TEST_P(CopyFileFailure, ReportsTheReasonAndLeavesTheDestinationAlone) {
-    test::TempDir dir;
-    ::mkdir(dir.file("game").c_str(), 0755);
-    const auto [from, to] = GetParam().prepare(dir);
-    const auto started = std::chrono::steady_clock::now();
-    const OsResult result = copyFile(from, to);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));  // no hang
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.reason, GetParam().reason);
-    if (GetParam().destinationAfter == nullptr) {
-        EXPECT_FALSE(dir.exists("game/file"));
-    } else {
-        EXPECT_EQ(dir.read("game/file"), GetParam().destinationAfter);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CopyFileFailure,
-    testing::Values(
-        CopyFailureCase{
-            "MissingSource",
-            [](const test::TempDir& d) { return std::pair(d.file("gone"), d.file("game/file")); },
-            "No such file or directory", nullptr},
-        CopyFailureCase{"ReadOnlyDestinationAlsoForRoot",
-                        [](const test::TempDir& d) {
-                            d.write("game/file", "old");
-                            ::chmod(d.file("game/file").c_str(), 0444);
-                            return std::pair(d.write("new", "new"), d.file("game/file"));
-                        },
-                        "Permission denied", "old"},
-        CopyFailureCase{"GameDirectoryWithoutWriteBits",
-                        [](const test::TempDir& d) {
-                            ::chmod(d.file("game").c_str(), 0555);
-                            return std::pair(d.write("new", "new"), d.file("game/file"));
-                        },
-                        "Permission denied", nullptr},
-        CopyFailureCase{"MissingGameDirectory",
-                        [](const test::TempDir& d) {
-                            return std::pair(d.write("new", "new"), d.file("nowhere/file"));
-                        },
-                        "No such file or directory", nullptr},
-        CopyFailureCase{"SourceIsAFifo",
-                        [](const test::TempDir& d) {
-                            ::mkfifo(d.file("fifo").c_str(), 0644);
-                            return std::pair(d.file("fifo"), d.file("game/file"));
-                        },
-                        "Not a regular file", nullptr},
-        CopyFailureCase{
-            "SourceIsADirectory",
-            [](const test::TempDir& d) { return std::pair(d.path(), d.file("game/file")); },
-            "Is a directory", nullptr},
-        CopyFailureCase{"DestinationIsAFifoWithoutReader",
-                        [](const test::TempDir& d) {
-                            ::mkfifo(d.file("game/fifo").c_str(), 0644);
-                            return std::pair(d.write("new", "new"), d.file("game/fifo"));
-                        },
-                        "No such device or address", nullptr},
-        CopyFailureCase{"SameFile",
-                        [](const test::TempDir& d) {
-                            const std::string file = d.write("game/file", "precious");
-                            return std::pair(file, d.file("game/../game/file"));
-                        },
-                        "Source and destination are the same file", "precious"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // The shell's default action, with stand-ins for `wine` and `xdg-open` on a
 // PATH of our own. Every program here is a real one that records its run.

@@ -13,10 +13,10 @@ const std::string Header = "Corvane - Shards version 1\r\n";
 const std::string OneShard = Header + "a\r\ne\r\n1\r\nd\r\n[ZEM FINESHARD]\r\n";
 
 TEST(ShardListFile, ReadFailureKeepsWhatWasReadAndRaises) {
-    test::TempDir dir;
     ShardRegistry registry;
-    ::mkdir(dir.file("Shards.zem").c_str(), 0755);  // opens, but cannot be read
-    EXPECT_THROW(loadShardList(dir.file("Shards.zem"), registry), IoError);
+    // A regular file that opens but cannot be read: this process's memory at
+    // address 0, which is never mapped.
+    EXPECT_THROW(loadShardList("/proc/self/mem", registry), IoError);
     EXPECT_TRUE(registry.empty());
 }
 

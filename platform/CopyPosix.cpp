@@ -1,0 +1,158 @@
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FilesPosix.h"
+#include "platform/Launch.h"
+
+namespace corvane::os {
+
+namespace {
+
+using posix::Descriptor;
+using posix::failure;
+
+// Copies everything from the current offset of `in` to `out` inside the
+// kernel: copy_file_range, or sendfile where the file systems do not allow
+// that. Adds the bytes copied to `copied`; returns 0 or the error.
+int kernelCopy(int in, int out, off_t& copied) {
+    constexpr std::size_t Chunk = std::size_t(1) << 30;
+    bool useSendfile = false;
+    for (;;) {
+        const ssize_t count = useSendfile ? ::sendfile(out, in, nullptr, Chunk)
+                                          : ::copy_file_range(in, nullptr, out, nullptr, Chunk, 0);
+        if (count > 0) {
+            copied += count;
+            continue;
+        }
+        if (count == 0) {
+            return 0;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (!useSendfile &&
+            (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            useSendfile = true;
+            continue;
+        }
+        return errno;
+    }
+}
+
+// Writes the open source's bytes, permission bits and modification time into
+// the open, empty destination.
+OsResult copyContents(int in, const struct stat& source, int out) {
+    off_t copied = 0;
+    if (const int error = kernelCopy(in, out, copied)) {
+        return failure(error);
+    }
+    // A source that shrank while it was copied gave an incomplete copy.
+    if (copied < source.st_size) {
+        return failure("The source file shrank while it was copied");
+    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    if (::fchmod(out, source.st_mode & 07777) != 0 || ::futimens(out, times) != 0) {
+        return failure(errno);
+    }
+    return {};
+}
+
+// Whether the existing game-directory entry `existing` may be replaced by a
+// copy of `source`. A link is replaced by the file itself, wherever it leads.
+OsResult checkReplaceable(const struct stat& existing, const struct stat& source) {
+    if (S_ISLNK(existing.st_mode)) {
+        return {};
+    }
+    if (S_ISDIR(existing.st_mode)) {
+        return failure(EISDIR);
+    }
+    if (!S_ISREG(existing.st_mode)) {
+        return failure("Not a regular file");
+    }
+    if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino) {
+        return failure("Source and destination are the same file");
+    }
+    if (!posix::hasWriteBits(existing.st_mode)) {
+        return failure(EACCES);
+    }
+    return {};
+}
+
+// Copies over the destination itself, for a game directory that takes no new
+// files: the destination must still be the regular file `existing` was.
+OsResult copyInPlace(int in, const struct stat& source, const std::string& destination,
+                     const struct stat& existing) {
+    Descriptor out(::open(destination.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (out.get() < 0 || ::fstat(out.get(), &opened) != 0) {
+        return failure(errno);
+    }
+    if (opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
+        return failure("The destination changed while it was copied");
+    }
+    if (::ftruncate(out.get(), 0) != 0) {
+        return failure(errno);
+    }
+    OsResult result = copyContents(in, source, out.get());
+    if (!out.close() && result) {
+        result = failure(errno);
+    }
+    return result;
+}
+
+}  // namespace
+
+OsResult copyFile(const std::string& source, const std::string& destination) {
+    // Non-blocking, so that a FIFO given as the source cannot hang the copy.
+    const Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (in.get() < 0) {
+        return failure(errno);
+    }
+    struct stat info {};
+    if (::fstat(in.get(), &info) != 0) {
+        return failure(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return failure(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return failure("Not a regular file");
+    }
+
+    struct stat existing {};
+    const bool exists = ::lstat(destination.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) {
+        return failure(errno);
+    }
+    if (exists) {
+        if (OsResult refused = checkReplaceable(existing, info); !refused) {
+            return refused;
+        }
+    }
+    // The copy goes to a new file beside the destination, which replaces it
+    // only once complete: a failure leaves the previous file as it was.
+    std::string newPath;
+    Descriptor out(posix::createBeside(destination, S_IRUSR | S_IWUSR, newPath));
+    if (out.get() < 0) {
+        const int error = errno;
+        if (exists && S_ISREG(existing.st_mode) && posix::isPermissionError(error)) {
+            return copyInPlace(in.get(), info, destination, existing);
+        }
+        return failure(error);
+    }
+    OsResult result = copyContents(in.get(), info, out.get());
+    if (!out.close() && result) {
+        result = failure(errno);
+    }
+    if (result && ::rename(newPath.c_str(), destination.c_str()) != 0) {
+        result = failure(errno);
+    }
+    if (!result) {
+        ::unlink(newPath.c_str());
+    }
+    return result;
+}
+
+}  // namespace corvane::os

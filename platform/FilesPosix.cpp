@@ -1,0 +1,104 @@
+#include "platform/FilesPosix.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace corvane::os::posix {
+
+namespace {
+
+// What createBeside puts between the target's name and mkostemp's six
+// random letters and digits.
+constexpr std::string_view ReplacementMark = ".corvane-";
+constexpr std::size_t RandomPartSize = 6;
+
+std::string replacementPrefix(const std::string& target) {
+    return "." + target + std::string(ReplacementMark);
+}
+
+}  // namespace
+
+Descriptor::~Descriptor() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+bool Descriptor::close() {
+    return ::close(std::exchange(m_fd, -1)) == 0;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string followLinks(const std::string& path) {
+    std::string current = path;
+    // As many links as the kernel follows before it gives up with ELOOP.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            break;
+        }
+        std::vector<char> buffer(static_cast<std::size_t>(std::max<off_t>(info.st_size, 255)) + 1);
+        const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+            break;
+        }
+        const std::string link(buffer.data(), static_cast<std::size_t>(length));
+        current = link.starts_with('/') ? link : directoryOf(current) + "/" + link;
+    }
+    return current;
+}
+
+int createBeside(const std::string& target, mode_t mode, std::string& newPath) {
+    const std::string directory = directoryOf(target);
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0) {
+        return -1;
+    }
+    if (!hasWriteBits(info.st_mode)) {
+        errno = EACCES;
+        return -1;
+    }
+    newPath =
+        directory + "/" + replacementPrefix(nameOf(target)) + std::string(RandomPartSize, 'X');
+    Descriptor created(::mkostemp(newPath.data(), O_CLOEXEC));
+    if (created.get() < 0) {
+        return -1;
+    }
+    // mkostemp makes the file readable and writable by its owner only.
+    if (mode != (S_IRUSR | S_IWUSR) && ::fchmod(created.get(), mode) != 0) {
+        const int error = errno;
+        ::unlink(newPath.c_str());
+        errno = error;
+        return -1;
+    }
+    return created.release();
+}
+
+bool isReplacementName(const std::string& name, const std::string& target) {
+    const std::string prefix = replacementPrefix(target);
+    if (name.size() != prefix.size() + RandomPartSize || !name.starts_with(prefix)) {
+        return false;
+    }
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+}
+
+}  // namespace corvane::os::posix

@@ -1,0 +1,15 @@
+#include "storage/StaleSaves.h"
+
+#include "platform/Os.h"
+#include "storage/SettingsFiles.h"
+#include "storage/ShardListFile.h"
+
+namespace corvane {
+
+void removeStaleSaves(const std::string& baseDir) {
+    for (const std::string_view name : {ShardListFileName, ConfigFileName, CurrentFileName}) {
+        os::removeStaleReplacements(baseDir + std::string(name));
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace corvane::test {
+
+// Runs `body` in a child process with a 64 KiB file system mounted at
+// `where`, in a mount namespace of its own. Returns the child's exit code,
+// or -1 when this machine does not allow the mount.
+inline int withFullDevice(const std::string& where, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            ::_exit(100);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 100) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+}  // namespace corvane::test
