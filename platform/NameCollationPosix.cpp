@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cwctype>
-#include <vector>
 
 namespace corvane::os {
 
@@ -189,31 +188,32 @@ std::string NameCollation::localeKey(std::string_view name) const {
 // Every character's primary weight, then a 0, then the secondary weights:
 // letters first decide, then accents, as the collation algorithm does.
 std::string NameCollation::fallbackKey(std::string_view name) const {
-    std::vector<std::uint32_t> secondary;
     std::string key;
+    std::string secondary;
+    key.reserve(5 * name.size() + 4);
+    secondary.reserve(name.size());
+    const auto weigh = [&](std::uint32_t primary, std::uint16_t accent) {
+        appendWeight(key, primary);
+        secondary += char(accent);
+    };
     for (std::size_t at = 0; at < name.size();) {
         const std::uint32_t code = nextCharacter(name, at);
         const std::string_view expansion = expansionOf(code);
         if (!expansion.empty()) {
             for (const char letter : expansion) {
-                appendWeight(key, EnglishWeights[std::size_t(letter)] >> 4);
-                secondary.push_back(0);
+                weigh(EnglishWeights[std::size_t(letter)] >> 4, 0);
             }
         } else if (code < WeightedEnd) {
             const std::uint16_t weight = EnglishWeights[code];
             if (weight != 0) {
-                appendWeight(key, weight >> 4);
-                secondary.push_back(weight & 0xF);
+                weigh(weight >> 4, weight & 0xF);
             }
         } else {
-            appendWeight(key, BeyondTable + (code < StrayByte ? lowerCase(code, m_ctype) : code));
-            secondary.push_back(0);
+            weigh(BeyondTable + (code < StrayByte ? lowerCase(code, m_ctype) : code), 0);
         }
     }
     appendWeight(key, 0);
-    for (const std::uint32_t weight : secondary) {
-        appendWeight(key, weight);
-    }
+    key += secondary;
     return key;
 }
 
