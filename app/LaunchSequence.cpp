@@ -8,17 +8,36 @@
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "storage/ListLine.h"
 
 namespace corvane {
 
 namespace {
 
-// Makes an all-files shard's directory current and lists it afresh.
-void refreshFileList(ShardType& shard) {
+// Makes an all-files shard's directory current and lists it afresh into its
+// Files, leaving out the names that the shard list could not load back as
+// they are; those are returned.
+StringList refreshFileList(ShardType& shard) {
     if (!os::setCurrentDirectory(shard.Dir)) {
         throw IoError("change to directory", shard.Dir, std::strerror(errno));
     }
-    shard.Files = os::listFiles(os::currentDirectory());
+    StringList listed = os::listFiles(os::currentDirectory());
+    StringList unfit;
+    shard.Files.clear();
+    for (std::string& name : listed) {
+        (fitsFileEntry(name) ? shard.Files : unfit).push_back(std::move(name));
+    }
+    return unfit;
+}
+
+// `text` with every control character shown as '?', so that it stays on one line.
+std::string printable(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
+            c = '?';
+        }
+    }
+    return text;
 }
 
 std::string sourceOf(const ShardType& shard, const std::string& entry) {
@@ -37,20 +56,24 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
                            const CopyProgress& progress) {
     state.Current.LastShard = shard.Name;
     state.Current.CloseOnStart = closeOnStart ? 1 : 0;
-    if (shard.AllFiles) {
-        refreshFileList(shard);
-    }
+    const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
 
     CopyOutcome outcome;
     outcome.gameDir = state.Config.UODir.str();
-    outcome.total = shard.Files.size();
+    const std::size_t toCopy = shard.Files.size();
+    outcome.total = unfit.size() + toCopy;
+    if (!unfit.empty()) {
+        outcome.failed = unfit.size();
+        outcome.firstFailed = sourceOf(shard, unfit.front());
+        outcome.firstNameUnfit = true;
+    }
     const auto report = [&](std::size_t done) {
         if (progress) {
-            progress(done, outcome.total);
+            progress(done, toCopy);
         }
     };
     report(0);
-    for (std::size_t i = 0; i < outcome.total; ++i) {
+    for (std::size_t i = 0; i < toCopy; ++i) {
         const std::string& entry = shard.Files[i];
         const std::string source = sourceOf(shard, entry);
         const auto copied =
@@ -73,12 +96,14 @@ void launchClient(const std::string& command) {
 }
 
 std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts) {
-    const std::string_view where = outcome.gameDir.empty()
-                                       ? texts[OwnText::CurrentDirectoryName]
-                                       : std::string_view(outcome.gameDir);
+    const std::string_view where = outcome.gameDir.empty() ? texts[OwnText::CurrentDirectoryName]
+                                                           : std::string_view(outcome.gameDir);
     const OwnText pattern = outcome.total == 1 ? OwnText::CopyFailedOne : OwnText::CopyFailedMany;
-    return formatText(texts[pattern], {std::to_string(outcome.failed), std::to_string(outcome.total),
-                                       where, outcome.firstFailed, outcome.firstReason});
+    const std::string_view reason =
+        outcome.firstNameUnfit ? texts[OwnText::NameNotStorable] : outcome.firstReason;
+    return formatText(texts[pattern],
+                      {std::to_string(outcome.failed), std::to_string(outcome.total), where,
+                       printable(outcome.firstFailed), reason});
 }
 
 }  // namespace corvane

@@ -16,11 +16,12 @@ using CopyProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // What the copy loop did.
 struct CopyOutcome {
-    std::string gameDir;      // where the files went
-    std::size_t total = 0;    // files to copy
-    std::size_t failed = 0;   // files that could not be copied
-    std::string firstFailed;  // the source of the first of them
-    std::string firstReason;  // and the system's reason
+    std::string gameDir;          // where the files went
+    std::size_t total = 0;        // files to copy
+    std::size_t failed = 0;       // files that could not be copied
+    std::string firstFailed;      // the source of the first of them
+    std::string firstReason;      // and the system's reason
+    bool firstNameUnfit = false;  // the first was left out for a name the list cannot hold
 
     bool allCopied() const { return failed == 0; }
 };
@@ -44,7 +45,10 @@ private:
 // with the bare names listed there afresh (IoError when the directory cannot
 // be made current or read: nothing is copied then); copies each file into the
 // game directory, replacing files of the same names. A file that cannot be
-// copied is counted and the loop goes on.
+// copied is counted and the loop goes on. A listed name that the shard list
+// file could not load back as it is (see fitsFileEntry) is left out of Files
+// and counted as failed, so that a later save cannot inject lines. `progress`
+// counts the files to copy only.
 CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
                            const CopyProgress& progress);
 
@@ -57,7 +61,7 @@ void launchClient(const std::string& command);
 
 // One line for a copy loop that failed on some files: how many of how many,
 // into which directory, and the first of them with the system's reason, in
-// the language of `texts`.
+// the language of `texts`. Control characters of the file's name show as '?'.
 std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts);
 
 }  // namespace corvane

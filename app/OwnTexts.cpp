@@ -5,13 +5,15 @@ namespace corvane {
 const OwnTextSet EnglishOwnTexts = {{
     "%1 of %2 file could not be copied into %3. First: \"%4\": %5",   // CopyFailedOne
     "%1 of %2 files could not be copied into %3. First: \"%4\": %5",  // CopyFailedMany
-    "the current directory",                                           // CurrentDirectoryName
+    "the current directory",                                          // CurrentDirectoryName
+    "the shard list cannot store its name",                           // NameNotStorable
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
     "File non copiati nella directory %3: %1 su %2. Primo: \"%4\": %5",  // CopyFailedOne
     "File non copiati nella directory %3: %1 su %2. Primo: \"%4\": %5",  // CopyFailedMany
-    "corrente",                                                        // CurrentDirectoryName
+    "corrente",                                                          // CurrentDirectoryName
+    "l'elenco degli shard non ammette il suo nome",                      // NameNotStorable
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

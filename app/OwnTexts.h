@@ -15,6 +15,7 @@ enum class OwnText : std::size_t {
     CopyFailedOne,         // %1 of %2 (a single) file; %3 where; %4 first file; %5 reason
     CopyFailedMany,        // the same, for more than one file
     CurrentDirectoryName,  // names the game directory when its setting is empty
+    NameNotStorable,       // why a listed file was left out: no list line can hold its name
     Count
 };
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "platform/IoError.h"
 #include "platform/Listing.h"
+#include "platform/NameCollationPosix.h"
 #include "platform/Os.h"
 
 namespace corvane::os {
@@ -73,14 +73,12 @@ std::string enterDirectory(const std::string& directory) {
 }
 
 void sortIgnoringCase(std::vector<std::string>& names) {
-    std::vector<std::pair<std::string, std::string>> keyed;  // folded name, name
+    const NameCollation collation;
+    std::vector<std::pair<std::string, std::string>> keyed;  // collation key, name
     keyed.reserve(names.size());
     for (std::string& name : names) {
-        std::string folded = name;
-        for (char& c : folded) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        keyed.emplace_back(std::move(folded), std::move(name));
+        std::string key = collation.key(name);
+        keyed.emplace_back(std::move(key), std::move(name));
     }
     std::sort(keyed.begin(), keyed.end());
     for (std::size_t i = 0; i < keyed.size(); ++i) {

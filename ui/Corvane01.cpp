@@ -360,34 +360,38 @@ void TForm01::About1Click() {
 }
 
 void TForm01::BBStartClick() {
-    const CurrentDirectoryKeeper keeper;  // restored however Start ends
-    if (!CBShardNames->hasSelection()) {
-        showMessage(QStringLiteral("You must choose a shard first"));
-        return;
-    }
-    ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
-    if (shard == nullptr) {
-        return;
-    }
-    const auto advance = [this](std::size_t done, std::size_t total) {
-        if (done == 0) {
-            // Position first, so that no stale percentage is ever drawn.
-            GFileFatti->setPosition(0);
-            GFileFatti->setMaximum(static_cast<int>(total) + 1);
-            GFileFatti->show();
+    CopyOutcome copied;
+    {
+        const CurrentDirectoryKeeper keeper;  // restored however Start ends
+        if (!CBShardNames->hasSelection()) {
+            showMessage(QStringLiteral("You must choose a shard first"));
+            return;
         }
-        GFileFatti->setPosition(static_cast<int>(done));
-    };
-    const CopyOutcome copied =
-        copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), advance);
-    // A file that could not be copied would leave the wrong shard's file in
-    // the game directory: say so before launching anyway.
+        ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+        if (shard == nullptr) {
+            return;
+        }
+        const auto advance = [this](std::size_t done, std::size_t total) {
+            if (done == 0) {
+                // Position first, so that no stale percentage is ever drawn.
+                GFileFatti->setPosition(0);
+                GFileFatti->setMaximum(static_cast<int>(total) + 1);
+                GFileFatti->show();
+            }
+            GFileFatti->setPosition(static_cast<int>(done));
+        };
+        copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), advance);
+        LaunchCommand = launchCommandFor(*Form00, *shard);
+        TimerStart->setInterval(5000);
+        TimerStart->setEnabled(true);
+    }
+    // A file that could not be copied leaves the wrong shard's file in the
+    // game directory: say so. The launch is armed and the directory restored
+    // already, so a box left open neither delays nor changes the launch, which
+    // ends the box when it closes the program.
     if (!copied.allCopied()) {
         showMessage(QString::fromLocal8Bit(copyFailureMessage(copied, Form00->ownTexts())));
     }
-    LaunchCommand = launchCommandFor(*Form00, *shard);
-    TimerStart->setInterval(5000);
-    TimerStart->setEnabled(true);
 }
 
 void TForm01::TimerStartTimer() {

@@ -9,6 +9,7 @@
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "storage/ListLine.h"
 #include "ui/Collation.h"
 #include "ui/Corvane03.h"
 #include "ui/DesignHelpers.h"
@@ -21,6 +22,38 @@
 namespace corvane {
 
 std::string SavedDir;
+
+namespace {
+
+// Characters the user may not type or paste into a field that is saved as a
+// line of the shard list: those that would break the line, and LF, which a
+// single-line field never means (a pasted line brings one).
+bool refusedInListLine(QChar c) {
+    return c == QLatin1Char('\n') ||
+           (c.unicode() < 0x80 && ListLineBreakers.find(char(c.unicode())) != std::string::npos);
+}
+
+// Drops refused characters from what the user types or pastes into `field`,
+// keeping the cursor where it was among the characters that stay.
+void refuseLineBreaks(QLineEdit* field) {
+    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& text) {
+        QString kept;
+        int cursor = field->cursorPosition();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!refusedInListLine(text[i])) {
+                kept += text[i];
+            } else if (i < field->cursorPosition()) {
+                --cursor;
+            }
+        }
+        if (kept.size() != text.size()) {
+            field->setText(kept);
+            field->setCursorPosition(cursor);
+        }
+    });
+}
+
+}  // namespace
 
 TForm05::TForm05(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form05"));
@@ -64,6 +97,9 @@ void TForm05::createControls() {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     EShardName->setFocus();
+    for (QLineEdit* field : {EShardName, ENomeFileDaEseguire, EDir}) {
+        refuseLineBreaks(field);
+    }
 
     onChecked(RBAllFilesInPath, [this] { RBAllFilesInPathClick(); });
     onChecked(RBSelectedFiles, [this] { RBSelectedFilesClick(); });

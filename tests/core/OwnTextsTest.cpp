@@ -12,12 +12,8 @@ TEST(FormatText, ReplacesNumberedMarkersAndKeepsEverythingElse) {
         const char* pattern;
         const char* expected;
     } cases[] = {
-        {"%1 of %2", "a of b"},
-        {"%2%1", "ba"},
-        {"100% %1", "100% a"},
-        {"%3 stays", "%3 stays"},
-        {"%", "%"},
-        {"%0 %1%", "%0 a%"},
+        {"%1 of %2", "a of b"},   {"%2%1", "ba"}, {"100% %1", "100% a"},
+        {"%3 stays", "%3 stays"}, {"%", "%"},     {"%0 %1%", "%0 a%"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatText(c.pattern, {"a", "b"}), c.expected) << c.pattern;
@@ -56,6 +52,20 @@ TEST(CopyFailureMessage, SaysHowManyWhereAndWhyInTheInterfaceLanguage) {
     EXPECT_EQ(copyFailureMessage(one, ItalianOwnTexts),
               "File non copiati nella directory corrente: 1 su 1. Primo: \"map0.mul\": "
               "No such file or directory");
+}
+
+// A file that Start's listing left out for its name: the message gives the
+// reason in the interface language and keeps the name on one line.
+TEST(CopyFailureMessage, NamesALeftOutFileOnOneLine) {
+    CopyOutcome leftOut{"/games/uo/", 3, 1, "/src/x\r\nInjected\x1a\x7f\tend", ""};
+    leftOut.firstNameUnfit = true;
+    EXPECT_EQ(
+        copyFailureMessage(leftOut, EnglishOwnTexts),
+        "1 of 3 files could not be copied into /games/uo/. First: \"/src/x??Injected???end\": "
+        "the shard list cannot store its name");
+    EXPECT_EQ(copyFailureMessage(leftOut, ItalianOwnTexts),
+              "File non copiati nella directory /games/uo/: 1 su 3. Primo: "
+              "\"/src/x??Injected???end\": l'elenco degli shard non ammette il suo nome");
 }
 
 }  // namespace

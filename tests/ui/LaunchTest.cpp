@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -153,6 +154,66 @@ TEST_F(Launching, TwoStartsGiveOneLaunchWithTheLaterCommandOnTheFirstCountdown) 
     EXPECT_FALSE(timer()->isActive());
     EXPECT_FALSE(gauge()->isVisible());
 }
+
+// Start A, then Start B with a file that cannot be copied, and the message
+// about it left open: the launch armed by A runs B's command and is the only
+// one; with the box checked it ends the message and closes the window.
+class FailedCopyMessageLeftOpen : public Launching, public testing::WithParamInterface<bool> {};
+
+TEST_P(FailedCopyMessageLeftOpen, NeitherDelaysNorDoublesTheLaunch) {
+    const bool closeAtLaunch = GetParam();
+    dir.write("shard/a.mul", "first");
+    const std::string first = installClient("first.sh");
+    const std::string second = installClient("second.sh");
+    open({allFiles("First", "first.sh"),
+          {"Second",
+           "second.sh",
+           false,
+           "",
+           {dir.write("b.mul", "second"), dir.file("missing.mul")}}});
+    closeBox()->setChecked(closeAtLaunch);
+    select("First");
+    start();
+    QTest::qWait(60);  // some of the countdown passes
+    const int left = timer()->remainingTime();
+    ASSERT_LT(left, 4950);
+
+    select("Second");
+    QString message;
+    test::ModalScript script;
+    script.then([&](QWidget* box) {
+        message = qobject_cast<QMessageBox*>(box)->text();
+        EXPECT_EQ(LaunchCommand, gameDir + "second.sh");
+        EXPECT_TRUE(timer()->isActive());
+        EXPECT_LE(timer()->remainingTime(), left);  // A's countdown goes on
+        EXPECT_EQ(os::currentDirectory(), dir.path());
+        window.TimerStartTimer();  // the countdown runs out with the box open
+        EXPECT_EQ(box->isVisible(), !closeAtLaunch);
+        if (box->isVisible()) {
+            test::clickOkOfMessageBox(nullptr)(box);
+        }
+    });
+    ASSERT_EQ(script.run([this] {
+        QTest::mouseClick(child<QPushButton>(&window, "BBStart"), Qt::LeftButton);
+    }),
+              1);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("1 of 2 files could not be copied")))
+        << message.toStdString();
+
+    EXPECT_TRUE(test::waitForRecord(second).has_value());
+    EXPECT_FALSE(dir.exists("first.sh.rec"));
+    EXPECT_FALSE(timer()->isActive());  // nothing left to launch
+    EXPECT_EQ(dir.read("game/b.mul"), "second");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(window.isVisible(), !closeAtLaunch);
+    EXPECT_EQ(state.Current.LastShard.view(), "Second");
+    if (closeAtLaunch) {
+        EXPECT_EQ(dir.read("CV10.cur"), test::currentBytes("Second", '\x01'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseAfterStart, FailedCopyMessageLeftOpen, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Checked" : "Unchecked"; });
 
 struct CloseCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "storage/ListLine.h"
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"
 
@@ -18,7 +19,9 @@ DirectoryList::DirectoryList(QWidget* parent)
 }
 
 void DirectoryList::setDirectory(const std::string& path) {
-    const std::vector<std::string> subdirectories = os::listDirectories(path);
+    std::vector<std::string> subdirectories = os::listDirectories(path);
+    // A directory the shard list cannot hold is never offered.
+    std::erase_if(subdirectories, [](const std::string& name) { return !fitsListLine(name); });
     m_directory = os::enterDirectory(path);
     showEntries(subdirectories);
     if (m_onChange) {

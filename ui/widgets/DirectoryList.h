@@ -7,11 +7,11 @@
 namespace corvane {
 
 // The directory list: the chain of directories from the root down to the
-// current directory, followed by its subdirectories; a double-click opens an
-// entry. It enters each directory it shows, so the process's working
-// directory follows it. The change event runs whenever its directory is set:
-// inside the setting call when the program sets it, as an event handler of
-// its own when the user opens an entry.
+// current directory, followed by its subdirectories (except those whose names
+// no line of the shard list can hold); a double-click opens an entry. It enters each directory it
+// shows, so the process's working directory follows it. The change event runs whenever its
+// directory is set: inside the setting call when the program sets it, as an event handler of its
+// own when the user opens an entry.
 class DirectoryList : public QListWidget {
 public:
     // Each entry's full path, as bytes.

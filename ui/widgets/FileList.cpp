@@ -1,6 +1,7 @@
 #include "ui/widgets/FileList.h"
 
 #include "platform/Listing.h"
+#include "storage/ListLine.h"
 
 namespace corvane {
 
@@ -9,7 +10,9 @@ FileList::FileList(QWidget* parent) : TextList(parent) {
 }
 
 void FileList::setDirectory(const std::string& path) {
-    const std::vector<std::string> names = os::listFiles(path);
+    std::vector<std::string> names = os::listFiles(path);
+    // A name the shard list cannot hold is never offered.
+    std::erase_if(names, [](const std::string& name) { return !fitsListLine(name); });
     m_directory = os::enterDirectory(path);
     setEntries(names);
 }

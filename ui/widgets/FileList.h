@@ -7,7 +7,8 @@
 namespace corvane {
 
 // The file list: the names of one directory's files by the listing rule, with
-// extended multiple selection. It enters the directory it shows.
+// extended multiple selection, leaving out names that no line of the shard
+// list can hold. It enters the directory it shows.
 class FileList : public TextList {
 public:
     explicit FileList(QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 
 #include "app/LaunchSequence.h"
 #include "core/TempDir.h"
+#include "core/posix/HostileNames.h"
 #include "core/posix/ShardDirectory.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
@@ -63,6 +64,32 @@ TEST_F(CopyShardFiles, AllFilesShardCopiesTheListedFilesAndKeepsTheirBareNames) 
     EXPECT_EQ(state.Current.LastShard.view(), "Alpha");
     EXPECT_TRUE(state.Current.closeOnStart());
     EXPECT_EQ(os::currentDirectory(), before);
+}
+
+// A file whose name no line of the shard list can hold is left out of the
+// listing and counted as failed; what the listing keeps loads back as saved.
+TEST_F(CopyShardFiles, NamesTheListCannotHoldAreLeftOutAndTheListLoadsBackAsSaved) {
+    std::vector<std::string> names = test::UnfitNames;
+    names.insert(names.end(), {std::string(ShardTerminator), test::LoneLineFeed, "plain.mul"});
+    for (const std::string& name : names) {
+        dir.write("shard/" + name, "x");
+    }
+    ShardType shard{"Alpha", "client.exe", true, dir.file("shard/"), {}};
+    const CopyOutcome outcome = start(shard);
+
+    EXPECT_EQ(shard.Files, (StringList{test::LoneLineFeed, "plain.mul"}));
+    EXPECT_EQ(outcome.total, 5u);
+    EXPECT_EQ(outcome.failed, 3u);
+    EXPECT_TRUE(outcome.firstNameUnfit);
+    EXPECT_EQ(outcome.firstFailed, dir.file("shard/") + std::string(ShardTerminator));
+    EXPECT_EQ(progress.back(), (std::pair<std::size_t, std::size_t>{2, 2}));
+    EXPECT_EQ(namesIn(dir.file("game")),
+              (std::vector<std::string>{test::LoneLineFeed, "plain.mul"}));
+
+    ShardRegistry registry;
+    registry.append(shard);
+    registry.append({"Beta", "b.exe", false, "", {"/b/one"}});
+    EXPECT_TRUE(test::sameShards(test::reloaded(registry, dir.file("Shards.zem")), registry));
 }
 
 TEST_F(CopyShardFiles, SecondStartListsTheDirectoryAgain) {

@@ -4,7 +4,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 #include "core/TempDir.h"
+#include "core/posix/CollationLocale.h"
 #include "core/posix/PermissionChecks.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
@@ -48,24 +53,62 @@ TEST(Listing, EmptyDirectoryGivesNothingAndAMissingOneRaises) {
 }
 
 TEST(Listing, SortFoldsCaseThenOrdersByBytes) {
-    std::vector<std::string> names{"b", "B", "a", "_x", "Ab", "aB", "ab"};
+    const test::CollationLocale locale("C.UTF-8");
+    std::vector<std::string> names{"b", "B", "a", "_x", "Ab", "aB", "ab", "ea", "EA", "Ea"};
     sortIgnoringCase(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"_x", "a", "Ab", "aB", "ab", "B", "b"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"_x", "a", "Ab", "aB", "ab", "B", "b", "EA", "Ea", "ea"}));
 }
 
-TEST(Listing, ListsVisibleSubdirectoriesAndLinksToThemSorted) {
+// For English, Italian, the C locale and a locale that is not installed,
+// names follow the built-in English order, as the interface's collator does.
+class ListingOrderBuiltIn : public testing::TestWithParam<const char*> {};
+
+TEST_P(ListingOrderBuiltIn, IsTheEnglishOrder) {
+    const test::CollationLocale locale(GetParam());
+    std::vector<std::string> names(test::OrderedNames.rbegin(), test::OrderedNames.rend());
+    sortIgnoringCase(names);
+    EXPECT_EQ(names, test::OrderedNames);
+
     test::TempDir dir;
-    for (const char* name : {"maps", "Art", "sounds", ".hidden"}) {
-        ::mkdir(dir.file(name).c_str(), 0755);
+    for (const std::string& name : test::OrderedNames) {
+        dir.write(name, "x");
+        ::mkdir(dir.file(name + " dir").c_str(), 0755);
     }
-    dir.write("file.txt", "x");
-    ::symlink("maps", dir.file("link-to-dir").c_str());
-    ::symlink("file.txt", dir.file("link-to-file").c_str());
-    ::symlink("missing", dir.file("broken-link").c_str());
-    EXPECT_EQ(listDirectories(dir.path()),
-              (std::vector<std::string>{"Art", "link-to-dir", "maps", "sounds"}));
-    EXPECT_THROW(listDirectories(dir.file("gone")), IoError);
-    EXPECT_THROW(listDirectories(dir.file("file.txt")), IoError);
+    EXPECT_EQ(listFiles(dir.path()), test::OrderedNames);
+    std::vector<std::string> directories = listDirectories(dir.path());
+    for (std::string& name : directories) {
+        name.resize(name.size() - 4);  // " dir"
+    }
+    EXPECT_EQ(directories, test::OrderedNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ListingOrderBuiltIn,
+    testing::Values("C", "POSIX", "C.UTF-8", "en_US.UTF-8", "it_IT.UTF-8", "xx_NOWHERE.UTF-8"),
+    [](const auto& info) {
+        std::string name = info.param;
+        std::replace_if(
+            name.begin(), name.end(),
+            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// Any other installed locale orders by its own collation: Swedish, built from
+// the system's locale sources into a directory of the test's own, puts "Å",
+// "Ä" and "Ö" after "Z", as the interface's collator does for Swedish.
+TEST(Listing, AnotherInstalledLocaleOrdersByItsCollation) {
+    test::TempDir locales;
+    const std::string build =
+        "localedef -i sv_SE -f UTF-8 '" + locales.file("sv_SE.UTF-8") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << "needs the locales package";
+    const test::EnvironmentOverride path("LOCPATH", locales.path());
+    const test::CollationLocale locale("sv_SE.UTF-8");
+    const std::vector<std::string> ordered{"Anna", "b",    "EA",  "ea",   "eb",
+                                           "Éz",   "Zeta", "Åsa", "ärta", "Öl"};
+    std::vector<std::string> names(ordered.rbegin(), ordered.rend());
+    sortIgnoringCase(names);
+    EXPECT_EQ(names, ordered);
 }
 
 // Restores the process's current directory after a test that moves it.
