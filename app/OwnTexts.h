@@ -15,6 +15,10 @@ enum class OwnText : std::size_t {
     CopyFailedOne,         // %1 of %2 (a single) file; %3 where; %4 first file; %5 reason
     CopyFailedMany,        // the same, for more than one file
     CurrentDirectoryName,  // names the game directory when its setting is empty
+    CreateShortcutItem,    // the File menu's item that writes a desktop shortcut
+    ShortcutNoShard,       // that item with no shard chosen
+    ShortcutWritten,       // %1 the desktop entry's file
+    ShortcutFailed,        // %1 the shard; %2 the reason
     Count
 };
 
