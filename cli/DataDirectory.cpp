@@ -107,9 +107,20 @@ std::vector<std::string> installMissingHelpTexts(
 }
 
 std::string executablePath() {
+    if (const char* front = std::getenv("CORVANE_PROGRAM_PATH"); given(front)) {
+        return front;
+    }
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     return error ? std::string() : self.string();
+}
+
+std::string windowProgramPath() {
+    const fs::path directory = fs::path(executablePath()).parent_path();
+    const fs::path installed = directory.parent_path() / "lib" / "corvane" / "corvane";
+    std::error_code error;
+    return fs::exists(installed, error) ? installed.string()
+                                        : (directory / "window" / "corvane").string();
 }
 
 std::vector<std::string> helpTextSources() {

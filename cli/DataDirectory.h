@@ -40,8 +40,15 @@ std::optional<std::string> chooseDataDirectory(const DataDirectorySources& sourc
 // failure.
 std::optional<std::string> enterDataDirectory(const std::string& directory);
 
-// The running program's file; empty when the system cannot tell.
+// The program the user runs: the command-line program, whose path it hands
+// to the window program in CORVANE_PROGRAM_PATH, else the running file;
+// empty when the system cannot tell.
 std::string executablePath();
+
+// The window program that the command-line program hands the window mode
+// to: installed in ../lib/corvane beside the program's directory, else
+// window/ in the build tree.
+std::string windowProgramPath();
 
 // Where the installed help texts are: the program's shared data beside its
 // installation (../share/corvane from the program's directory), then, for a

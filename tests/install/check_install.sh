@@ -13,6 +13,7 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 expected=(
     bin/corvane
+    lib/corvane/corvane
     "share/applications/$app_id.desktop"
     "share/metainfo/$app_id.metainfo.xml"
     share/corvane/enhelp.txt
