@@ -1,16 +1,28 @@
-// Program start: the application object, the main window, the state holder,
-// then the message loop, which shows the main window. Closing the main window
-// ends the loop and the program.
-#include "app/Corvane00.h"
-#include "platform/Process.h"
-#include "ui/Application.h"
-#include "ui/Corvane01.h"
+// Program start. The command line decides the mode. The modes that need no
+// window run here, without any display and without loading the window
+// toolkit, so that they start as fast as a small tool. The window mode goes
+// to the window program, started in this process's place with the same
+// arguments.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "cli/CommandLine.h"
+#include "cli/DataDirectory.h"
 
 int main(int argc, char** argv) {
-    corvane::os::setUpProcess();
-    corvane::CorvaneApplication application(argc, argv);
-    corvane::TForm01 form01;
-    corvane::TForm00 form00;
-    form01.show();
-    return application.exec();
+    const corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
+    if (commandLine.mode != corvane::cli::Mode::Window) {
+        return corvane::cli::runCommandMode(commandLine, argc, argv);
+    }
+    // The window program's shortcuts and help texts belong to this program.
+    ::setenv("CORVANE_PROGRAM_PATH", corvane::cli::executablePath().c_str(), 1);
+    const std::string window = corvane::cli::windowProgramPath();
+    ::execv(window.c_str(), argv);
+    std::cerr << "corvane: cannot start the window program \"" << window
+              << "\": " << std::strerror(errno) << '\n';
+    return 2;
 }

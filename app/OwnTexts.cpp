@@ -7,6 +7,10 @@ const OwnTextSet EnglishOwnTexts = {{
     "%1 of %2 files could not be copied into %3. First: \"%4\": %5",  // CopyFailedMany
     "the current directory",                                          // CurrentDirectoryName
     "the shard list cannot store its name",                           // NameNotStorable
+    "Create desktop shortcut",                                        // CreateShortcutItem
+    "You must choose the shard for the shortcut first",               // ShortcutNoShard
+    "Desktop shortcut created: %1",                                   // ShortcutWritten
+    "Cannot create the desktop shortcut for \"%1\": %2",              // ShortcutFailed
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -14,6 +18,10 @@ const OwnTextSet ItalianOwnTexts = {{
     "File non copiati nella directory %3: %1 su %2. Primo: \"%4\": %5",  // CopyFailedMany
     "corrente",                                                          // CurrentDirectoryName
     "l'elenco degli shard non ammette il suo nome",                      // NameNotStorable
+    "Crea collegamento sul desktop",                                     // CreateShortcutItem
+    "Devi prima scegliere lo shard per il collegamento",                 // ShortcutNoShard
+    "Collegamento sul desktop creato: %1",                               // ShortcutWritten
+    "Impossibile creare il collegamento per \"%1\": %2",                 // ShortcutFailed
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

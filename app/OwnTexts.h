@@ -16,6 +16,10 @@ enum class OwnText : std::size_t {
     CopyFailedMany,        // the same, for more than one file
     CurrentDirectoryName,  // names the game directory when its setting is empty
     NameNotStorable,       // why a listed file was left out: no list line can hold its name
+    CreateShortcutItem,    // the File menu's item that writes a desktop shortcut
+    ShortcutNoShard,       // that item with no shard chosen
+    ShortcutWritten,       // %1 the desktop entry's file
+    ShortcutFailed,        // %1 the shard; %2 the reason
     Count
 };
 

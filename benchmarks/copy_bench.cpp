@@ -1,6 +1,8 @@
 // Times Start's copy phase (listing the shard's directory and copying every
 // file into the game directory) against `cp` of the same files to the same
-// place, for many small files and for a few large ones.
+// place, for many small files and for a few large ones; then the same start
+// from the command line, `corvane --start NAME --no-wait`, as a whole process
+// from its start to its end.
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,9 +53,28 @@ void launcherCopy(const fs::path& source, const fs::path& target) {
     ShardType shard{"Bench", "client.exe", true, source.string() + "/", {}};
     const CopyOutcome outcome = copyShardFiles(state, shard, false, {});
     if (!outcome.allCopied()) {
-        std::fprintf(stderr, "copy failed: %s\n", copyFailureMessage(outcome, EnglishOwnTexts).c_str());
+        std::fprintf(stderr, "copy failed: %s\n",
+                     copyFailureMessage(outcome, EnglishOwnTexts).c_str());
         std::exit(1);
     }
+}
+
+// A data directory whose one shard "Bench" copies all files of `source` into
+// `target`; its client does not exist, so nothing is launched.
+void writeDataDirectory(const fs::path& dataDir, const fs::path& source, const fs::path& target) {
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / "Shards.zem", std::ios::binary)
+        << "Corvane - Shards version 1\r\nBench\r\nclient.exe\r\n1\r\n"
+        << source.string() << "/\r\n[ZEM FINESHARD]\r\n";
+    TForm00 state;
+    state.Config.UODir = target.string() + "/";
+    std::ofstream(dataDir / "CV10.cfg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&state.Config), sizeof(state.Config));
+}
+
+void commandLineStart(const fs::path& dataDir) {
+    bench::runProgram(
+        {CORVANE_PROGRAM, "--data-dir", dataDir.string(), "--start", "Bench", "--no-wait"});
 }
 
 // `cp` keeping permission bits and modification time, as the launcher does.
@@ -75,8 +96,11 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
 
     // Best of three runs each, taking turns at going first, as the machine
     // may be busy with other work.
+    const fs::path dataDir = base / "data";
+    writeDataDirectory(dataDir, source, target);
     double ours = 1e300;
     double theirs = 1e300;
+    double process = 1e300;
     const auto timeLauncher = [&] {
         resetTarget(target);
         ours = std::min(ours, bench::milliseconds([&] { launcherCopy(source, target); }));
@@ -85,17 +109,26 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
         resetTarget(target);
         theirs = std::min(theirs, bench::milliseconds([&] { cpCopy(source, target); }));
     };
+    const auto timeProcess = [&] {
+        resetTarget(target);
+        process = std::min(process, bench::milliseconds([&] { commandLineStart(dataDir); }));
+    };
     for (int run = 0; run < 3; ++run) {
         if (run % 2 == 0) {
             timeLauncher();
             timeCp();
+            timeProcess();
         } else {
+            timeProcess();
             timeCp();
             timeLauncher();
         }
     }
     bench::reportLine(std::string("copy ") + label + " vs cp (best of 3)", ours, theirs,
                       TargetRatio);
+    bench::reportLine(std::string("--start, ") + label + " vs cp (best of 3)", process, theirs,
+                      TargetRatio);
+    fs::remove_all(dataDir);
     fs::remove_all(source);
     fs::remove_all(target);
 }

@@ -3,6 +3,12 @@
 
 # The Debian packages the project needs (see the README).
 CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev xvfb locales)
+# What the install test runs on the installed files: the desktop entry's and
+# the AppStream metadata's validators.
+CORVANE_INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream)
+# What ./package needs besides: the dependencies of the program computed by
+# dpkg-shlibdeps, and lintian to check the package.
+CORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian "${CORVANE_INSTALL_CHECK_PACKAGES[@]}")
 # What the Windows build of the core and its run under Wine need.
 CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64)
 # What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.

@@ -6,6 +6,9 @@
 //   about.png         88 x 108, 24-bit: the about box's picture
 //   ok.png            32 x 32: the about box's OK button
 //   corvane.png       64 x 64: the application icon
+// and, when a second directory is given (data/icons in the source tree), the
+// application icon for the desktop's icon theme, one file per size:
+//   corvane-N.png     N x N for N = 16, 32, 48, 64, 128, 256
 // The PNG files are committed; run this only to change the pictures.
 #include <QDir>
 #include <QGuiApplication>
@@ -153,12 +156,22 @@ QImage okPicture() {
     return image;
 }
 
-QImage applicationIcon() {
-    QImage image(64, 64, QImage::Format_ARGB32);
+// The emblem on a transparent square of `size` pixels, placed as on 64 x 64.
+QImage applicationIcon(int size = 64) {
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    drawEmblem(painter, QRectF(9, 2, 46, 60), true);
+    const qreal scale = size / 64.0;
+    drawEmblem(painter, QRectF(9 * scale, 2 * scale, 46 * scale, 60 * scale), true);
     return image;
+}
+
+bool save(const QImage& image, const QString& path) {
+    if (!image.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -168,8 +181,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIRECTORY\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIRECTORY [ICON_DIRECTORY]\n", argv[0]);
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -181,10 +194,17 @@ int main(int argc, char** argv) {
                     {"ok.png", okPicture()},
                     {"corvane.png", applicationIcon()}};
     for (const auto& picture : pictures) {
-        const QString path = out.filePath(QLatin1String(picture.name));
-        if (!picture.image.save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        if (!save(picture.image, out.filePath(QLatin1String(picture.name)))) {
             return 1;
+        }
+    }
+    if (argc == 3) {
+        const QDir icons(QString::fromLocal8Bit(argv[2]));
+        for (const int size : {16, 32, 48, 64, 128, 256}) {
+            if (!save(applicationIcon(size),
+                      icons.filePath(QStringLiteral("corvane-%1.png").arg(size)))) {
+                return 1;
+            }
         }
     }
     return 0;

@@ -1,5 +1,8 @@
 #include "ui/Collation.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace corvane {
 
 QCollator caseInsensitiveCollator() {
@@ -10,6 +13,20 @@ QCollator caseInsensitiveCollator() {
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
+}
+
+std::vector<std::size_t> sortedOrder(const std::vector<QString>& texts, const QCollator& collator) {
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts) {
+        keys.push_back(collator.sortKey(text));
+    }
+    std::vector<std::size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        return keys[a].compare(keys[b]) < 0;
+    });
+    return order;
 }
 
 }  // namespace corvane

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCollator>
+#include <QString>
+#include <cstddef>
+#include <vector>
 
 namespace corvane {
 
@@ -8,5 +11,9 @@ namespace corvane {
 // configured locale (the "C" locale) English rules apply, so that names still
 // sort alphabetically regardless of case.
 QCollator caseInsensitiveCollator();
+
+// The positions of `texts` in the order in which the shard chooser lists
+// them: sorted by `collator`, equal texts keeping their given order.
+std::vector<std::size_t> sortedOrder(const std::vector<QString>& texts, const QCollator& collator);
 
 }  // namespace corvane

@@ -17,6 +17,7 @@
 #include "app/Corvane00.h"
 #include "app/Credits.h"
 #include "app/LaunchSequence.h"
+#include "cli/DesktopEntry.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
@@ -42,6 +43,11 @@ namespace corvane {
 std::string LaunchCommand;
 
 namespace {
+
+QString ownText(OwnText id, const OwnTextSet& texts) {
+    const std::string_view text = texts[id];
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
 
 bool isEnterKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
@@ -144,6 +150,11 @@ void TForm01::createMenu() {
     };
     File1 = menu("File1", QStringLiteral("File"));
     Exit1 = item(File1, "Exit1", QStringLiteral("Exit"), &TForm01::Exit1Click);
+    // After the designed item, which the relabelling finds by its position.
+    File1->addSeparator();
+    CreateShortcut1 =
+        item(File1, "CreateShortcut1", ownText(OwnText::CreateShortcutItem, EnglishOwnTexts),
+             &TForm01::CreateShortcut1Click);
     Option1 = menu("Option1", QStringLiteral("Option"));
     Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"),
                           &TForm01::Configuration1Click);
@@ -344,6 +355,7 @@ void TForm01::BBCaricaLinguaClick() {
     menuItem(1, 0)->setText(uiText(12));
     menuItem(2, 0)->setText(uiText(13));
     menuItem(2, 2)->setText(uiText(14));
+    CreateShortcut1->setText(ownText(OwnText::CreateShortcutItem, Form00->ownTexts()));
 }
 
 void TForm01::Help2Click() {
@@ -392,6 +404,23 @@ void TForm01::BBStartClick() {
     if (!copied.allCopied()) {
         showMessage(QString::fromLocal8Bit(copyFailureMessage(copied, Form00->ownTexts())));
     }
+}
+
+void TForm01::CreateShortcut1Click() {
+    const OwnTextSet& texts = Form00->ownTexts();
+    if (!CBShardNames->hasSelection()) {
+        showMessage(ownText(OwnText::ShortcutNoShard, texts));
+        return;
+    }
+    const std::string name = CBShardNames->selectedName();
+    std::string message;
+    try {
+        message = formatText(texts[OwnText::ShortcutWritten],
+                             {cli::writeShortcutFor(name, Form00->BaseDir)});
+    } catch (const std::exception& error) {
+        message = formatText(texts[OwnText::ShortcutFailed], {name, error.what()});
+    }
+    showMessage(QString::fromLocal8Bit(message));
 }
 
 void TForm01::TimerStartTimer() {

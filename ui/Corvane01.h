@@ -42,6 +42,8 @@ public:
     void About1Click();
     void BBStartClick();
     void TimerStartTimer();
+    // Writes a desktop shortcut that starts the chosen shard.
+    void CreateShortcut1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +75,7 @@ private:
     QMenu* Option1;
     QMenu* Help1;
     QAction* Exit1;
+    QAction* CreateShortcut1;
     QAction* Configuration1;
     QAction* Help2;
     QAction* N1;

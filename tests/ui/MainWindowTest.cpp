@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 
 #include "storage/ShardListFile.h"
 #include "ui/Corvane01.h"
@@ -258,15 +260,44 @@ TEST_F(MainWindow, MenuHasTheDesignedItems) {
             captions << (item->isSeparator() ? "-" : item->text());
         }
     }
-    EXPECT_EQ(captions, QStringList({"File", "Exit", "Option", "Configuration", "Help", "Help", "-",
-                                     "About"}));
+    // The shortcut item follows the designed one, which keeps its position.
+    EXPECT_EQ(captions, QStringList({"File", "Exit", "-", "Create desktop shortcut", "Option",
+                                     "Configuration", "Help", "Help", "-", "About"}));
+}
+
+TEST_F(MainWindow, CreateDesktopShortcutWritesTheChosenShardsEntry) {
+    dir.write("Shards.zem", Header + block("Alpha", "a"));
+    open();
+    state.BBApplicaLinguaBaseClick();  // the messages follow the set applied last
+    const std::string applications = dir.file("xdg/applications/");
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    ::setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
+    const auto restore = qScopeGuard([&] {
+        saved != nullptr ? ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1)
+                         : ::unsetenv("XDG_DATA_HOME");
+    });
+    QAction* item = child<QAction>(&window, "CreateShortcut1");
+    const auto trigger = [item] { item->trigger(); };
+
+    EXPECT_EQ(test::answerMessageBox(trigger).value_or(""),
+              "You must choose the shard for the shortcut first");
+    EXPECT_FALSE(dir.exists("xdg"));
+    pick(0);
+    EXPECT_EQ(test::answerMessageBox(trigger).value_or(""),
+              QString::fromStdString("Desktop shortcut created: " + applications +
+                                     "corvane-Alpha.desktop"));
+    const std::string entry = dir.read("xdg/applications/corvane-Alpha.desktop");
+    // The working directory is no default data directory: the entry names it.
+    EXPECT_NE(entry.find(" --data-dir " + dir.path() + " --start Alpha\n"), std::string::npos)
+        << entry;
 }
 
 struct RelabelCase {
     const char* name;
     void (TForm00::*apply)();
     std::int32_t language;
-    QStringList texts;  // caption, group, Add, Edit, Delete, Start, box, 3 menus, 4 items
+    QStringList texts;  // caption, group, Add, Edit, Delete, Start, box, 3 menus, 5 items
 };
 
 class MainWindowRelabel : public MainWindow, public testing::WithParamInterface<RelabelCase> {};
@@ -287,7 +318,7 @@ TEST_P(MainWindowRelabel, TakesTheTabledTexts) {
     for (QAction* menu : window.menuBar()->actions()) {
         shown << menu->text();
     }
-    for (const char* name : {"Exit1", "Configuration1", "Help2", "About1"}) {
+    for (const char* name : {"Exit1", "Configuration1", "Help2", "About1", "CreateShortcut1"}) {
         shown << child<QAction>(&window, name)->text();
     }
     EXPECT_EQ(shown, GetParam().texts);
@@ -310,7 +341,8 @@ const QStringList English{"Corvane 1.2",
                           "Exit",
                           "Configuration",
                           "Help",
-                          "About"};
+                          "About",
+                          "Create desktop shortcut"};
 const QStringList Italian{"Corvane 1.2",
                           "Shard",
                           "Nuovo Shard",
@@ -324,7 +356,8 @@ const QStringList Italian{"Corvane 1.2",
                           "Esci",
                           "Configurazione",
                           "Aiuto",
-                          "Riguardo"};
+                          "Riguardo",
+                          "Crea collegamento sul desktop"};
 
 INSTANTIATE_TEST_SUITE_P(
     Appliers, MainWindowRelabel,

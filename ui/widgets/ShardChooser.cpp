@@ -33,25 +33,21 @@ void ShardChooser::clearAll() {
 }
 
 void ShardChooser::setNames(const std::vector<std::string>& names) {
-    struct Entry {
-        QCollatorSortKey key;
-        QStandardItem* item;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(names.size());
+    std::vector<QStandardItem*> items;
+    std::vector<QString> texts;
+    items.reserve(names.size());
+    texts.reserve(names.size());
     for (const std::string& name : names) {
-        QStandardItem* item = nameItem(name);
-        entries.push_back({m_collator.sortKey(item->text()), item});
+        items.push_back(nameItem(name));
+        texts.push_back(items.back()->text());
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.key.compare(b.key) < 0; });
     // Filling a model that no view watches yet, then handing it over at once,
     // keeps large lists linear.
     auto* model = new QStandardItemModel(this);
     QList<QStandardItem*> column;
-    column.reserve(qsizetype(entries.size()));
-    for (const Entry& entry : entries) {
-        column.append(entry.item);
+    column.reserve(qsizetype(items.size()));
+    for (const std::size_t position : sortedOrder(texts, m_collator)) {
+        column.append(items[position]);
     }
     model->appendColumn(column);
     setModel(model);  // deletes the previous model, which the chooser owns

@@ -1,0 +1,41 @@
+#include "cli/TerminalProgress.h"
+
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace corvane::cli {
+
+namespace {
+
+constexpr std::size_t BarWidth = 30;
+
+}  // namespace
+
+CopyProgress terminalProgress(std::FILE* stream) {
+    if (isatty(fileno(stream)) == 0) {
+        return {};
+    }
+    return [stream, shown = std::size_t(-1)](std::size_t done, std::size_t total) mutable {
+        const std::size_t percent = total == 0 ? 100 : done * 100 / total;
+        if (percent == shown && done != total) {
+            return;  // redraw only when the bar changes
+        }
+        shown = percent;
+        const std::size_t filled = percent * BarWidth / 100;
+        std::fprintf(stream, "\rCopying [%s%s] %3zu%% %zu/%zu", std::string(filled, '#').c_str(),
+                     std::string(BarWidth - filled, ' ').c_str(), percent, done, total);
+        if (done == total) {
+            std::fputc('\n', stream);
+        }
+        std::fflush(stream);
+    };
+}
+
+}  // namespace corvane::cli

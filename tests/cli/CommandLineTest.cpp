@@ -1,0 +1,278 @@
+// The program's command-line modes, run as real processes without any
+// display: no DISPLAY, no QT_QPA_PLATFORM, HOME in a temporary directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/ProgramRun.h"
+#include "core/SettingsBytes.h"
+#include "core/TempDir.h"
+#include "core/posix/RunRecord.h"
+#include "storage/ShardListFile.h"
+
+namespace corvane {
+namespace {
+
+using test::ProgramResult;
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CommandLine : public testing::Test {
+protected:
+    CommandLine() {
+        ::mkdir(home.c_str(), 0755);
+        ::mkdir(dir.file("game").c_str(), 0755);
+        ::mkdir(dir.file("shard").c_str(), 0755);
+    }
+
+    ProgramResult corvane(const std::vector<std::string>& arguments) const {
+        return test::runProgram(CORVANE_PROGRAM, arguments, environment, dir.path());
+    }
+    // The data files of a configured installation in `dataDir`.
+    void writeDataFiles(const std::string& dataDir, const std::vector<ShardType>& shards) const {
+        std::filesystem::create_directories(dataDir);
+        ShardRegistry registry;
+        for (const ShardType& shard : shards) {
+            registry.append(shard);
+        }
+        saveShardList(dataDir + "/Shards.zem", registry);
+        std::ofstream(dataDir + "/CV10.cfg", std::ios::binary)
+            << test::configBytes(dir.file("game/"), 'F', 0);
+    }
+    ShardType allFiles(const std::string& name, const std::string& exe = "client") const {
+        return {name, exe, true, dir.file("shard/"), {}};
+    }
+
+    test::TempDir dir;
+    const std::string home = dir.file("home");
+    const std::string defaultDataDir = home + "/.local/share/corvane";
+    const std::string dataDir = dir.file("data");
+    std::map<std::string, std::string> environment{{"HOME", home}, {"PATH", "/usr/bin:/bin"}};
+};
+
+TEST_F(CommandLine, HelpListsEveryOptionAndVersionPrintsTheProjectVersion) {
+    const ProgramResult help = corvane({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    for (const char* option : {"--help", "--version", "--data-dir <DIR>", "--list",
+                               "--start <NAME>", "--no-wait", "--create-shortcut <NAME>"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    for (const char* version : {"--version", "-v"}) {
+        const ProgramResult shown = corvane({version});
+        EXPECT_EQ(shown.exitStatus, 0);
+        EXPECT_EQ(shown.out, "corvane 1.2\n");
+        EXPECT_EQ(shown.err, "");
+    }
+    EXPECT_FALSE(dir.exists("home/.local"));  // neither needs the data directory
+}
+
+TEST_F(CommandLine, BadCommandLinesEndWithStatusTwoAndPointToHelp) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},   {"--start"},         {"--list", "--start", "A"},
+        {"--no-wait"}, {"--list", "stray"}, {"--create-shortcut", "A", "--list"},
+    };
+    for (const auto& arguments : cases) {
+        const ProgramResult result = corvane(arguments);
+        EXPECT_EQ(result.exitStatus, 2) << arguments[0];
+        EXPECT_NE(result.err.find("corvane --help"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+struct DataDirCase {
+    const char* name;
+    const char* option;       // --data-dir, relative to the working directory
+    const char* environment;  // CORVANE_DATA_DIR
+    const char* xdgDataHome;  // relative to the temporary directory, or as is
+    const char* expected;     // relative to the temporary directory
+};
+
+class DataDirectoryChoice : public CommandLine, public testing::WithParamInterface<DataDirCase> {};
+
+TEST_P(DataDirectoryChoice, IsCreatedFilledWithTheHelpTextsAndUsed) {
+    const DataDirCase& c = GetParam();
+    std::vector<std::string> arguments{"--list"};
+    if (c.option != nullptr) {
+        arguments.insert(arguments.end(), {"--data-dir", c.option});
+    }
+    if (c.environment != nullptr) {
+        environment["CORVANE_DATA_DIR"] = dir.file(c.environment);
+    }
+    if (c.xdgDataHome != nullptr) {
+        environment["XDG_DATA_HOME"] =
+            c.xdgDataHome[0] == '/' ? dir.file(c.xdgDataHome + 1) : c.xdgDataHome;
+    }
+    const std::string expected = dir.file(c.expected);
+    ::mkdir(dir.file("xdg").c_str(), 0755);
+    writeDataFiles(expected, {allFiles("Here")});
+    writeDataFiles(dir.file("elsewhere"), {allFiles("Elsewhere")});
+
+    const ProgramResult result = corvane(arguments);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "Here\n");
+    for (const char* help : {"enhelp.txt", "ithelp.txt"}) {
+        EXPECT_EQ(fileText(expected + "/" + help),
+                  fileText(std::string(CORVANE_SOURCE_DATA_DIR) + "/" + help));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, DataDirectoryChoice,
+    testing::Values(
+        DataDirCase{"OptionBeforeEverything", "chosen", "elsewhere", "/xdg", "chosen"},
+        DataDirCase{"OptionMadeOfNewDirectories", "new/deeper", nullptr, nullptr, "new/deeper"},
+        DataDirCase{"EnvironmentBeforeXdg", nullptr, "chosen", "/xdg", "chosen"},
+        DataDirCase{"XdgDataHome", nullptr, nullptr, "/xdg", "xdg/corvane"},
+        DataDirCase{"RelativeXdgDataHomeIsIgnored", nullptr, nullptr, "xdg",
+                    "home/.local/share/corvane"},
+        DataDirCase{"DefaultUnderHome", nullptr, nullptr, nullptr, "home/.local/share/corvane"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, HelpTextsAlreadyThereAreNeverReplaced) {
+    writeDataFiles(defaultDataDir, {});
+    std::ofstream(defaultDataDir + "/enhelp.txt") << "my own notes";
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(corvane({"--list"}).exitStatus, 0);
+    }
+    EXPECT_EQ(fileText(defaultDataDir + "/enhelp.txt"), "my own notes");
+    EXPECT_EQ(fileText(defaultDataDir + "/ithelp.txt"),
+              fileText(std::string(CORVANE_SOURCE_DATA_DIR) + "/ithelp.txt"));
+}
+
+TEST_F(CommandLine, ListPrintsTheNamesInTheChoosersOrderDuplicatesIncluded) {
+    writeDataFiles(defaultDataDir, {allFiles("beta"), allFiles("Alpha"), allFiles("gamma"),
+                                    allFiles("alpha"), allFiles("Beta"), allFiles("beta")});
+    const ProgramResult result = corvane({"--list"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, "Alpha\nalpha\nbeta\nBeta\nbeta\ngamma\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CommandLine, ListOfAMissingShardListIsEmpty) {
+    const ProgramResult result = corvane({"--list", "--data-dir", "fresh"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(dir.exists("fresh/enhelp.txt"));
+}
+
+// --start with a client in the game directory that records its run.
+class Starting : public CommandLine {
+protected:
+    std::string installClient(const std::string& exe = "client") const {
+        test::writeRecordingProgram(dir.file("game/" + exe), dir.file(exe + ".rec"));
+        return dir.file(exe + ".rec");
+    }
+    ProgramResult start(const std::string& name) const {
+        return corvane({"--data-dir", dataDir, "--start", name, "--no-wait"});
+    }
+};
+
+TEST_F(Starting, CopiesLaunchesRecordsTheShardAndEndsWithStatusZero) {
+    dir.write("shard/a.mul", "new a");
+    dir.write("shard/b.idx", "new b");
+    dir.write("game/a.mul", "old a, longer");
+    writeDataFiles(dataDir, {allFiles("Alpha", "client")});
+    // The stored flag byte and the bytes behind the stored name stay.
+    std::string stored = test::currentBytes("Some much longer name", '\2');
+    std::ofstream(dataDir + "/CV10.cur", std::ios::binary) << stored;
+    const std::string record = installClient();
+
+    const ProgramResult result = start("Alpha");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // not a terminal: no progress bar
+    EXPECT_EQ(dir.read("game/a.mul"), "new a");
+    EXPECT_EQ(dir.read("game/b.idx"), "new b");
+    const auto ran = test::waitForRecord(record);
+    ASSERT_TRUE(ran.has_value());
+    EXPECT_EQ(ran->directory, dataDir);  // the launcher's current directory
+    EXPECT_TRUE(ran->ownSession);
+    stored[0] = 5;
+    stored.replace(1, 5, "Alpha");
+    EXPECT_EQ(fileText(dataDir + "/CV10.cur"), stored);
+}
+
+TEST_F(Starting, TakesTheFirstOfTwoSameNamedShardsInFileOrder) {
+    writeDataFiles(dataDir, {allFiles("Twin", "first"), allFiles("Twin", "second")});
+    const std::string first = installClient("first");
+    const std::string second = installClient("second");
+    EXPECT_EQ(start("Twin").exitStatus, 0);
+    EXPECT_TRUE(test::waitForRecord(first).has_value());
+    EXPECT_FALSE(dir.exists("second.rec"));
+    EXPECT_EQ(fileText(dataDir + "/CV10.cur"), test::currentBytes("Twin", '\0'));
+}
+
+TEST_F(Starting, FilesThatCannotBeCopiedAreReportedStatusOneAndTheClientStillRuns) {
+    dir.write("shard/here.mul", "here");
+    writeDataFiles(dataDir, {{"Picked",
+                              "client",
+                              false,
+                              "",
+                              {dir.file("shard/here.mul"), dir.file("shard/missing.mul")}}});
+    const std::string record = installClient();
+
+    const ProgramResult result = start("Picked");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find("1 of 2 files could not be copied into " + dir.file("game/")),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(dir.file("shard/missing.mul")), std::string::npos);
+    EXPECT_EQ(dir.read("game/here.mul"), "here");
+    EXPECT_TRUE(test::waitForRecord(record).has_value());
+}
+
+struct CannotStartCase {
+    const char* name;
+    const char* shard;
+    const char* config;  // "none", "empty", "short", "no game dir" or "good"
+    const char* said;    // part of the message
+};
+
+class StartRefused : public Starting, public testing::WithParamInterface<CannotStartCase> {};
+
+TEST_P(StartRefused, EndsWithStatusTwoCopyingAndLaunchingNothing) {
+    const CannotStartCase& c = GetParam();
+    dir.write("shard/a.mul", "a");
+    writeDataFiles(dataDir, {allFiles("Alpha")});
+    const std::string config = c.config;
+    if (config == "none") {
+        ::unlink((dataDir + "/CV10.cfg").c_str());
+    } else if (config == "empty" || config == "short") {
+        std::ofstream(dataDir + "/CV10.cfg", std::ios::binary) << (config == "short" ? "x" : "");
+    } else if (config == "no game dir") {
+        std::ofstream(dataDir + "/CV10.cfg", std::ios::binary)
+            << test::configBytes(dir.file("gone/"), '\0', 0);
+    }
+    const std::string record = installClient();
+
+    const ProgramResult result = start(c.shard);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    EXPECT_FALSE(dir.exists("game/a.mul"));
+    EXPECT_FALSE(dir.exists("data/CV10.cur"));
+    EXPECT_FALSE(test::waitForRecord(record, std::chrono::milliseconds(300)).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartRefused,
+    testing::Values(
+        CannotStartCase{"UnknownShard", "Beta", "good", "\"corvane --list\" shows the shard names"},
+        CannotStartCase{"NameDiffersInCase", "alpha", "good", "no shard named \"alpha\""},
+        CannotStartCase{"NoConfiguration", "Alpha", "none", "Run Corvane once"},
+        CannotStartCase{"EmptyConfiguration", "Alpha", "empty", "Run Corvane once"},
+        CannotStartCase{"ShortConfiguration", "Alpha", "short", "Run Corvane once"},
+        CannotStartCase{"MissingGameDirectory", "Alpha", "no game dir", "does not exist"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,176 @@
+// Desktop shortcuts: the Exec quoting and file names, and --create-shortcut
+// run as a real process, its entries checked by desktop-file-validate and
+// read back as a desktop does.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "cli/DesktopEntry.h"
+#include "cli/DesktopEntryReading.h"
+#include "cli/ProgramRun.h"
+#include "core/SettingsBytes.h"
+#include "core/TempDir.h"
+#include "storage/ShardListFile.h"
+
+namespace corvane {
+namespace {
+
+using test::ProgramResult;
+
+// Names that a shard may bear and that a shell or a desktop would misread.
+const std::vector<std::string> HostileNames = {
+    "Plain",
+    "Two  spaces inside",
+    " leading and trailing ",
+    "double \" and single ' quotes",
+    "100% %f %U %%",
+    "back\\slash \\\\ and \\\"",
+    "$HOME `id` $(id) ${x}",
+    "Città d'Oro ☀ Ærø",
+    "semi;colon=equals#hash[group]",
+    "tab\there",
+    "line\nbreak",
+    "--help",
+    "-",
+    "<>|&*?~()",
+};
+
+TEST(ExecQuoting, QuotesOnlyWhatNeedsItAndEscapesInsideQuotes) {
+    const struct {
+        const char* argument;
+        const char* quoted;
+    } cases[] = {
+        {"corvane", "corvane"},
+        {"/usr/bin/corvane", "/usr/bin/corvane"},
+        {"", "\"\""},
+        {"a b", "\"a b\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"$x `y` \\z", "\"\\$x \\`y\\` \\\\z\""},
+        {"100%", "100%%"},
+        {"50% off", "\"50%% off\""},
+        {"Città", "Città"},
+        {"it's", "\"it's\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cli::quoteExecArgument(c.argument), c.quoted) << c.argument;
+    }
+}
+
+TEST(ShortcutFileName, IsSafeDistinctAndBounded) {
+    std::set<std::string> seen;
+    std::vector<std::string> names = HostileNames;
+    names.insert(names.end(), {"a_20b", "a b", "A b", std::string(300, 'x'),
+                               std::string(300, 'x') + "y", "/etc/passwd", "..", "\xff\xfe"});
+    for (const std::string& name : names) {
+        const std::string file = cli::shortcutFileName(name);
+        EXPECT_TRUE(seen.insert(file).second) << "shared by " << name;
+        EXPECT_LE(file.size(), 200u) << name;
+        EXPECT_EQ(file.rfind("corvane-", 0), 0u) << file;
+        EXPECT_EQ(file.substr(file.size() - 8), ".desktop") << file;
+        for (const char c : file) {
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
+                        c == '.')
+                << file;
+        }
+    }
+    EXPECT_EQ(cli::shortcutFileName("My Shard-2"), "corvane-My_20Shard-2.desktop");
+}
+
+TEST(ShortcutNames, ThatADesktopEntryCannotHoldAreRefused) {
+    for (const char* name : {"", "\xff", "caf\xc3", "bell\a", "del\x7f", "\xed\xa0\x80"}) {
+        EXPECT_FALSE(cli::fitsDesktopEntry(name)) << name;
+    }
+    for (const std::string& name : HostileNames) {
+        EXPECT_TRUE(cli::fitsDesktopEntry(name)) << name;
+    }
+}
+
+// --create-shortcut as a process, in a data directory with every hostile name.
+class CreateShortcut : public testing::Test {
+protected:
+    CreateShortcut() {
+        ::mkdir(dir.file("home").c_str(), 0755);
+        writeShardList(dir.file("data"));
+    }
+    void writeShardList(const std::string& dataDir) const {
+        std::filesystem::create_directories(dataDir);
+        ShardRegistry registry;
+        for (const std::string& name : HostileNames) {
+            registry.append({name, "client.exe", true, dir.file("shard/"), {}});
+        }
+        saveShardList(dataDir + "/Shards.zem", registry);
+    }
+    ProgramResult create(const std::vector<std::string>& arguments) const {
+        return test::runProgram(CORVANE_PROGRAM, arguments, environment, dir.path());
+    }
+    // The entry's file, as the program reports it.
+    std::string entryPath(const ProgramResult& result) const {
+        const std::string prefix = "Desktop shortcut written: ";
+        EXPECT_EQ(result.out.rfind(prefix, 0), 0u) << result.out;
+        std::string path = result.out.substr(prefix.size());
+        path.pop_back();  // the line end
+        EXPECT_EQ(path.rfind(dir.file("xdg/applications/"), 0), 0u) << path;
+        return path;
+    }
+    std::string entryText(const ProgramResult& result) const {
+        std::ifstream in(entryPath(result), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    test::TempDir dir;
+    std::map<std::string, std::string> environment{
+        {"HOME", dir.file("home")}, {"XDG_DATA_HOME", dir.file("xdg")}, {"PATH", "/usr/bin:/bin"}};
+};
+
+TEST_F(CreateShortcut, HostileNamesGiveValidEntriesThatStartExactlyThatShard) {
+    for (const std::string& name : HostileNames) {
+        SCOPED_TRACE(name);
+        const ProgramResult result = create({"--data-dir", "data", "--create-shortcut", name});
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        const std::string text = entryText(result);
+        const auto keys = test::desktopEntryKeys(text);
+
+        // Written where the desktop looks, and accepted by its validator.
+        const ProgramResult validated = test::runProgram(
+            "/usr/bin/desktop-file-validate", {entryPath(result)}, environment, dir.path());
+        EXPECT_EQ(validated.exitStatus, 0) << validated.out << validated.err << text;
+        EXPECT_EQ(validated.out + validated.err, "") << text;
+
+        EXPECT_EQ(test::unescapeString(keys.at("Name")), name);
+        EXPECT_EQ(keys.at("Icon"), "corvane");
+        EXPECT_EQ(keys.at("Type"), "Application");
+        // The program is not on this PATH, so the entry names its full path;
+        // the data directory is not the default one, so it is passed.
+        EXPECT_EQ(test::execArguments(test::unescapeString(keys.at("Exec"))),
+                  std::vector<std::string>(
+                      {CORVANE_PROGRAM, "--data-dir", dir.file("data"), "--start", name}));
+    }
+}
+
+TEST_F(CreateShortcut, DefaultDataDirectoryAndProgramOnThePathGiveTheShortForm) {
+    writeShardList(dir.file("xdg/corvane"));
+    const std::string program = CORVANE_PROGRAM;
+    environment["PATH"] = program.substr(0, program.rfind('/')) + ":/usr/bin:/bin";
+    const ProgramResult result = create({"--create-shortcut", "Two  spaces inside"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(test::desktopEntryKeys(entryText(result)).at("Exec"),
+              "corvane --start \"Two  spaces inside\"");
+}
+
+TEST_F(CreateShortcut, UnknownOrUnfitNamesWriteNothingAndEndWithStatusTwo) {
+    for (const char* name : {"Nobody", "plain", "\xff"}) {
+        const ProgramResult result = create({"--data-dir", "data", "--create-shortcut", name});
+        EXPECT_EQ(result.exitStatus, 2) << name;
+        EXPECT_NE(result.err.find("corvane --list"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(dir.exists("xdg/applications"));
+}
+
+}  // namespace
+}  // namespace corvane
