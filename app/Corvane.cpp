@@ -12,8 +12,10 @@
 
 #include "cli/CommandLine.h"
 #include "cli/DataDirectory.h"
+#include "platform/Process.h"
 
 int main(int argc, char** argv) {
+    corvane::os::setUpProcess();  // stays in force in the window program
     const corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
     if (commandLine.mode != corvane::cli::Mode::Window) {
         return corvane::cli::runCommandMode(commandLine, argc, argv);

@@ -5,11 +5,13 @@
 // its own it also serves the modes of the command line.
 #include "app/Corvane00.h"
 #include "cli/CommandLine.h"
+#include "platform/Process.h"
 #include "ui/Application.h"
 #include "ui/Corvane01.h"
 #include "ui/Messages.h"
 
 int main(int argc, char** argv) {
+    corvane::os::setUpProcess();
     const corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
     if (commandLine.mode != corvane::cli::Mode::Window) {
         return corvane::cli::runCommandMode(commandLine, argc, argv);
