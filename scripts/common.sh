@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 # The Debian packages the project needs (see the README).
-CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev xvfb)
+CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev xvfb fonts-liberation2)
 # What the Windows build of the core and its run under Wine need.
 CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64)
 # What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
