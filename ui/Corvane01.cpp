@@ -84,10 +84,7 @@ void TForm01::createControls() {
     BBStart->setText(QStringLiteral("Start"));
     BBStart->setIcon(startEmblem());
     BBStart->setIconSize(QSize(52, 75));
-    // Drawn with the default-button frame (the style insets auto-default
-    // buttons to make room for it); Enter is handled below.
-    BBStart->setAutoDefault(true);
-    BBStart->setDefault(true);
+    BBStart->setDefault(true);  // drawn with the default-button frame; Enter: see below
     GFileFatti = place(new Gauge(client), "GFileFatti", 88, 216, 169, 25);
     GFileFatti->hide();
     CBCloseOnStart = place(new QCheckBox(QStringLiteral("Close On Corvane"), client),

@@ -167,6 +167,10 @@ TEST_F(Look, StartShowsTheDefaultButtonFrame) {
     TForm01 main;
     test::showAndActivate(&main);
     auto* start = child<QPushButton>(&main, "BBStart");
+    // Also once the focus has been on it and gone elsewhere.
+    start->setFocus();
+    child<QWidget>(&main, "CBShardNames")->setFocus();
+    ASSERT_FALSE(start->hasFocus());
     EXPECT_TRUE(start->isDefault());
     const QPoint leftEdge(0, start->height() / 2);
     const QImage framed = start->grab().toImage();
