@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 # The Debian packages the project needs (see the README).
-CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev xvfb locales)
+CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev xvfb locales fonts-liberation2)
 # What the install test runs on the installed files: the desktop entry's and
 # the AppStream metadata's validators.
 CORVANE_INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream)

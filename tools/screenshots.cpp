@@ -1,36 +1,60 @@
-// Renders the main window, the about box and the help viewer offscreen, in
-// English and in Italian, into PNG files:
+// Renders every window offscreen, in English and in Italian, into PNG files:
 //   screenshots HELP_TEXT_DIRECTORY OUTPUT_DIRECTORY
 // The program runs in a fresh temporary directory holding a sample shard list,
-// a configuration and the help texts, as a player's data directory would.
+// shard directories with files, a configuration and the help texts, as a
+// player's data directory would.
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "app/Corvane00.h"
 #include "platform/Os.h"
 #include "ui/Application.h"
 #include "ui/Corvane01.h"
+#include "ui/Corvane03.h"
+#include "ui/Corvane05.h"
+#include "ui/Corvane06.h"
+#include "ui/DesignHelpers.h"
+#include "ui/Messages.h"
+#include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
 
 namespace {
 
 using corvane::Form00;
 
-const char SampleShards[] =
-    "Corvane - Shards version 1\r\n"
-    "Britain Nights\r\nclient.exe\r\n1\r\n/home/player/shards/britain/\r\n[ZEM FINESHARD]\r\n"
-    "Moonglow\r\nmoonglow.exe\r\n0\r\n/home/player/shards/moonglow/\r\n"
-    "/home/player/shards/moonglow/map0.mul\r\n[ZEM FINESHARD]\r\n";
+// The sample shards' directories and files, below the data directory.
+const char* const BritainFiles[] = {"client.exe", "map0.mul", "statics0.mul", "verdata.mul"};
+const char* const MoonglowFiles[] = {"moonglow.exe", "map0.mul", "multi.mul"};
+
+QByteArray shardBlock(const QString& name, const QString& exe, bool allFiles, const QString& dir,
+                      const QStringList& files) {
+    QStringList lines{name, exe, allFiles ? "1" : "0", dir};
+    lines << files << QStringLiteral("[ZEM FINESHARD]");
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit();
+}
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A directory `name` below `data` holding empty files of these names.
+template <std::size_t N>
+bool makeShardDirectory(const QDir& data, const QString& name, const char* const (&files)[N]) {
+    if (!data.mkpath(name)) {
+        return false;
+    }
+    for (const char* file : files) {
+        if (!writeFile(data.filePath(name + QLatin1Char('/') + QLatin1String(file)), {})) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The data directory of a player who has set up Corvane in English.
@@ -45,7 +69,18 @@ bool prepareDataDirectory(const QDir& data, const QDir& helpTexts) {
             return false;
         }
     }
-    return writeFile(data.filePath(QStringLiteral("Shards.zem")), SampleShards) &&
+    const QString moonglow = data.filePath(QStringLiteral("shards/moonglow"));
+    const QByteArray shards =
+        "Corvane - Shards version 1\r\n" +
+        shardBlock(QStringLiteral("Britain Nights"), QStringLiteral("client.exe"), true,
+                   data.filePath(QStringLiteral("shards/britain/")), {}) +
+        shardBlock(
+            QStringLiteral("Moonglow"), QStringLiteral("moonglow.exe"), false,
+            moonglow + QLatin1Char('/'),
+            {moonglow + QStringLiteral("/map0.mul"), moonglow + QStringLiteral("/multi.mul")});
+    return makeShardDirectory(data, QStringLiteral("shards/britain"), BritainFiles) &&
+           makeShardDirectory(data, QStringLiteral("shards/moonglow"), MoonglowFiles) &&
+           writeFile(data.filePath(QStringLiteral("Shards.zem")), shards) &&
            writeFile(data.filePath(QStringLiteral("CV10.cfg")), configBytes);
 }
 
@@ -75,6 +110,41 @@ bool grabDialog(const std::function<void()>& open, const QString& file) {
     return saved;
 }
 
+// The picker as the configuration dialog's Browse (directory only) or as
+// the shard editor opens it for a hand-made list of files.
+void openPicker(const QDir& data, bool directoryOnly) {
+    corvane::SetupType& setup = Form00->Setup;
+    setup.PickDirOnly = directoryOnly;
+    setup.PickAllFiles = directoryOnly;
+    setup.PickDir = data.filePath(QStringLiteral("shards/moonglow")).toStdString();
+    setup.PickFiles = {setup.PickDir + "/map0.mul", setup.PickDir + "/multi.mul"};
+    corvane::TForm03 picker;
+    picker.exec();
+}
+
+// The shard editor as Edit opens it for the hand-picked shard.
+void openEditor() {
+    corvane::SetupType& setup = Form00->Setup;
+    const corvane::ShardType* shard = Form00->Shards.FindShard("Moonglow");
+    corvane::CopyShardFields(*shard, setup.EditShard);
+    setup.EditShard.Files = shard->Files;
+    setup.TakenNames.clear();
+    corvane::TForm05 editor;
+    editor.exec();
+}
+
+// The main window while Start copies the second of three files.
+bool grabMainWindow(corvane::TForm01& form01, const QString& file) {
+    auto* gauge = form01.findChild<corvane::Gauge*>(QStringLiteral("GFileFatti"));
+    gauge->setMaximum(3);
+    gauge->setPosition(1);
+    gauge->show();
+    settle();
+    const bool saved = form01.grab().save(file);
+    gauge->hide();
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,10 +157,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir helpTexts(QString::fromLocal8Bit(argv[1]));
-    QDir out(QString::fromLocal8Bit(argv[2]));
-    QTemporaryDir data;
-    if (!out.mkpath(QStringLiteral(".")) || !data.isValid() ||
-        !prepareDataDirectory(QDir(data.path()), helpTexts) ||
+    // Made absolute now: the program moves into its data directory below.
+    QDir out(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
+    QTemporaryDir dataDirectory;
+    const QDir data(dataDirectory.path());
+    if (!out.mkpath(QStringLiteral(".")) || !dataDirectory.isValid() ||
+        !prepareDataDirectory(data, helpTexts) ||
         !corvane::os::setCurrentDirectory(data.path().toStdString())) {
         std::fprintf(stderr, "cannot prepare the data or output directory\n");
         return 1;
@@ -109,14 +181,30 @@ int main(int argc, char** argv) {
     for (const auto& language : languages) {
         (form00.*language.apply)();
         form01.BBCaricaLinguaClick();
+        // As if the player had picked the first shard.
         form01.findChild<corvane::ShardChooser*>(QStringLiteral("CBShardNames"))->selectIndex(0);
+        form01.CBShardNamesChange();
         settle();
         const auto file = [&out, &language](const char* window) {
             return out.filePath(QStringLiteral("%1-%2.png").arg(window, language.suffix));
         };
-        const bool saved = form01.grab().save(file("main")) &&
-                           grabDialog([&] { form01.About1Click(); }, file("about")) &&
-                           grabDialog([&] { form01.Help2Click(); }, file("help"));
+        const struct {
+            const char* window;
+            std::function<void()> open;
+        } dialogs[] = {
+            {"config", [&] { form01.Configuration1Click(); }},
+            {"picker-directory", [&] { openPicker(data, true); }},
+            {"picker-files", [&] { openPicker(data, false); }},
+            {"editor", [] { openEditor(); }},
+            {"language", [] { corvane::TForm06().exec(); }},
+            {"message", [] { corvane::showMessage(corvane::uiText(20)); }},
+            {"about", [&] { form01.About1Click(); }},
+            {"help", [&] { form01.Help2Click(); }},
+        };
+        bool saved = grabMainWindow(form01, file("main"));
+        for (const auto& dialog : dialogs) {
+            saved = saved && grabDialog(dialog.open, file(dialog.window));
+        }
         if (!saved) {
             std::fprintf(stderr, "cannot write the pictures into %s\n", argv[2]);
             return 1;

@@ -91,6 +91,7 @@ void TForm01::createControls() {
     BBStart->setText(QStringLiteral("Start"));
     BBStart->setIcon(startEmblem());
     BBStart->setIconSize(QSize(52, 75));
+    BBStart->setDefault(true);  // drawn with the default-button frame; Enter: see below
     GFileFatti = place(new Gauge(client), "GFileFatti", 88, 216, 169, 25);
     GFileFatti->hide();
     CBCloseOnStart = place(new QCheckBox(QStringLiteral("Close On Corvane"), client),

@@ -1,5 +1,6 @@
 #include "ui/Corvane06.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -31,6 +32,9 @@ TForm06::TForm06(QWidget* parent) : QDialog(parent) {
         auto* item = new QListWidgetItem(language, LBLanguage);
         item->setSizeHint(QSize(1, ItemHeight));
     }
+    // No current item either: nothing looks chosen, and the first Down key
+    // chooses the first language instead of the second.
+    LBLanguage->setCurrentIndex(QModelIndex());
     BBOk = place(new QPushButton(QStringLiteral("OK"), this), "BBOk", 32, 80, 75, 25);
     BBOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BBOk->setDefault(true);
@@ -48,6 +52,15 @@ void TForm06::FormActivate() {
     // The designed size is the outer one, frame included.
     resize(OuterSize - (frameGeometry().size() - size()));
     centreOnScreen(this);
+}
+
+void TForm06::keyPressEvent(QKeyEvent* event) {
+    // There is no cancel button, so Escape does not end the chooser.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TForm06::LBLanguageClick() {

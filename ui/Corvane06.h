@@ -18,6 +18,9 @@ public:
     void FormActivate();
     void LBLanguageClick();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QListWidget* LBLanguage;
     QPushButton* BBOk;

@@ -1,8 +1,14 @@
 #include "ui/Messages.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <exception>
 
 #include "ui/Handlers.h"
@@ -11,13 +17,72 @@
 namespace corvane {
 
 namespace {
+
+// Qt's message box wraps a text wider than half the screen (at most 500
+// pixels) and centres the box by its size before that wrapping. This one
+// keeps the text on one line while the screen is wide enough, centres its
+// button under the text and the box on the screen once its size is final.
+class OneLineMessageBox : public QMessageBox {
+public:
+    OneLineMessageBox(Icon icon, const QString& text)
+        : QMessageBox(icon, programTitle(), text, QMessageBox::Ok) {
+        setObjectName(icon == QMessageBox::Critical ? "ErrorBox" : "MessageBox");
+        setTextFormat(Qt::PlainText);
+        findChild<QDialogButtonBox*>()->setCenterButtons(true);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        // Qt sizes the box again on these; size it our way afterwards.
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::LayoutRequest:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+                fitAndCentre();
+                break;
+            default:
+                break;
+        }
+        return handled;
+    }
+
+private:
+    void fitAndCentre() {
+        if (!isVisible()) {
+            return;
+        }
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const int frameWidth = frameGeometry().width() - width();
+        const int widest = QGuiApplication::primaryScreen()->geometry().width() - frameWidth;
+        label->setWordWrap(false);
+        layout()->activate();
+        // The box indents its text (beside the icon, if any); as much room
+        // on the right puts the text in the middle, above the button.
+        label->setContentsMargins(0, 0, label->x() - layout()->contentsRect().left(), 0);
+        layout()->activate();
+        int boxWidth = layout()->totalMinimumSize().width();
+        if (boxWidth > widest) {  // wider than the screen: wrap at its edge
+            label->setWordWrap(true);
+            boxWidth = widest;
+        }
+        layout()->activate();
+        const int boxHeight = layout()->hasHeightForWidth()
+                                  ? layout()->totalHeightForWidth(boxWidth)
+                                  : layout()->totalMinimumSize().height();
+        setFixedSize(boxWidth, boxHeight);
+        // Our own changes need no second pass.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+        centreOnScreen(this);
+    }
+};
+
 void showBox(QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, programTitle(), text, QMessageBox::Ok);
-    box.setObjectName(icon == QMessageBox::Critical ? "ErrorBox" : "MessageBox");
-    box.adjustSize();
-    centreOnScreen(&box);
+    OneLineMessageBox box(icon, text);
     box.exec();
 }
+
 }  // namespace
 
 QString programTitle() {

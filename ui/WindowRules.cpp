@@ -17,7 +17,8 @@ QSize screenSize() {
 }  // namespace
 
 QFont designFont(int pixelSize) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    font.setFamilies(DesignFontFamilies);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;

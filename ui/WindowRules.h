@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 class QFont;
@@ -8,7 +9,13 @@ class QWidget;
 
 namespace corvane {
 
-// The windows' font: "MS Sans Serif" at 11 pixels, or its closest substitute.
+// The design's font, in order of preference: "MS Sans Serif" where it exists
+// (Windows); elsewhere Liberation Sans, which has Arial's widths and comes
+// with Debian's fonts-liberation2; then Arial itself.
+inline const QStringList DesignFontFamilies{
+    QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
+
+// The windows' font: the design's family at 11 pixels unless told otherwise.
 QFont designFont(int pixelSize = 11);
 
 // Moves a window to the screen's centre by the window's outer size:

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -311,6 +312,37 @@ TEST_F(LanguageChooser, DesignedLayout) {
         EXPECT_TRUE(chooser.isVisible());
         chooser.close();
     });
+}
+
+TEST_F(LanguageChooser, NothingLooksChosenAtFirstAndTheFirstDownChoosesEnglish) {
+    state.Config.Language = 5;
+    execDriven(chooser, [&](QDialog*) {
+        EXPECT_EQ(QApplication::focusWidget(), list());
+        // Neither selected nor current: no item is drawn highlighted.
+        EXPECT_FALSE(list()->currentIndex().isValid());
+        EXPECT_TRUE(list()->selectedItems().isEmpty());
+        QTest::keyClick(list(), Qt::Key_Down);
+        EXPECT_EQ(list()->currentRow(), 0);
+        EXPECT_TRUE(list()->item(0)->isSelected());
+        EXPECT_EQ(state.Config.Language, 0);
+        EXPECT_TRUE(ok()->isEnabled());
+        chooser.close();
+    });
+}
+
+TEST_F(LanguageChooser, EscapeDoesNotEndItForItHasNoCancelButton) {
+    state.Config.Language = 5;
+    const int result = execDriven(chooser, [&](QDialog*) {
+        QTest::keyClick(list(), Qt::Key_Escape);
+        QTest::keyClick(&chooser, Qt::Key_Escape);
+        EXPECT_TRUE(chooser.isVisible());
+        clickItem(1);
+        QTest::keyClick(list(), Qt::Key_Escape);
+        EXPECT_TRUE(chooser.isVisible());
+        QTest::keyClick(list(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(state.Config.Language, 1);
 }
 
 TEST_F(LanguageChooser, TheChoiceIsStoredAtSelectionAndOkEndsIt) {

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 #include "core/posix/PermissionChecks.h"
 #include "platform/Os.h"
@@ -101,13 +102,17 @@ TEST_F(Picker, DirectoryListShowsTheChainThenTheSubdirectoriesAndOpensOnDoubleCl
     ::mkdir(games(".config").c_str(), 0755);
     ::mkdir(games("Art").c_str(), 0755);
     open(games(), true, true, [&] {
-        const QStringList shown = textsOf(list("DLBPercorso"));
+        QListWidget* entries = list("DLBPercorso");
+        const QStringList shown = textsOf(entries);
         ASSERT_GE(shown.size(), 3);
         EXPECT_EQ(shown.front(), "/");
-        EXPECT_EQ(shown.mid(shown.size() - 3).join('|').toStdString(),
-                  std::string(2 * (shown.size() - 3), ' ') + "games|" +
-                      std::string(2 * (shown.size() - 2), ' ') + "Art|" +
-                      std::string(2 * (shown.size() - 2), ' ') + "maps");
+        EXPECT_EQ(shown.mid(shown.size() - 3), QStringList({"games", "Art", "maps"}));
+        // The chain goes one level deeper each step; the subdirectories one below.
+        const int last = int(shown.size()) - 1;
+        for (int row = 0; row <= last; ++row) {
+            EXPECT_EQ(entries->item(row)->data(DirectoryList::LevelRole).toInt(),
+                      std::min(row, last - 1));
+        }
         test::openDirectory(&picker, games("maps"));
         EXPECT_EQ(shownDirectory(), games("maps"));
         test::openDirectory(&picker, dir.path());  // up the chain

@@ -1,5 +1,7 @@
 #include "ui/widgets/DirectoryList.h"
 
+#include <QStyledItemDelegate>
+
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
@@ -9,8 +11,29 @@
 
 namespace corvane {
 
+namespace {
+
+// Draws each entry, picture and name, indented by its depth, as a tree.
+class TreeIndent : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->rect.setLeft(option->rect.left() +
+                             index.data(DirectoryList::LevelRole).toInt() * IndentPerLevel);
+    }
+
+private:
+    static constexpr int IndentPerLevel = 8;
+};
+
+}  // namespace
+
 DirectoryList::DirectoryList(QWidget* parent)
     : QListWidget(parent), m_directory(os::currentDirectory()) {
+    setItemDelegate(new TreeIndent(this));
     showEntries({});
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const std::string path = fromByteArray(item->data(PathRole).toByteArray());
@@ -45,7 +68,8 @@ void DirectoryList::showEntries(const std::vector<std::string>& subdirectories) 
 }
 
 void DirectoryList::addEntry(const std::string& path, const QString& name, int level, bool open) {
-    auto* item = new QListWidgetItem(QString(level * 2, QLatin1Char(' ')) + name, this);
+    auto* item = new QListWidgetItem(name, this);
+    item->setData(LevelRole, level);
     item->setIcon(style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
     item->setData(PathRole, toByteArray(path));
 }

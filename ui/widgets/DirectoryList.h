@@ -16,6 +16,8 @@ class DirectoryList : public QListWidget {
 public:
     // Each entry's full path, as bytes.
     static constexpr int PathRole = Qt::UserRole;
+    // Each entry's depth below the root: 0 for the root itself.
+    static constexpr int LevelRole = Qt::UserRole + 1;
 
     // Starts at the working directory, showing its chain without reading it.
     explicit DirectoryList(QWidget* parent = nullptr);

@@ -11,6 +11,11 @@ void PictureButton::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     option.text.clear();
     option.icon = QIcon();
+    // Outside a dialog a button is not auto-default, and the style would
+    // paint its bevel over the default-button frame: leave room for it.
+    if (isDefault()) {
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    }
     painter.drawControl(QStyle::CE_PushButton, option);
 
     const QFontMetrics metrics(font());
