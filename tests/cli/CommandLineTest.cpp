@@ -159,6 +159,18 @@ TEST_F(CommandLine, ListPrintsTheNamesInTheChoosersOrderDuplicatesIncluded) {
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(CommandLine, TheWindowToolkitsOwnOptionsAreNoBadOptions) {
+    writeDataFiles(defaultDataDir, {allFiles("Alpha")});
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"-style", "fusion", "--list"},
+                                               {"--list", "-style=windows", "-reverse"},
+                                               {"-platform", "offscreen", "--list"}}) {
+        const ProgramResult result = corvane(arguments);
+        EXPECT_EQ(result.exitStatus, 0) << arguments.front();
+        EXPECT_EQ(result.out, "Alpha\n") << arguments.front();
+    }
+}
+
 TEST_F(CommandLine, ListOfAMissingShardListIsEmpty) {
     const ProgramResult result = corvane({"--list", "--data-dir", "fresh"});
     EXPECT_EQ(result.exitStatus, 0);
