@@ -83,12 +83,21 @@ TEST(CrashSafeSave, KilledMidSaveLeavesEveryFileOldOrNew) {
     };
     int kills = 0;
     for (; moreRounds(kills); ++kills) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t saver = ::fork();
         ASSERT_GE(saver, 0);
         if (saver == 0) {
+            ::dup2(ready[1], STDOUT_FILENO);
             ::execl(CORVANE_SAVE_LOOP, CORVANE_SAVE_LOOP, dir.path().c_str(), nullptr);
             ::_exit(127);
         }
+        ::close(ready[1]);
+        // The moment of the kill counts from the start of the saving loop, so
+        // that a slow process start (a sanitizer build) does not eat it.
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the save loop did not start";
+        ::close(ready[0]);
         // The window before a kill widens from round to round, so that saves
         // also complete on a slow or busy machine, and starts over every 100.
         std::this_thread::sleep_for(
