@@ -45,10 +45,6 @@ inline bool hasWriteBits(mode_t mode) {
     return (mode & 0222) != 0;
 }
 
-// The directory part of `path` ("." for a bare name) and its last part.
-std::string directoryOf(const std::string& path);
-std::string nameOf(const std::string& path);
-
 // The file that `path` names once symbolic links in its last part are
 // followed, whether or not that file exists. `path` itself when it is no
 // link or the links cannot be read.
