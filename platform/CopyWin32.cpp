@@ -1,7 +1,7 @@
 #include <windows.h>
 
+#include "platform/Copy.h"
 #include "platform/FilesWin32.h"
-#include "platform/Launch.h"
 #include "platform/PathRules.h"
 #include "platform/Win32Error.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Launch.h"
+#include "platform/OsResult.h"
 
 // File helpers that the POSIX services share: replacing a file by a new one
 // made beside it, and what "beside" means for a link.
