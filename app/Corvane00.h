@@ -42,7 +42,8 @@ public:
     std::string BaseDir;  // working directory at the first activation, with a separator
     TextTable Texts{};
 
-    // The text-set appliers: each replaces all texts and the help file name.
+    // The text-set appliers: each replaces all designed texts, the help file
+    // name and the set of our own texts.
     void BBApplicaLinguaBaseClick();
     void BBApplicaLinguaItalianaClick();
     // Applies Italian when Config.Language is 1, English for any other value.

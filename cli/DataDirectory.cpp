@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Launch.h"
+#include "platform/Copy.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
 

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Copy.h"
 #include "platform/FilesPosix.h"
-#include "platform/Launch.h"
 
 namespace corvane::os {
 

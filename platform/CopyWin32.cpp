@@ -1,7 +1,8 @@
 #include <windows.h>
 
+#include "platform/Copy.h"
 #include "platform/FilesWin32.h"
-#include "platform/Launch.h"
+#include "platform/PathRules.h"
 #include "platform/Win32Error.h"
 
 namespace corvane::os {
@@ -15,7 +16,7 @@ OsResult copyFile(const std::string& source, const std::string& destination) {
     // The copy goes to a new file beside the destination, which replaces it
     // only once complete: a failure leaves the previous file as it was.
     char newPath[MAX_PATH];
-    if (::GetTempFileNameA(win32::directoryOf(destination).c_str(), win32::ReplacementPrefix, 0,
+    if (::GetTempFileNameA(path::directoryOf(destination).c_str(), win32::ReplacementPrefix, 0,
                            newPath) == 0) {
         const DWORD error = ::GetLastError();
         const bool exists = ::GetFileAttributesA(destination.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PathRules.h"
+
 namespace corvane::os::posix {
 
 namespace {
@@ -16,8 +18,8 @@ namespace {
 constexpr std::string_view ReplacementMark = ".corvane-";
 constexpr std::size_t RandomPartSize = 6;
 
-std::string replacementPrefix(const std::string& target) {
-    return "." + target + std::string(ReplacementMark);
+std::string replacementPrefix(std::string_view target) {
+    return "." + std::string(target) + std::string(ReplacementMark);
 }
 
 }  // namespace
@@ -30,19 +32,6 @@ Descriptor::~Descriptor() {
 
 bool Descriptor::close() {
     return ::close(std::exchange(m_fd, -1)) == 0;
-}
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string followLinks(const std::string& path) {
@@ -59,13 +48,13 @@ std::string followLinks(const std::string& path) {
             break;
         }
         const std::string link(buffer.data(), static_cast<std::size_t>(length));
-        current = link.starts_with('/') ? link : directoryOf(current) + "/" + link;
+        current = link.starts_with('/') ? link : path::directoryOf(current) + "/" + link;
     }
     return current;
 }
 
 int createBeside(const std::string& target, mode_t mode, std::string& newPath) {
-    const std::string directory = directoryOf(target);
+    const std::string directory = path::directoryOf(target);
     struct stat info {};
     if (::stat(directory.c_str(), &info) != 0) {
         return -1;
@@ -74,8 +63,8 @@ int createBeside(const std::string& target, mode_t mode, std::string& newPath) {
         errno = EACCES;
         return -1;
     }
-    newPath =
-        directory + "/" + replacementPrefix(nameOf(target)) + std::string(RandomPartSize, 'X');
+    newPath = directory + "/" + replacementPrefix(path::fileNamePart(target)) +
+              std::string(RandomPartSize, 'X');
     Descriptor created(::mkostemp(newPath.data(), O_CLOEXEC));
     if (created.get() < 0) {
         return -1;

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Launch.h"
+#include "platform/OsResult.h"
 
 // File helpers that the POSIX services share: replacing a file by a new one
 // made beside it, and what "beside" means for a link.
@@ -44,10 +44,6 @@ private:
 inline bool hasWriteBits(mode_t mode) {
     return (mode & 0222) != 0;
 }
-
-// The directory part of `path` ("." for a bare name) and its last part.
-std::string directoryOf(const std::string& path);
-std::string nameOf(const std::string& path);
 
 // The file that `path` names once symbolic links in its last part are
 // followed, whether or not that file exists. `path` itself when it is no

@@ -12,17 +12,6 @@ inline bool isReadOnly(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// The directory part of `path`, where a new file beside it goes.
-inline std::string directoryOf(const std::string& path) {
-    const std::size_t last = path.find_last_of("\\/:");
-    if (last == std::string::npos) {
-        return ".";
-    }
-    // A drive root keeps its separator ("C:\"), a drive-relative name its colon.
-    const bool keep = path[last] == ':' || (last == 2 && path[1] == ':');
-    return path.substr(0, keep ? last + 1 : last);
-}
-
 // The prefix of the new files made beside a file that is being replaced
 // (GetTempFileNameA makes "czmXXXX.tmp" of it, XXXX hexadecimal).
 inline constexpr const char* ReplacementPrefix = "czm";

@@ -5,8 +5,9 @@
 
 namespace corvane {
 
-// An input/output failure that the program reports in its error box: what was
-// being done, to which file, and the operating system's reason.
+// An input/output failure, which the window reports in its error box and the
+// command line on its error output: what was being done, to which file, and
+// the operating system's reason.
 class IoError : public std::runtime_error {
 public:
     IoError(const std::string& action, std::string fileName, std::string reason)

@@ -10,6 +10,7 @@
 #include "platform/FilesPosix.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
+#include "platform/PathRules.h"
 
 namespace corvane::os {
 
@@ -203,7 +204,7 @@ void ReplacingWriter::commit() {
     m_newPath.clear();
     // Make the rename itself durable.
     const posix::Descriptor directory(
-        ::open(posix::directoryOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ::open(path::directoryOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) {
         ::fsync(directory.get());
     }
@@ -211,8 +212,8 @@ void ReplacingWriter::commit() {
 
 void removeStaleReplacements(const std::string& path) {
     const std::string target = posix::followLinks(path);
-    const std::string name = posix::nameOf(target);
-    DIR* const directory = ::opendir(posix::directoryOf(target).c_str());
+    const std::string name(path::fileNamePart(target));
+    DIR* const directory = ::opendir(path::directoryOf(target).c_str());
     if (directory == nullptr) {
         return;
     }

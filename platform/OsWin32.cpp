@@ -3,6 +3,7 @@
 #include "platform/FilesWin32.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
+#include "platform/PathRules.h"
 #include "platform/Win32Error.h"
 
 namespace corvane::os {
@@ -126,8 +127,8 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
         return nullptr;
     }
     char newPath[MAX_PATH];
-    if (::GetTempFileNameA(win32::directoryOf(path).c_str(), win32::ReplacementPrefix, 0,
-                           newPath) == 0) {
+    const std::string directory = path::directoryOf(path);
+    if (::GetTempFileNameA(directory.c_str(), win32::ReplacementPrefix, 0, newPath) == 0) {
         const DWORD error = ::GetLastError();
         reason = errorText(error);
         if (!exists || error != ERROR_ACCESS_DENIED) {
@@ -193,7 +194,7 @@ void ReplacingWriter::commit() {
 }
 
 void removeStaleReplacements(const std::string& path) {
-    const std::string directory = win32::directoryOf(path);
+    const std::string directory = path::directoryOf(path);
     const std::string separator = directory.ends_with('\\') || directory.ends_with(':') ? "" : "\\";
     WIN32_FIND_DATAA found;
     const HANDLE search = ::FindFirstFileA(

@@ -34,6 +34,17 @@ std::string_view fileNamePart(std::string_view path, Style style) {
     return last == std::string_view::npos ? path : path.substr(last + 1);
 }
 
+std::string directoryOf(std::string_view path, Style style) {
+    const std::size_t last = path.find_last_of(style == Style::Windows ? "\\/:" : "/");
+    if (last == std::string_view::npos) {
+        return ".";
+    }
+    // A root keeps its separator, a drive-relative name its colon.
+    const bool keep =
+        last == 0 || path[last] == ':' || (style == Style::Windows && last == 2 && path[1] == ':');
+    return std::string(path.substr(0, keep ? last + 1 : last));
+}
+
 std::string_view defaultRoot(Style style) {
     return style == Style::Windows ? "C:\\" : "/";
 }

@@ -28,6 +28,12 @@ std::string withTrailingSeparator(std::string path, Style style = NativeStyle);
 // after the last colon), or the whole text when there is none.
 std::string_view fileNamePart(std::string_view path, Style style = NativeStyle);
 
+// The directory part, where a new file beside `path` goes: everything before
+// the last separator (on Windows "\", "/" or a drive's colon). A root keeps its
+// separator ("/x" gives "/", "C:\x" gives "C:\", "\x" gives "\"), a
+// drive-relative name its colon ("C:x" gives "C:"), and a bare name gives ".".
+std::string directoryOf(std::string_view path, Style style = NativeStyle);
+
 // The root directory that stands for "no particular drive": "C:\" on Windows,
 // "/" on POSIX.
 std::string_view defaultRoot(Style style = NativeStyle);

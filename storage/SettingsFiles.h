@@ -21,11 +21,12 @@ void ReadCurrentFile();
 ConfigFileOutcome ReadConfigFile();
 
 // Writes the whole image of Form00->Config. Throws IoError on any failure,
-// also for a read-only file; the previous file then stays as it was.
+// also for a read-only file or one that is no regular file (a directory, a
+// FIFO, a device); the previous file then stays as it was.
 void WriteConfigFile();
 // Writes the whole image of Form00->Current. Stops silently when the file
-// cannot be created or is read-only; a failed write or close throws IoError
-// and leaves the previous file as it was.
+// cannot be created, is read-only or is no regular file; a failed write or
+// close throws IoError and leaves the previous file as it was.
 void WriteCurrentFile();
 
 }  // namespace corvane

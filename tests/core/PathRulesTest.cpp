@@ -28,6 +28,36 @@ TEST(PathRules, FileNamePartFollowsTheLastSeparator) {
     EXPECT_EQ(fileNamePart("plain.txt", Posix), "plain.txt");
 }
 
+TEST(PathRules, DirectoryOfIsWhereANewFileBesideGoes) {
+    const struct {
+        Style style;
+        std::string_view path, directory;
+    } cases[] = {
+        {Posix, "/srv/uo/map0.mul", "/srv/uo"},
+        {Posix, "/map0.mul", "/"},
+        {Posix, "/", "/"},
+        {Posix, "uo/map0.mul", "uo"},
+        {Posix, "map0.mul", "."},
+        {Posix, "", "."},
+        {Posix, "/srv/uo/", "/srv/uo"},
+        {Posix, "/srv/a:b\\c.mul", "/srv"},
+        {Posix, "C:\\uo\\map0.mul", "."},
+        {Windows, "C:\\uo\\map0.mul", "C:\\uo"},
+        {Windows, "C:/uo/map0.mul", "C:/uo"},
+        {Windows, "C:\\map0.mul", "C:\\"},
+        {Windows, "C:/map0.mul", "C:/"},
+        {Windows, "C:map0.mul", "C:"},
+        {Windows, "\\map0.mul", "\\"},
+        {Windows, "\\\\server\\share\\map0.mul", "\\\\server\\share"},
+        {Windows, "uo\\map0.mul", "uo"},
+        {Windows, "map0.mul", "."},
+        {Windows, "", "."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(directoryOf(c.path, c.style), c.directory) << c.path;
+    }
+}
+
 TEST(PathRules, DrivePartIsLetterAndColonOrShareOnWindowsTheInnermostMountPointOnPosix) {
     // Windows ignores the drive list; POSIX finds the mount point in it.
     const std::vector<std::string> mounts{"/", "/home", "/home/me/usb", "/mnt/c d"};

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/Corvane00.h"
+#include "platform/Copy.h"
 #include "platform/IoError.h"
-#include "platform/Launch.h"
 #include "platform/PathRules.h"
 #include "platform/Process.h"
 #include "storage/SettingsFiles.h"

@@ -181,6 +181,29 @@ TEST_F(MainWindow, EnterInTheChooserPressesStartWithoutAddingAnEntry) {
     EXPECT_EQ(started.count(), 2);
 }
 
+// A typed shard name is no choice, neither after leaving the field nor after
+// Enter, which presses Start.
+TEST_F(MainWindow, TypedShardNameStaysUnchosenThroughTabAndEnter) {
+    dir.write("Shards.zem", Header + block("Alpha", "a") + block("Beta", "b"));
+    open();
+    chooser()->lineEdit()->setFocus();
+    QTest::keyClicks(chooser()->lineEdit(), "Beta");
+    QTest::keyClick(chooser()->lineEdit(), Qt::Key_Tab);
+    ASSERT_FALSE(chooser()->lineEdit()->hasFocus());
+    EXPECT_EQ(chooser()->currentIndex(), -1);
+    EXPECT_FALSE(button("BBEditShard")->isEnabled());
+    EXPECT_FALSE(button("BBDeleteShard")->isEnabled());
+
+    chooser()->lineEdit()->setFocus();
+    const auto message =
+        test::answerMessageBox([&] { QTest::keyClick(chooser()->lineEdit(), Qt::Key_Return); });
+    EXPECT_EQ(message.value_or(""), "You must choose a shard first");
+    EXPECT_EQ(chooser()->currentIndex(), -1);
+    EXPECT_EQ(chooser()->currentText(), "Beta");
+    EXPECT_FALSE(button("BBEditShard")->isEnabled());
+    EXPECT_FALSE(button("BBDeleteShard")->isEnabled());
+}
+
 TEST_F(MainWindow, DeleteWithNothingSelectedShowsTheMessage) {
     dir.write("Shards.zem", Header + block("Alpha", "a"));
     const std::string before = dir.read("Shards.zem");

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/TempDir.h"
+#include "platform/Copy.h"
 #include "platform/Drives.h"
 #include "platform/IoError.h"
-#include "platform/Launch.h"
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"

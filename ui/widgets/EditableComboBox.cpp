@@ -8,9 +8,11 @@ EditableComboBox::EditableComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
-    // Qt selects the item equal to the typed text when editing finishes (Enter
-    // or leaving the field); here typed text stays unselected.
-    disconnect(lineEdit(), SIGNAL(editingFinished()), this, SLOT(_q_editingFinished()));
+    // Qt's combo box selects the item equal to the typed text when editing
+    // finishes (Enter or leaving the field); here typed text stays unselected.
+    // Dropping every connection from the field's editingFinished to this box
+    // removes that step whatever form Qt's internal connection takes.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     connect(lineEdit(), &QLineEdit::textEdited, this, &EditableComboBox::onTextEdited);
 }
 

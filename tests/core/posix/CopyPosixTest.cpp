@@ -16,7 +16,7 @@
 #include "core/TempDir.h"
 #include "core/posix/FileSizeLimit.h"
 #include "core/posix/FullDevice.h"
-#include "platform/Launch.h"
+#include "platform/Copy.h"
 
 namespace corvane::os {
 namespace {
