@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FileStatus.h"
 #include "platform/IoError.h"
 #include "platform/Launch.h"
 #include "platform/Listing.h"
@@ -44,6 +45,16 @@ std::string sourceOf(const ShardType& shard, const std::string& entry) {
     return shard.AllFiles ? path::withTrailingSeparator(shard.Dir) + entry : entry;
 }
 
+// The quick check: a destination that is a regular file of the source's size,
+// modification time and permissions is taken to hold the source's bytes
+// already, as the copy keeps all three. The same file is never taken as in
+// place, so that the copy reports it.
+bool alreadyInPlace(const std::string& source, const std::string& destination) {
+    const auto from = os::regularFileStatus(source, os::Links::Follow);
+    const auto to = os::regularFileStatus(destination, os::Links::DoNotFollow);
+    return from && to && !from->isSameFileAs(*to) && from->looksLike(*to);
+}
+
 }  // namespace
 
 CurrentDirectoryKeeper::CurrentDirectoryKeeper() : m_directory(os::currentDirectory()) {}
@@ -76,9 +87,11 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
     for (std::size_t i = 0; i < toCopy; ++i) {
         const std::string& entry = shard.Files[i];
         const std::string source = sourceOf(shard, entry);
-        const auto copied =
-            os::copyFile(source, outcome.gameDir + std::string(path::fileNamePart(entry)));
-        if (!copied && outcome.failed++ == 0) {
+        const std::string destination = outcome.gameDir + std::string(path::fileNamePart(entry));
+        if (alreadyInPlace(source, destination)) {
+            ++outcome.skipped;
+        } else if (const auto copied = os::copyFile(source, destination);
+                   !copied && outcome.failed++ == 0) {
             outcome.firstFailed = source;
             outcome.firstReason = copied.reason;
         }

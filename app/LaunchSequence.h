@@ -22,6 +22,7 @@ struct CopyOutcome {
     std::string firstFailed;      // the source of the first of them
     std::string firstReason;      // and the system's reason
     bool firstNameUnfit = false;  // the first was left out for a name the list cannot hold
+    std::size_t skipped = 0;      // files already in place, not copied again
 
     bool allCopied() const { return failed == 0; }
 };
@@ -44,7 +45,9 @@ private:
 // all-files shard makes its directory the current one and replaces its Files
 // with the bare names listed there afresh (IoError when the directory cannot
 // be made current or read: nothing is copied then); copies each file into the
-// game directory, replacing files of the same names. A file that cannot be
+// game directory, replacing files of the same names, except those already in
+// place by rsync's quick check (same size, modification time and permission
+// bits as the source, as a copy leaves them). A file that cannot be
 // copied is counted and the loop goes on. A listed name that the shard list
 // file could not load back as it is (see fitsFileEntry) is left out of Files
 // and counted as failed, so that a later save cannot inject lines. `progress`

@@ -2,7 +2,8 @@
 // file into the game directory) against `cp` of the same files to the same
 // place, for many small files and for a few large ones; then the same start
 // from the command line, `corvane --start NAME --no-wait`, as a whole process
-// from its start to its end.
+// from its start to its end; and a second Start over the unchanged game
+// directory against the first.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 using namespace corvane;
 
 constexpr double TargetRatio = 1.10;
+// A second Start of an unchanged shard against the first full copy.
+constexpr double RestartRatio = 0.05;
 
 void writeFiles(const fs::path& dir, int count, std::size_t size) {
     std::string block(std::size_t(1) << 20, '\0');
@@ -101,9 +104,11 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
     double ours = 1e300;
     double theirs = 1e300;
     double process = 1e300;
+    double restart = 1e300;
     const auto timeLauncher = [&] {
         resetTarget(target);
         ours = std::min(ours, bench::milliseconds([&] { launcherCopy(source, target); }));
+        restart = std::min(restart, bench::milliseconds([&] { launcherCopy(source, target); }));
     };
     const auto timeCp = [&] {
         resetTarget(target);
@@ -126,6 +131,8 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
     }
     bench::reportLine(std::string("copy ") + label + " vs cp (best of 3)", ours, theirs,
                       TargetRatio);
+    bench::reportLine(std::string("second Start, ") + label + " vs first (best of 3)", restart,
+                      ours, RestartRatio);
     bench::reportLine(std::string("--start, ") + label + " vs cp (best of 3)", process, theirs,
                       TargetRatio);
     fs::remove_all(dataDir);
