@@ -11,6 +11,7 @@ const OwnTextSet EnglishOwnTexts = {{
     "You must choose the shard for the shortcut first",               // ShortcutNoShard
     "Desktop shortcut created: %1",                                   // ShortcutWritten
     "Cannot create the desktop shortcut for \"%1\": %2",              // ShortcutFailed
+    "not enough free space for the files, so none was copied",        // NoRoom
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -22,6 +23,7 @@ const OwnTextSet ItalianOwnTexts = {{
     "Devi prima scegliere lo shard per il collegamento",                 // ShortcutNoShard
     "Collegamento sul desktop creato: %1",                               // ShortcutWritten
     "Impossibile creare il collegamento per \"%1\": %2",                 // ShortcutFailed
+    "spazio libero insufficiente per i file, nessuno è stato copiato",   // NoRoom
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

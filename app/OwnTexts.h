@@ -20,6 +20,7 @@ enum class OwnText : std::size_t {
     ShortcutNoShard,       // that item with no shard chosen
     ShortcutWritten,       // %1 the desktop entry's file
     ShortcutFailed,        // %1 the shard; %2 the reason
+    NoRoom,                // why nothing was copied: the game directory's disk is too full
     Count
 };
 

@@ -47,11 +47,15 @@ void writeFiles(const fs::path& dir, int count, std::size_t size) {
 void resetTarget(const fs::path& target) {
     fs::remove_all(target);
     fs::create_directory(target);
+    // The data directory with the game directory's store of originals.
+    fs::remove_all(target.string() + "-data");
+    fs::create_directory(target.string() + "-data");
     ::sync();
 }
 
 void launcherCopy(const fs::path& source, const fs::path& target) {
     TForm00 state;
+    state.BaseDir = target.string() + "-data/";
     state.Config.UODir = target.string() + "/";
     ShardType shard{"Bench", "client.exe", true, source.string() + "/", {}};
     const CopyOutcome outcome = copyShardFiles(state, shard, false, {});
@@ -138,6 +142,7 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
     fs::remove_all(dataDir);
     fs::remove_all(source);
     fs::remove_all(target);
+    fs::remove_all(target.string() + "-data");
 }
 
 }  // namespace

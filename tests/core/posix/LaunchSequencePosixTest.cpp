@@ -33,6 +33,8 @@ protected:
     CopyShardFiles() {
         ::mkdir(dir.file("shard").c_str(), 0755);
         ::mkdir(dir.file("game").c_str(), 0755);
+        ::mkdir(dir.file("data").c_str(), 0755);
+        state.BaseDir = dir.file("data/");
         state.Config.UODir = dir.file("game/");
     }
 
