@@ -209,4 +209,21 @@ RestoreOutcome GameStore::restore() {
     return outcome;
 }
 
+std::string restoreMessage(const std::string& gameDir, const RestoreOutcome& outcome,
+                           const OwnTextSet& texts) {
+    if (outcome.nothingToDo()) {
+        return formatText(texts[OwnText::NothingToRestore], {gameDir});
+    }
+    std::string message =
+        formatText(texts[OwnText::RestoreDone],
+                   {std::to_string(outcome.putBack), std::to_string(outcome.removed), gameDir});
+    if (!outcome.leftAlone.empty()) {
+        message += '\n';
+        message +=
+            formatText(texts[OwnText::RestoreLeftAlone],
+                       {std::to_string(outcome.leftAlone.size()), outcome.leftAlone.front()});
+    }
+    return message;
+}
+
 }  // namespace corvane

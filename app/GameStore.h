@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/OwnTexts.h"
 #include "platform/FileStatus.h"
 #include "platform/Launch.h"
 
@@ -71,5 +72,11 @@ private:
     std::string m_manifest;
     std::vector<StoreEntry> m_entries;
 };
+
+// What a restore of `gameDir` did, in the language of `texts`: one line for
+// what was put back and removed (or that there was nothing to restore), and
+// one more for files left alone.
+std::string restoreMessage(const std::string& gameDir, const RestoreOutcome& outcome,
+                           const OwnTextSet& texts);
 
 }  // namespace corvane
