@@ -83,6 +83,7 @@ GameStore::GameStore(const std::string& dataDir, const std::string& gameDir)
         entry.keptOriginal = kind == 'K';
         valid = (kind == 'K' || kind == 'A') && in >> entry.size >> entry.modified &&
                 in.get() == ' ' && readName(in, entry.name);
+        m_positions.emplace(entry.name, m_entries.size());
         m_entries.push_back(std::move(entry));
     }
     if (!valid) {
@@ -91,12 +92,8 @@ GameStore::GameStore(const std::string& dataDir, const std::string& gameDir)
 }
 
 StoreEntry* GameStore::find(const std::string& name) {
-    for (StoreEntry& entry : m_entries) {
-        if (entry.name == name) {
-            return &entry;
-        }
-    }
-    return nullptr;
+    const auto found = m_positions.find(name);
+    return found == m_positions.end() ? nullptr : &m_entries[found->second];
 }
 
 std::string GameStore::keptPath(const std::string& name) const {
@@ -136,6 +133,7 @@ os::OsResult GameStore::prepare(const std::string& name, const os::FileStatus& w
         }
         entry.keptOriginal = true;
     }
+    m_positions.emplace(name, m_entries.size());
     m_entries.push_back(std::move(entry));
     return {};
 }
@@ -205,6 +203,10 @@ RestoreOutcome GameStore::restore() {
         }
     }
     m_entries = std::move(remaining);
+    m_positions.clear();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        m_positions.emplace(m_entries[i].name, i);
+    }
     save();
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/OwnTexts.h"
@@ -71,6 +72,7 @@ private:
     std::string m_storeDir;
     std::string m_manifest;
     std::vector<StoreEntry> m_entries;
+    std::unordered_map<std::string, std::size_t> m_positions;  // of each name in m_entries
 };
 
 // What a restore of `gameDir` did, in the language of `texts`: one line for
