@@ -136,7 +136,10 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
         PlannedCopy& file = files.emplace_back();
         file.source = sourceOf(shard, entry);
         file.name = std::string(path::fileNamePart(entry));
-        file.status = os::regularFileStatus(file.source, os::Links::Follow);
+        // An all-files shard's directory is the current one: its bare name
+        // saves the system a walk along the whole path.
+        file.status =
+            os::regularFileStatus(shard.AllFiles ? entry : file.source, os::Links::Follow);
         file.skip = alreadyInPlace(file.status, outcome.gameDir + file.name);
     }
     report(0);
