@@ -57,5 +57,40 @@ TEST(GameCareWin32, SecondStartSkipsAndARestoreGivesTheOriginalsBack) {
     EXPECT_TRUE(GameStore(state.BaseDir, state.Config.UODir.str()).entries().empty());
 }
 
+// A real client, built beside the test and copied into the game directory by
+// Start, runs through ShellExecuteA in the launcher's current directory.
+TEST(GameCareWin32, StartCopiesTheClientAndTheLaunchRunsIt) {
+    test::TempDir dir;
+    for (const char* name : {"data", "game", "shard"}) {
+        ASSERT_TRUE(::CreateDirectoryA(dir.file(name).c_str(), nullptr));
+    }
+    char program[MAX_PATH];
+    ASSERT_NE(::GetModuleFileNameA(nullptr, program, MAX_PATH), 0u);
+    const std::string client = path::withTrailingSeparator(std::string(program).substr(
+                                   0, std::string(program).find_last_of('\\'))) +
+                               CORVANE_RECORD_RUN;
+    ASSERT_TRUE(::CopyFileA(client.c_str(), dir.file("shard\\client.exe").c_str(), FALSE));
+    const std::string record = dir.file("ran.txt");
+    ASSERT_TRUE(::SetEnvironmentVariableA("CORVANE_RUN_RECORD", record.c_str()));
+    TForm00 state;
+    state.BaseDir = path::withTrailingSeparator(dir.file("data"));
+    state.Config.UODir = path::withTrailingSeparator(dir.file("game"));
+    ShardType shard{
+        "Alpha", "client.exe", true, path::withTrailingSeparator(dir.file("shard")), {}};
+    {
+        const CurrentDirectoryKeeper keeper;
+        ASSERT_TRUE(copyShardFiles(state, shard, false, {}).allCopied());
+    }
+    const CurrentDirectoryKeeper keeper;
+    ASSERT_TRUE(::SetCurrentDirectoryA(dir.file("data").c_str()));
+    launchClient(launchCommandFor(state, shard));
+    for (int i = 0; i < 200 && !dir.exists("ran.txt"); ++i) {
+        ::Sleep(50);
+    }
+    ::Sleep(100);  // the record is written at once; let it be closed
+    ASSERT_TRUE(dir.exists("ran.txt"));
+    EXPECT_EQ(dir.read("ran.txt"), dir.file("data"));
+}
+
 }  // namespace
 }  // namespace corvane
