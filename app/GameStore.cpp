@@ -138,6 +138,15 @@ os::OsResult GameStore::prepare(const std::string& name, const os::FileStatus& w
     return {};
 }
 
+bool GameStore::restoreRecord(const StoreEntry& entry) {
+    StoreEntry* recorded = find(entry.name);
+    if (recorded == nullptr) {
+        return false;
+    }
+    *recorded = entry;
+    return true;
+}
+
 void GameStore::save() {
     if (m_entries.empty()) {
         check(os::removeFile(m_manifest), "remove", m_manifest);

@@ -49,6 +49,10 @@ public:
     // file. Recorded in memory: save() before the file is written.
     os::OsResult prepare(const std::string& name, const os::FileStatus& written);
 
+    // Puts back the record of `entry.name` as `entry` holds it; false when
+    // there is no such record.
+    bool restoreRecord(const StoreEntry& entry);
+
     // Writes the manifest (crash-safely), or removes it when nothing is
     // recorded. Throws IoError.
     void save();

@@ -86,15 +86,36 @@ bool hasRoomFor(const std::vector<PlannedCopy>& files, const std::string& gameDi
 
 // Keeps the originals among the game files about to be replaced and records
 // every file to be written, before any is: a file whose original cannot be
-// kept is not copied.
-void keepOriginals(std::vector<PlannedCopy>& files, const std::string& dataDir,
-                   const std::string& gameDir) {
-    GameStore store(dataDir, gameDir);
+// kept is not copied. Returns the records as they were before.
+std::vector<StoreEntry> keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
+    std::vector<StoreEntry> before = store.entries();
     bool changed = false;
     for (PlannedCopy& file : files) {
         if (!file.skip && file.status) {
             file.result = store.prepare(file.name, *file.status);
             changed = true;
+        }
+    }
+    if (changed) {
+        store.save();
+    }
+    return before;
+}
+
+// A file recorded before whose copy failed still holds what Corvane wrote
+// then: its record goes back to that, so that a restore does not take it
+// for a file changed since.
+void recordFailedCopies(const std::vector<PlannedCopy>& files,
+                        const std::vector<StoreEntry>& before, GameStore& store) {
+    bool changed = false;
+    for (const PlannedCopy& file : files) {
+        if (file.skip || file.result) {
+            continue;
+        }
+        for (const StoreEntry& entry : before) {
+            if (entry.name == file.name) {
+                changed |= store.restoreRecord(entry);
+            }
         }
     }
     if (changed) {
@@ -150,7 +171,8 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
         report(toCopy);
         return outcome;
     }
-    keepOriginals(files, dataDir, outcome.gameDir);
+    GameStore store(dataDir, outcome.gameDir);
+    const std::vector<StoreEntry> recordedBefore = keepOriginals(files, store);
     for (std::size_t i = 0; i < toCopy; ++i) {
         PlannedCopy& file = files[i];
         if (file.skip) {
@@ -165,6 +187,7 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
         }
         report(i + 1);
     }
+    recordFailedCopies(files, recordedBefore, store);
     return outcome;
 }
 

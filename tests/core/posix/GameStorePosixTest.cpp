@@ -119,6 +119,19 @@ TEST_F(GameStoreTest, AFileChangedSinceItWasWrittenIsLeftAloneWithItsOriginalKep
     EXPECT_EQ(store().originalsKept(), 1u);
 }
 
+TEST_F(GameStoreTest, AFailedCopyOverAWrittenFileKeepsItsRecordAsItWas) {
+    const Tree before = listing(dir, "game");
+    ASSERT_TRUE(start("shardA").allCopied());
+    ::chmod(dir.file("game/map0.mul").c_str(), 0444);  // read-only: shard B cannot replace it
+    EXPECT_EQ(start("shardB").failed, 1u);
+    EXPECT_EQ(dir.read("game/map0.mul"), "shard A's map");
+
+    const RestoreOutcome restored = store().restore();
+    EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+    EXPECT_EQ(restored.putBack, 2u);
+    EXPECT_EQ(listing(dir, "game"), before);
+}
+
 TEST_F(GameStoreTest, ARestoreKilledAtAnyPointFinishesWhenRunAgain) {
     for (int i = 0; i < 60; ++i) {
         dir.write("shardA/many" + std::to_string(i), std::string(100, 'x'));
