@@ -118,6 +118,23 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
         resetTarget(target);
         theirs = std::min(theirs, bench::milliseconds([&] { cpCopy(source, target); }));
     };
+    // The same over a game directory that holds the game's own files of
+    // those names, which the launcher keeps before replacing them.
+    double overOriginals = 1e300;
+    double cpOverOriginals = 1e300;
+    const auto fillWithOriginals = [&] {
+        resetTarget(target);
+        writeFiles(target, count, size);
+        ::sync();
+    };
+    const auto timeOverOriginals = [&] {
+        fillWithOriginals();
+        overOriginals =
+            std::min(overOriginals, bench::milliseconds([&] { launcherCopy(source, target); }));
+        fillWithOriginals();
+        cpOverOriginals =
+            std::min(cpOverOriginals, bench::milliseconds([&] { cpCopy(source, target); }));
+    };
     const auto timeProcess = [&] {
         resetTarget(target);
         process = std::min(process, bench::milliseconds([&] { commandLineStart(dataDir); }));
@@ -127,7 +144,9 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
             timeLauncher();
             timeCp();
             timeProcess();
+            timeOverOriginals();
         } else {
+            timeOverOriginals();
             timeProcess();
             timeCp();
             timeLauncher();
@@ -135,6 +154,8 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
     }
     bench::reportLine(std::string("copy ") + label + " vs cp (best of 3)", ours, theirs,
                       TargetRatio);
+    bench::reportLine(std::string("over originals, ") + label + " vs cp (best of 3)", overOriginals,
+                      cpOverOriginals, TargetRatio);
     bench::reportLine(std::string("second Start, ") + label + " vs first (best of 3)", restart,
                       ours, RestartRatio);
     bench::reportLine(std::string("--start, ") + label + " vs cp (best of 3)", process, theirs,
