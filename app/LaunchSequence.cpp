@@ -2,13 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <vector>
 
+#include "app/GameStore.h"
+#include "platform/FileStatus.h"
 #include "platform/Copy.h"
 #include "platform/IoError.h"
 #include "platform/Launch.h"
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "platform/StoreFiles.h"
 #include "storage/ListLine.h"
 
 namespace corvane {
@@ -45,6 +50,80 @@ std::string sourceOf(const ShardType& shard, const std::string& entry) {
     return shard.AllFiles ? path::withTrailingSeparator(shard.Dir) + entry : entry;
 }
 
+// The quick check: a destination that is a regular file of the source's size,
+// modification time and permissions is taken to hold the source's bytes
+// already, as the copy keeps all three. The same file is never taken as in
+// place, so that the copy reports it.
+bool alreadyInPlace(const std::optional<os::FileStatus>& from, const std::string& destination) {
+    const auto to = os::regularFileStatus(destination, os::Links::DoNotFollow);
+    return from && to && !from->isSameFileAs(*to) && from->looksLike(*to);
+}
+
+// One file of the copy loop.
+struct PlannedCopy {
+    std::string source;
+    std::string name;                      // in the game directory
+    std::optional<os::FileStatus> status;  // of the source, when it is a regular file
+    bool skip = false;
+    os::OsResult result;
+};
+
+void noteFailure(CopyOutcome& outcome, const PlannedCopy& file) {
+    if (outcome.failed++ == 0) {
+        outcome.firstFailed = file.source;
+        outcome.firstReason = file.result.reason;
+    }
+}
+
+// Whether the game directory's file system has room for the files to copy.
+bool hasRoomFor(const std::vector<PlannedCopy>& files, const std::string& gameDir) {
+    std::uint64_t needed = 0;
+    for (const PlannedCopy& file : files) {
+        needed += file.skip || !file.status ? 0 : file.status->size;
+    }
+    const auto free = os::freeSpace(gameDir.empty() ? std::string(".") : gameDir);
+    return needed == 0 || !free || *free >= needed;
+}
+
+// Keeps the originals among the game files about to be replaced and records
+// every file to be written, before any is: a file whose original cannot be
+// kept is not copied. Returns the records as they were before.
+std::vector<StoreEntry> keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
+    std::vector<StoreEntry> before = store.entries();
+    bool changed = false;
+    for (PlannedCopy& file : files) {
+        if (!file.skip && file.status) {
+            file.result = store.prepare(file.name, *file.status);
+            changed = true;
+        }
+    }
+    if (changed) {
+        store.save();
+    }
+    return before;
+}
+
+// A file recorded before whose copy failed still holds what Corvane wrote
+// then: its record goes back to that, so that a restore does not take it
+// for a file changed since.
+void recordFailedCopies(const std::vector<PlannedCopy>& files,
+                        const std::vector<StoreEntry>& before, GameStore& store) {
+    bool changed = false;
+    for (const PlannedCopy& file : files) {
+        if (file.skip || file.result) {
+            continue;
+        }
+        for (const StoreEntry& entry : before) {
+            if (entry.name == file.name) {
+                changed |= store.restoreRecord(entry);
+            }
+        }
+    }
+    if (changed) {
+        store.save();
+    }
+}
+
 }  // namespace
 
 CurrentDirectoryKeeper::CurrentDirectoryKeeper() : m_directory(os::currentDirectory()) {}
@@ -57,6 +136,7 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
                            const CopyProgress& progress) {
     state.Current.LastShard = shard.Name;
     state.Current.CloseOnStart = closeOnStart ? 1 : 0;
+    const std::string dataDir = state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
     const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
 
     CopyOutcome outcome;
@@ -73,18 +153,42 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
             progress(done, toCopy);
         }
     };
+    std::vector<PlannedCopy> files;
+    for (const std::string& entry : shard.Files) {
+        PlannedCopy& file = files.emplace_back();
+        file.source = sourceOf(shard, entry);
+        file.name = std::string(path::fileNamePart(entry));
+        // An all-files shard's directory is the current one: its bare name
+        // saves the system a walk along the whole path.
+        file.status =
+            os::regularFileStatus(shard.AllFiles ? entry : file.source, os::Links::Follow);
+        file.skip = alreadyInPlace(file.status, outcome.gameDir + file.name);
+    }
     report(0);
+    if (!hasRoomFor(files, outcome.gameDir)) {
+        outcome.noRoom = true;
+        outcome.failed = outcome.total;
+        outcome.firstFailed = files.front().source;
+        report(toCopy);
+        return outcome;
+    }
+    GameStore store(dataDir, outcome.gameDir);
+    const std::vector<StoreEntry> recordedBefore = keepOriginals(files, store);
     for (std::size_t i = 0; i < toCopy; ++i) {
-        const std::string& entry = shard.Files[i];
-        const std::string source = sourceOf(shard, entry);
-        const auto copied =
-            os::copyFile(source, outcome.gameDir + std::string(path::fileNamePart(entry)));
-        if (!copied && outcome.failed++ == 0) {
-            outcome.firstFailed = source;
-            outcome.firstReason = copied.reason;
+        PlannedCopy& file = files[i];
+        if (file.skip) {
+            ++outcome.skipped;
+        } else {
+            if (file.result) {
+                file.result = os::copyFile(file.source, outcome.gameDir + file.name);
+            }
+            if (!file.result) {
+                noteFailure(outcome, file);
+            }
         }
         report(i + 1);
     }
+    recordFailedCopies(files, recordedBefore, store);
     return outcome;
 }
 
@@ -100,8 +204,9 @@ std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& tex
     const std::string_view where = outcome.gameDir.empty() ? texts[OwnText::CurrentDirectoryName]
                                                            : std::string_view(outcome.gameDir);
     const OwnText pattern = outcome.total == 1 ? OwnText::CopyFailedOne : OwnText::CopyFailedMany;
-    const std::string_view reason =
-        outcome.firstNameUnfit ? texts[OwnText::NameNotStorable] : outcome.firstReason;
+    const std::string_view reason = outcome.noRoom           ? texts[OwnText::NoRoom]
+                                    : outcome.firstNameUnfit ? texts[OwnText::NameNotStorable]
+                                                             : outcome.firstReason;
     return formatText(texts[pattern],
                       {std::to_string(outcome.failed), std::to_string(outcome.total), where,
                        printable(outcome.firstFailed), reason});

@@ -22,6 +22,8 @@ struct CopyOutcome {
     std::string firstFailed;      // the source of the first of them
     std::string firstReason;      // and the system's reason
     bool firstNameUnfit = false;  // the first was left out for a name the list cannot hold
+    std::size_t skipped = 0;      // files already in place, not copied again
+    bool noRoom = false;          // nothing was copied: the game directory's disk is too full
 
     bool allCopied() const { return failed == 0; }
 };
@@ -44,7 +46,14 @@ private:
 // all-files shard makes its directory the current one and replaces its Files
 // with the bare names listed there afresh (IoError when the directory cannot
 // be made current or read: nothing is copied then); copies each file into the
-// game directory, replacing files of the same names. A file that cannot be
+// game directory, replacing files of the same names, except those already in
+// place by rsync's quick check (same size, modification time and permission
+// bits as the source, as a copy leaves them). Before the first replacement of
+// an original game file it is kept in the game directory's store in the data
+// directory (BaseDir, or the current directory when that is not set; see
+// GameStore). When the game directory's file system has no room for the
+// files to copy, none is copied and all of them count as failed. A file
+// that cannot be
 // copied is counted and the loop goes on. A listed name that the shard list
 // file could not load back as it is (see fitsFileEntry) is left out of Files
 // and counted as failed, so that a later save cannot inject lines. `progress`

@@ -20,6 +20,12 @@ enum class OwnText : std::size_t {
     ShortcutNoShard,       // that item with no shard chosen
     ShortcutWritten,       // %1 the desktop entry's file
     ShortcutFailed,        // %1 the shard; %2 the reason
+    NoRoom,                // why nothing was copied: the game directory's disk is too full
+    RestoreItem,           // the File menu's item that gives the game directory back
+    RestoreConfirm,        // %1 originals to put back; %2 files to remove; %3 where
+    NothingToRestore,      // %1 the game directory
+    RestoreDone,           // %1 originals put back; %2 files removed; %3 where
+    RestoreLeftAlone,      // %1 how many; %2 the first with the reason
     Count
 };
 

@@ -2,7 +2,8 @@
 // file into the game directory) against `cp` of the same files to the same
 // place, for many small files and for a few large ones; then the same start
 // from the command line, `corvane --start NAME --no-wait`, as a whole process
-// from its start to its end.
+// from its start to its end; and a second Start over the unchanged game
+// directory against the first.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 using namespace corvane;
 
 constexpr double TargetRatio = 1.10;
+// A second Start of an unchanged shard against the first full copy.
+constexpr double RestartRatio = 0.05;
 
 void writeFiles(const fs::path& dir, int count, std::size_t size) {
     std::string block(std::size_t(1) << 20, '\0');
@@ -44,11 +47,15 @@ void writeFiles(const fs::path& dir, int count, std::size_t size) {
 void resetTarget(const fs::path& target) {
     fs::remove_all(target);
     fs::create_directory(target);
+    // The data directory with the game directory's store of originals.
+    fs::remove_all(target.string() + "-data");
+    fs::create_directory(target.string() + "-data");
     ::sync();
 }
 
 void launcherCopy(const fs::path& source, const fs::path& target) {
     TForm00 state;
+    state.BaseDir = target.string() + "-data/";
     state.Config.UODir = target.string() + "/";
     ShardType shard{"Bench", "client.exe", true, source.string() + "/", {}};
     const CopyOutcome outcome = copyShardFiles(state, shard, false, {});
@@ -101,13 +108,32 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
     double ours = 1e300;
     double theirs = 1e300;
     double process = 1e300;
+    double restart = 1e300;
     const auto timeLauncher = [&] {
         resetTarget(target);
         ours = std::min(ours, bench::milliseconds([&] { launcherCopy(source, target); }));
+        restart = std::min(restart, bench::milliseconds([&] { launcherCopy(source, target); }));
     };
     const auto timeCp = [&] {
         resetTarget(target);
         theirs = std::min(theirs, bench::milliseconds([&] { cpCopy(source, target); }));
+    };
+    // The same over a game directory that holds the game's own files of
+    // those names, which the launcher keeps before replacing them.
+    double overOriginals = 1e300;
+    double cpOverOriginals = 1e300;
+    const auto fillWithOriginals = [&] {
+        resetTarget(target);
+        writeFiles(target, count, size);
+        ::sync();
+    };
+    const auto timeOverOriginals = [&] {
+        fillWithOriginals();
+        overOriginals =
+            std::min(overOriginals, bench::milliseconds([&] { launcherCopy(source, target); }));
+        fillWithOriginals();
+        cpOverOriginals =
+            std::min(cpOverOriginals, bench::milliseconds([&] { cpCopy(source, target); }));
     };
     const auto timeProcess = [&] {
         resetTarget(target);
@@ -118,7 +144,9 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
             timeLauncher();
             timeCp();
             timeProcess();
+            timeOverOriginals();
         } else {
+            timeOverOriginals();
             timeProcess();
             timeCp();
             timeLauncher();
@@ -126,11 +154,16 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
     }
     bench::reportLine(std::string("copy ") + label + " vs cp (best of 3)", ours, theirs,
                       TargetRatio);
+    bench::reportLine(std::string("over originals, ") + label + " vs cp (best of 3)", overOriginals,
+                      cpOverOriginals, TargetRatio);
+    bench::reportLine(std::string("second Start, ") + label + " vs first (best of 3)", restart,
+                      ours, RestartRatio);
     bench::reportLine(std::string("--start, ") + label + " vs cp (best of 3)", process, theirs,
                       TargetRatio);
     fs::remove_all(dataDir);
     fs::remove_all(source);
     fs::remove_all(target);
+    fs::remove_all(target.string() + "-data");
 }
 
 }  // namespace

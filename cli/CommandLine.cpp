@@ -28,7 +28,7 @@ struct Parser {
         parser.setApplicationDescription(QStringLiteral(
             "Corvane keeps your game shards and starts them: it copies the chosen shard's files "
             "into the game directory and runs its client.\nWith no option it opens its window."));
-        parser.addOptions({help, version, dataDir, list, start, noWait, createShortcut});
+        parser.addOptions({help, version, dataDir, list, start, noWait, createShortcut, restore});
     }
 
     QCommandLineParser parser;
@@ -56,6 +56,10 @@ struct Parser {
         QStringLiteral("Write a desktop shortcut that starts the shard NAME into the user's "
                        "applications directory."),
         QStringLiteral("NAME")};
+    QCommandLineOption restore{
+        QStringLiteral("restore"),
+        QStringLiteral("Give the game directory back as it was before Corvane's first start: "
+                       "put the game's original files back and remove the files added.")};
 };
 
 std::string bytes(const QString& text) {
@@ -114,12 +118,12 @@ int createShortcut(const std::string& name) {
 // application object takes them, so they are no bad options here.
 bool isToolkitOption(const QString& argument, bool& takesValue) {
     static const QStringList withValue = {
-        QStringLiteral("style"),         QStringLiteral("stylesheet"),
-        QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+        QStringLiteral("style"),           QStringLiteral("stylesheet"),
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
         QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
-        QStringLiteral("qwindowtitle"),  QStringLiteral("session"),
-        QStringLiteral("display"),       QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+        QStringLiteral("display"),         QStringLiteral("geometry"),
         QStringLiteral("qmljsdebugger"),
     };
     static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
@@ -171,10 +175,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
         return commandLine;
     }
     const int modes = int(parser.isSet(options.list)) + int(parser.isSet(options.start)) +
-                      int(parser.isSet(options.createShortcut));
+                      int(parser.isSet(options.createShortcut)) +
+                      int(parser.isSet(options.restore));
     if (modes > 1) {
         return badCommandLine(
-            QStringLiteral("--list, --start and --create-shortcut go one at a time."));
+            QStringLiteral("--list, --start, --create-shortcut and --restore go one at a time."));
     }
     if (parser.isSet(options.noWait) && !parser.isSet(options.start)) {
         return badCommandLine(QStringLiteral("--no-wait goes with --start."));
@@ -191,6 +196,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
     } else if (parser.isSet(options.createShortcut)) {
         commandLine.mode = Mode::CreateShortcut;
         commandLine.shard = bytes(parser.value(options.createShortcut));
+    } else if (parser.isSet(options.restore)) {
+        commandLine.mode = Mode::Restore;
     }
     return commandLine;
 }
@@ -230,6 +237,7 @@ int runCommandMode(const CommandLine& commandLine, int argc, char** argv) {
         case Mode::List:
         case Mode::Start:
         case Mode::CreateShortcut:
+        case Mode::Restore:
             if (const auto problem = prepareDataDirectory(commandLine)) {
                 std::cerr << "corvane: " << *problem << '\n';
                 return CannotStart;
@@ -245,6 +253,8 @@ int runCommandMode(const CommandLine& commandLine, int argc, char** argv) {
                               terminalProgress(stderr), std::cerr);
         case Mode::CreateShortcut:
             return createShortcut(commandLine.shard);
+        case Mode::Restore:
+            return restoreGameFiles(std::cout, std::cerr);
         default:
             return CannotStart;
     }

@@ -7,7 +7,7 @@
 // no window, which run without any display and without a GUI application.
 namespace corvane::cli {
 
-enum class Mode { Window, BadCommandLine, Help, Version, List, Start, CreateShortcut };
+enum class Mode { Window, BadCommandLine, Help, Version, List, Start, CreateShortcut, Restore };
 
 struct CommandLine {
     Mode mode = Mode::Window;

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "app/GameStore.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
@@ -104,6 +105,23 @@ int startShard(const std::string& name, std::chrono::milliseconds delay,
     std::this_thread::sleep_for(delay);
     launchClient(launchCommandFor(state, *shard));
     return copied.allCopied() ? Success : SomeFilesNotCopied;
+}
+
+int restoreGameFiles(std::ostream& out, std::ostream& errors) {
+    TForm00 state;
+    state.BaseDir = path::withTrailingSeparator(os::currentDirectory());
+    if (!readSettings(errors)) {
+        return CannotStart;
+    }
+    const std::string gameDir = state.Config.UODir.str();
+    try {
+        const RestoreOutcome outcome = GameStore(state.BaseDir, gameDir).restore();
+        out << restoreMessage(gameDir, outcome, EnglishOwnTexts) << '\n';
+        return outcome.leftAlone.empty() ? Success : SomeFilesLeftAlone;
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << '\n';
+        return CannotStart;
+    }
 }
 
 }  // namespace corvane::cli

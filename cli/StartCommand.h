@@ -16,6 +16,7 @@ enum ExitStatus : int {
     Success = 0,
     SomeFilesNotCopied = 1,  // the client was launched all the same
     CannotStart = 2,         // a bad option, an unknown shard, a missing or bad setting
+    SomeFilesLeftAlone = 3,  // a restore left files alone that changed since they were written
 };
 
 // Makes the current directory `state`'s BaseDir and loads its shard list, as
@@ -34,5 +35,10 @@ std::string unknownShardMessage(const std::string& name);
 // Returns the exit status.
 int startShard(const std::string& name, std::chrono::milliseconds delay,
                const CopyProgress& progress, std::ostream& errors);
+
+// Gives the configured game directory back as it was before Corvane's first
+// Start into it (see GameStore::restore), saying what it did on `out` and
+// what went wrong on `errors`. Returns the exit status.
+int restoreGameFiles(std::ostream& out, std::ostream& errors);
 
 }  // namespace corvane::cli

@@ -16,6 +16,7 @@
 
 #include "app/Corvane00.h"
 #include "app/Credits.h"
+#include "app/GameStore.h"
 #include "app/LaunchSequence.h"
 #include "cli/DesktopEntry.h"
 #include "platform/Os.h"
@@ -156,6 +157,9 @@ void TForm01::createMenu() {
     CreateShortcut1 =
         item(File1, "CreateShortcut1", ownText(OwnText::CreateShortcutItem, EnglishOwnTexts),
              &TForm01::CreateShortcut1Click);
+    RestoreGameFiles1 =
+        item(File1, "RestoreGameFiles1", ownText(OwnText::RestoreItem, EnglishOwnTexts),
+             &TForm01::RestoreGameFiles1Click);
     Option1 = menu("Option1", QStringLiteral("Option"));
     Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"),
                           &TForm01::Configuration1Click);
@@ -357,6 +361,7 @@ void TForm01::BBCaricaLinguaClick() {
     menuItem(2, 0)->setText(uiText(13));
     menuItem(2, 2)->setText(uiText(14));
     CreateShortcut1->setText(ownText(OwnText::CreateShortcutItem, Form00->ownTexts()));
+    RestoreGameFiles1->setText(ownText(OwnText::RestoreItem, Form00->ownTexts()));
 }
 
 void TForm01::Help2Click() {
@@ -422,6 +427,22 @@ void TForm01::CreateShortcut1Click() {
         message = formatText(texts[OwnText::ShortcutFailed], {name, error.what()});
     }
     showMessage(QString::fromLocal8Bit(message));
+}
+
+void TForm01::RestoreGameFiles1Click() {
+    const OwnTextSet& texts = Form00->ownTexts();
+    const std::string gameDir = Form00->Config.UODir.str();
+    GameStore store(Form00->BaseDir, gameDir);
+    if (store.entries().empty()) {
+        showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, {}, texts)));
+        return;
+    }
+    const std::string question = formatText(
+        texts[OwnText::RestoreConfirm],
+        {std::to_string(store.originalsKept()), std::to_string(store.filesAdded()), gameDir});
+    if (askToConfirm(QString::fromLocal8Bit(question))) {
+        showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, store.restore(), texts)));
+    }
 }
 
 void TForm01::TimerStartTimer() {

@@ -44,6 +44,7 @@ public:
     void TimerStartTimer();
     // Writes a desktop shortcut that starts the chosen shard.
     void CreateShortcut1Click();
+    void RestoreGameFiles1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +77,7 @@ private:
     QMenu* Help1;
     QAction* Exit1;
     QAction* CreateShortcut1;
+    QAction* RestoreGameFiles1;
     QAction* Configuration1;
     QAction* Help2;
     QAction* N1;

@@ -24,9 +24,11 @@ namespace {
 // button under the text and the box on the screen once its size is final.
 class OneLineMessageBox : public QMessageBox {
 public:
-    OneLineMessageBox(Icon icon, const QString& text)
-        : QMessageBox(icon, programTitle(), text, QMessageBox::Ok) {
-        setObjectName(icon == QMessageBox::Critical ? "ErrorBox" : "MessageBox");
+    OneLineMessageBox(Icon icon, const QString& text, StandardButtons buttons = QMessageBox::Ok)
+        : QMessageBox(icon, programTitle(), text, buttons) {
+        setObjectName(icon == QMessageBox::Critical ? "ErrorBox"
+                      : buttons == QMessageBox::Ok  ? "MessageBox"
+                                                    : "ConfirmBox");
         setTextFormat(Qt::PlainText);
         findChild<QDialogButtonBox*>()->setCenterButtons(true);
     }
@@ -91,6 +93,11 @@ QString programTitle() {
 
 void showMessage(const QString& text) {
     showBox(QMessageBox::NoIcon, text);
+}
+
+bool askToConfirm(const QString& text) {
+    OneLineMessageBox box(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
 }
 
 void showErrorMessage(const QString& text) {

@@ -9,6 +9,8 @@ QString programTitle();
 
 // A plain message box: the text, one OK button, centred, the program's title.
 void showMessage(const QString& text);
+// A message box asking to confirm `text` with OK and Cancel; true for OK.
+bool askToConfirm(const QString& text);
 // The error message box that shows input/output failures.
 void showErrorMessage(const QString& text);
 

@@ -64,8 +64,9 @@ protected:
 TEST_F(CommandLine, HelpListsEveryOptionAndVersionPrintsTheProjectVersion) {
     const ProgramResult help = corvane({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    for (const char* option : {"--help", "--version", "--data-dir <DIR>", "--list",
-                               "--start <NAME>", "--no-wait", "--create-shortcut <NAME>"}) {
+    for (const char* option :
+         {"--help", "--version", "--data-dir <DIR>", "--list", "--start <NAME>", "--no-wait",
+          "--create-shortcut <NAME>", "--restore"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const char* version : {"--version", "-v"}) {
@@ -79,8 +80,13 @@ TEST_F(CommandLine, HelpListsEveryOptionAndVersionPrintsTheProjectVersion) {
 
 TEST_F(CommandLine, BadCommandLinesEndWithStatusTwoAndPointToHelp) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},   {"--start"},         {"--list", "--start", "A"},
-        {"--no-wait"}, {"--list", "stray"}, {"--create-shortcut", "A", "--list"},
+        {"--bogus"},
+        {"--start"},
+        {"--list", "--start", "A"},
+        {"--no-wait"},
+        {"--list", "stray"},
+        {"--create-shortcut", "A", "--list"},
+        {"--restore", "--list"},
     };
     for (const auto& arguments : cases) {
         const ProgramResult result = corvane(arguments);
@@ -241,6 +247,39 @@ TEST_F(Starting, FilesThatCannotBeCopiedAreReportedStatusOneAndTheClientStillRun
     EXPECT_NE(result.err.find(dir.file("shard/missing.mul")), std::string::npos);
     EXPECT_EQ(dir.read("game/here.mul"), "here");
     EXPECT_TRUE(test::waitForRecord(record).has_value());
+}
+
+TEST_F(Starting, RestoreGivesTheGameDirectoryBackAndSaysWhatItLeftAlone) {
+    dir.write("shard/a.mul", "shard a");
+    dir.write("shard/b.mul", "shard b");
+    dir.write("shard/c.mul", "shard c");
+    dir.write("game/a.mul", "the game's a");
+    dir.write("game/b.mul", "the game's b");
+    writeDataFiles(dataDir, {allFiles("Alpha")});
+    const auto restore = [&] { return corvane({"--data-dir", dataDir, "--restore"}); };
+
+    const ProgramResult nothing = restore();
+    EXPECT_EQ(nothing.exitStatus, 0) << nothing.err;
+    EXPECT_EQ(nothing.out, "Nothing to restore in " + dir.file("game/") + "\n");
+
+    ASSERT_EQ(start("Alpha").exitStatus, 0);
+    dir.write("game/b.mul", "patched b");  // by the game's own patcher
+    const ProgramResult partly = restore();
+    EXPECT_EQ(partly.exitStatus, 3);
+    EXPECT_EQ(partly.out, "Put back 1 original files and removed 1 added files in " +
+                              dir.file("game/") +
+                              "\n1 files changed since Corvane wrote them were left alone. "
+                              "First: b.mul: changed since Corvane wrote it\n");
+    EXPECT_EQ(dir.read("game/a.mul"), "the game's a");
+    EXPECT_EQ(dir.read("game/b.mul"), "patched b");
+    EXPECT_FALSE(dir.exists("game/c.mul"));
+
+    // Once the patched file goes back to what Corvane wrote, its original returns too.
+    ASSERT_EQ(start("Alpha").exitStatus, 0);
+    const ProgramResult rest = restore();
+    EXPECT_EQ(rest.exitStatus, 0) << rest.out;
+    EXPECT_EQ(dir.read("game/b.mul"), "the game's b");
+    EXPECT_FALSE(dir.exists("game/c.mul"));
 }
 
 struct CannotStartCase {

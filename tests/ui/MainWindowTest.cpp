@@ -283,9 +283,10 @@ TEST_F(MainWindow, MenuHasTheDesignedItems) {
             captions << (item->isSeparator() ? "-" : item->text());
         }
     }
-    // The shortcut item follows the designed one, which keeps its position.
-    EXPECT_EQ(captions, QStringList({"File", "Exit", "-", "Create desktop shortcut", "Option",
-                                     "Configuration", "Help", "Help", "-", "About"}));
+    // Our own items follow the designed one, which keeps its position.
+    EXPECT_EQ(captions,
+              QStringList({"File", "Exit", "-", "Create desktop shortcut", "Restore game files",
+                           "Option", "Configuration", "Help", "Help", "-", "About"}));
 }
 
 TEST_F(MainWindow, CreateDesktopShortcutWritesTheChosenShardsEntry) {

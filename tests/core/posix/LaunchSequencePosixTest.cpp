@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <utility>
 
@@ -30,6 +33,8 @@ protected:
     CopyShardFiles() {
         ::mkdir(dir.file("shard").c_str(), 0755);
         ::mkdir(dir.file("game").c_str(), 0755);
+        ::mkdir(dir.file("data").c_str(), 0755);
+        state.BaseDir = dir.file("data/");
         state.Config.UODir = dir.file("game/");
     }
 
@@ -156,6 +161,76 @@ TEST_F(CopyShardFiles, FailedCopiesAreCountedAndTheLoopGoesOn) {
     EXPECT_EQ(dir.read("game/present.mul"), "p");
     EXPECT_EQ(progress.back(), std::make_pair(std::size_t(3), std::size_t(3)));
 }
+
+// How the game directory's copy of "a.mul" differs from the shard's before a
+// second Start, and whether that Start must copy it again.
+struct QuickCheckCase {
+    const char* name;
+    void (*change)(const test::TempDir& dir);
+    bool copied;
+};
+
+void setModified(const std::string& path, std::time_t seconds, long nanoseconds) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+class QuickCheck : public CopyShardFiles, public testing::WithParamInterface<QuickCheckCase> {};
+
+TEST_P(QuickCheck, SecondStartCopiesOnlyWhatIsNotInPlace) {
+    dir.write("shard/a.mul", "new a");
+    ::chmod(dir.file("shard/a.mul").c_str(), 0640);
+    setModified(dir.file("shard/a.mul"), 1'600'000'000, 500);
+    ShardType shard{"Alpha", "client.exe", true, dir.file("shard/"), {}};
+    ASSERT_TRUE(start(shard).allCopied());
+    GetParam().change(dir);
+    const ino_t before = inodeOf(dir.file("game/a.mul"));
+    progress.clear();
+
+    const CopyOutcome outcome = start(shard);
+    EXPECT_TRUE(outcome.allCopied()) << outcome.firstReason;
+    EXPECT_EQ(outcome.skipped, GetParam().copied ? 0u : 1u);
+    EXPECT_EQ(inodeOf(dir.file("game/a.mul")) != before, GetParam().copied);
+    EXPECT_EQ(dir.read("game/a.mul"), "new a");
+    struct stat copy {};
+    ASSERT_EQ(::stat(dir.file("game/a.mul").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 07777, 0640u);
+    EXPECT_EQ(copy.st_mtim.tv_sec, 1'600'000'000);
+    EXPECT_EQ(copy.st_mtim.tv_nsec, 500);
+    // The gauge advances for a skipped file too.
+    EXPECT_EQ(progress, (Progress{{0, 1}, {1, 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickCheck,
+    testing::Values(
+        QuickCheckCase{"Unchanged", [](const test::TempDir&) {}, false},
+        QuickCheckCase{"SameSizeOtherTime",
+                       [](const test::TempDir& dir) {
+                           dir.write("game/a.mul", "old a");
+                           ::chmod(dir.file("game/a.mul").c_str(), 0640);
+                           setModified(dir.file("game/a.mul"), 1'600'000'000, 501);
+                       },
+                       true},
+        QuickCheckCase{
+            "OtherPermissions",
+            [](const test::TempDir& dir) { ::chmod(dir.file("game/a.mul").c_str(), 0644); }, true},
+        QuickCheckCase{"MissingDestination",
+                       [](const test::TempDir& dir) { ::unlink(dir.file("game/a.mul").c_str()); },
+                       true},
+        QuickCheckCase{"LinkToAnEqualFile",
+                       [](const test::TempDir& dir) {
+                           ::unlink(dir.file("game/a.mul").c_str());
+                           ::symlink(dir.file("shard/a.mul").c_str(),
+                                     dir.file("game/a.mul").c_str());
+                       },
+                       true}),
+    [](const testing::TestParamInfo<QuickCheckCase>& info) { return info.param.name; });
 
 TEST(LaunchCommand, IsTheGameDirectoryFollowedByTheExecutable) {
     TForm00 state;

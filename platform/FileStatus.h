@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the file system tells about a regular file without opening it: enough
+// for the copy's quick check.
+namespace corvane::os {
+
+struct FileStatus {
+    std::uint64_t size = 0;
+    // Nanoseconds since 1970 on POSIX; 100-nanosecond ticks since 1601 on Windows.
+    std::int64_t modified = 0;
+    // The permission bits on POSIX; the read-only attribute on Windows.
+    unsigned permissions = 0;
+    // Which file it is: device and inode, or volume serial and file index.
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    bool isSameFileAs(const FileStatus& other) const {
+        return volume == other.volume && index == other.index;
+    }
+    // rsync's quick check: same size, modification time and permissions.
+    bool looksLike(const FileStatus& other) const {
+        return size == other.size && modified == other.modified && permissions == other.permissions;
+    }
+};
+
+enum class Links { Follow, DoNotFollow };
+
+// The status of the regular file at `path`, following a link there or not;
+// nothing when there is no such file or it is anything else (a directory, a
+// device, a link that is not followed).
+std::optional<FileStatus> regularFileStatus(const std::string& path, Links links);
+
+}  // namespace corvane::os
