@@ -39,19 +39,28 @@ TEST(OwnTexts, FollowTheDesignedSetAppliedLast) {
 
 TEST(CopyFailureMessage, SaysHowManyWhereAndWhyInTheInterfaceLanguage) {
     const CopyOutcome some{"/games/uo/", 5, 2, "/src/map0.mul", "Permission denied"};
-    EXPECT_EQ(copyFailureMessage(some, EnglishOwnTexts),
-              "2 of 5 files could not be copied into /games/uo/. First: \"/src/map0.mul\": "
-              "Permission denied");
-    EXPECT_EQ(copyFailureMessage(some, ItalianOwnTexts),
-              "File non copiati nella directory /games/uo/: 2 su 5. Primo: \"/src/map0.mul\": "
-              "Permission denied");
     const CopyOutcome one{"", 1, 1, "map0.mul", "No such file or directory"};
-    EXPECT_EQ(copyFailureMessage(one, EnglishOwnTexts),
-              "1 of 1 file could not be copied into the current directory. First: \"map0.mul\": "
-              "No such file or directory");
-    EXPECT_EQ(copyFailureMessage(one, ItalianOwnTexts),
-              "File non copiati nella directory corrente: 1 su 1. Primo: \"map0.mul\": "
-              "No such file or directory");
+    const struct {
+        const CopyOutcome& outcome;
+        const OwnTextSet& texts;
+        const char* expected;
+    } cases[] = {
+        {some, EnglishOwnTexts,
+         "2 of 5 files could not be copied into /games/uo/. First: \"/src/map0.mul\": "
+         "Permission denied"},
+        {some, ItalianOwnTexts,
+         "File non copiati nella directory /games/uo/: 2 su 5. Primo: \"/src/map0.mul\": "
+         "Permission denied"},
+        {one, EnglishOwnTexts,
+         "1 of 1 file could not be copied into the current directory. First: \"map0.mul\": "
+         "No such file or directory"},
+        {one, ItalianOwnTexts,
+         "File non copiati nella directory corrente: 1 su 1. Primo: \"map0.mul\": "
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(copyFailureMessage(c.outcome, c.texts), c.expected);
+    }
 }
 
 // A file that Start's listing left out for its name: the message gives the
