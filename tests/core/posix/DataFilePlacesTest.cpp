@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 
 #include "app/Corvane00.h"
 #include "core/TempDir.h"
+#include "core/posix/NonRegularFiles.h"
 #include "core/posix/PermissionChecks.h"
 #include "platform/IoError.h"
 #include "storage/HelpFile.h"
@@ -119,16 +119,12 @@ TEST_F(DataFiles, DirectoryInThePlaceOfADataFileIsNotReplaced) {
 
 // A FIFO, /dev/zero or a directory as any data or help file counts as a
 // file that cannot be opened, at once.
-struct SpecialFile {
-    const char* name;
-    std::function<void(const std::string&)> make;
-};
+class NonRegularDataFile : public DataFiles,
+                           public testing::WithParamInterface<const test::NonRegularKind*> {};
 
-class SpecialDataFile : public DataFiles, public testing::WithParamInterface<SpecialFile> {};
-
-TEST_P(SpecialDataFile, CountsAsAFileThatCannotBeOpened) {
+TEST_P(NonRegularDataFile, CountsAsAFileThatCannotBeOpened) {
     for (const char* name : {"Shards.zem", "CV10.cfg", "CV10.cur", "enhelp.txt"}) {
-        GetParam().make(dir.file(name));
+        GetParam()->make(dir.file(name));
     }
     const auto started = std::chrono::steady_clock::now();
     ShardRegistry shards;
@@ -144,14 +140,10 @@ TEST_P(SpecialDataFile, CountsAsAFileThatCannotBeOpened) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SpecialDataFile,
-    testing::Values(
-        SpecialFile{"Fifo", [](const std::string& path) { ::mkfifo(path.c_str(), 0666); }},
-        SpecialFile{"LinkToDevZero",
-                    [](const std::string& path) { ::symlink("/dev/zero", path.c_str()); }},
-        SpecialFile{"Directory", [](const std::string& path) { ::mkdir(path.c_str(), 0755); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularDataFile,
+                         testing::Values(&test::NonRegularKinds[0], &test::NonRegularKinds[1],
+                                         &test::NonRegularKinds[2]),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 // A killed save leaves its new file beside the data file; the next start
 // removes exactly those, also beside the file that a link leads to.

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
-#include <functional>
 
 #include "core/SettingsBytes.h"
+#include "core/posix/NonRegularFiles.h"
 #include "ui/Corvane01.h"
 #include "ui/Corvane07.h"
 #include "ui/UiTestSupport.h"
@@ -21,35 +21,26 @@ namespace corvane {
 namespace {
 
 using test::child;
+using test::NonRegularKind;
+using test::NonRegularKinds;
 
 const std::string Shards =
     "Corvane - Shards version 1\r\n"
     "Alpha\r\nclient.exe\r\n1\r\n/a/\r\n[ZEM FINESHARD]\r\n"
     "Beta\r\nclient.exe\r\n1\r\n/b/\r\n[ZEM FINESHARD]\r\n";
 
-struct Kind {
-    const char* name;
-    std::function<void(const std::string&)> make;
+struct NonRegularCase {
+    const char* file;  // the data file that is no regular file
+    const NonRegularKind* kind;
 };
 
-const Kind Kinds[] = {
-    {"Fifo", [](const std::string& path) { ::mkfifo(path.c_str(), 0666); }},
-    {"LinkToDevZero", [](const std::string& path) { ::symlink("/dev/zero", path.c_str()); }},
-    {"Directory", [](const std::string& path) { ::mkdir(path.c_str(), 0755); }},
-};
-
-struct SpecialCase {
-    const char* file;  // the data file that is special
-    const Kind* kind;
-};
-
-void PrintTo(const SpecialCase& c, std::ostream* out) {
+void PrintTo(const NonRegularCase& c, std::ostream* out) {
     *out << c.file << " as " << c.kind->name;
 }
 
-class SpecialDataFile : public test::UiTest, public testing::WithParamInterface<SpecialCase> {
+class NonRegularDataFile : public test::UiTest, public testing::WithParamInterface<NonRegularCase> {
 protected:
-    SpecialDataFile() {
+    NonRegularDataFile() {
         // Every other file holds a working setting: two shards, Italian, and
         // Beta started last with close-after-start.
         dir.write("Shards.zem", Shards);
@@ -70,7 +61,7 @@ protected:
     }
 };
 
-TEST_P(SpecialDataFile, CountsAsAFileThatCannotBeOpened) {
+TEST_P(NonRegularDataFile, CountsAsAFileThatCannotBeOpened) {
     const std::string file = GetParam().file;
     TForm01 window;
     test::ModalScript script;
@@ -90,14 +81,14 @@ TEST_P(SpecialDataFile, CountsAsAFileThatCannotBeOpened) {
                                                   : std::vector<std::string>{"Alpha", "Beta"};
     EXPECT_EQ(names, expected);
     // The language of the configuration is applied and the caption set,
-    // unless the configuration is the special file.
+    // unless the configuration is no regular file.
     EXPECT_EQ(window.windowTitle(), file == "CV10.cfg" ? "Form01" : "Corvane 1.2");
     EXPECT_EQ(child<QPushButton>(&window, "BBAddShard")->text(),
               file == "CV10.cfg" ? "Add a Shard" : "Nuovo Shard");
     EXPECT_EQ(child<QCheckBox>(&window, "CBCloseOnStart")->isChecked(), file != "CV10.cur");
 
-    // Closing saves the current state, which a special CV10.cur skips
-    // silently: the window closes and the special file stays what it was.
+    // Closing saves the current state, which a CV10.cur that is no regular
+    // file skips silently: the window closes and that file stays what it was.
     window.close();
     EXPECT_FALSE(window.isVisible());
     struct stat after {};
@@ -105,26 +96,27 @@ TEST_P(SpecialDataFile, CountsAsAFileThatCannotBeOpened) {
     EXPECT_FALSE(S_ISREG(after.st_mode));
 }
 
-std::vector<SpecialCase> allCases() {
-    std::vector<SpecialCase> cases;
+std::vector<NonRegularCase> allCases() {
+    std::vector<NonRegularCase> cases;
     for (const char* file : {"Shards.zem", "CV10.cfg", "CV10.cur"}) {
-        for (const Kind& kind : Kinds) {
+        for (const NonRegularKind& kind : NonRegularKinds) {
             cases.push_back({file, &kind});
         }
     }
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFileAndKind, SpecialDataFile, testing::ValuesIn(allCases()),
+INSTANTIATE_TEST_SUITE_P(EachFileAndKind, NonRegularDataFile, testing::ValuesIn(allCases()),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              name.erase(name.find('.'), 1);
                              return name + "As" + info.param.kind->name;
                          });
 
-class SpecialHelpFile : public test::UiTest, public testing::WithParamInterface<const Kind*> {};
+class NonRegularHelpFile : public test::UiTest,
+                           public testing::WithParamInterface<const NonRegularKind*> {};
 
-TEST_P(SpecialHelpFile, ShowsNoText) {
+TEST_P(NonRegularHelpFile, ShowsNoText) {
     state.BaseDir = dir.path() + "/";
     GetParam()->make(dir.file("ithelp.txt"));
     const auto started = std::chrono::steady_clock::now();
@@ -133,7 +125,9 @@ TEST_P(SpecialHelpFile, ShowsNoText) {
     EXPECT_TRUE(child<QPlainTextEdit>(&viewer, "Memo1")->document()->isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialHelpFile, testing::Values(&Kinds[0], &Kinds[1], &Kinds[2]),
+INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularHelpFile,
+                         testing::Values(&NonRegularKinds[0], &NonRegularKinds[1],
+                                         &NonRegularKinds[2]),
                          [](const auto& info) { return std::string(info.param->name); });
 
 }  // namespace
