@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "app/Shard.h"
+#include "core/Shard.h"
 #include "storage/ShardListFile.h"
 
 namespace bench {

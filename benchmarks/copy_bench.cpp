@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Corvane00.h"
-#include "app/LaunchSequence.h"
+#include "core/StateHolder.h"
+#include "core/LaunchSequence.h"
 #include "benchmarks/BenchReport.h"
 #include "benchmarks/Process.h"
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <random>
 
-#include "app/Corvane00.h"
+#include "core/StateHolder.h"
 #include "benchmarks/BenchReport.h"
-#include "ui/Corvane03.h"
+#include "ui/DirectoryPicker.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "app/Corvane00.h"
+#include "core/StateHolder.h"
 #include "benchmarks/BenchReport.h"
 #include "benchmarks/ShardListWriter.h"
-#include "ui/Corvane01.h"
+#include "ui/MainWindow.h"
 
 namespace {
 

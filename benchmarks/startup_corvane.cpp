@@ -1,11 +1,11 @@
-// Corvane's start exactly as app/Corvane.cpp does it, ending as soon as the
+// Corvane's start exactly as programs/CommandLineMain.cpp does it, ending as soon as the
 // main window's first activation has run: startup_bench times this program.
 #include <QTimer>
 #include <cstdio>
 
-#include "app/Corvane00.h"
+#include "core/StateHolder.h"
 #include "ui/Application.h"
-#include "ui/Corvane01.h"
+#include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
     corvane::CorvaneApplication application(argc, argv);

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/Corvane00.h"
+#include "core/StateHolder.h"
 #include "cli/DataDirectory.h"
 #include "cli/DesktopEntry.h"
 #include "cli/StartCommand.h"

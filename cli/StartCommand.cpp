@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "app/GameStore.h"
+#include "core/GameStore.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/LaunchSequence.h"
+#include "core/LaunchSequence.h"
 
 namespace corvane::cli {
 

@@ -15,8 +15,10 @@ CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64)
 CORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 corvane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# ccache keys on paths relative to the checkout, so every clone shares hits.
+# ccache keys on paths relative to the checkout and leaves the build
+# directory out of its hash, so that every clone shares hits.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$corvane_root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 ensure_packages() {
     local missing=()

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Corvane00.h"
+#include "core/StateHolder.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 

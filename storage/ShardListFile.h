@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Shard.h"
+#include "core/Shard.h"
 
 namespace corvane {
 

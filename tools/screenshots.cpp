@@ -11,13 +11,13 @@
 #include <functional>
 #include <vector>
 
-#include "app/Corvane00.h"
+#include "core/StateHolder.h"
 #include "platform/Os.h"
 #include "ui/Application.h"
-#include "ui/Corvane01.h"
-#include "ui/Corvane03.h"
-#include "ui/Corvane05.h"
-#include "ui/Corvane06.h"
+#include "ui/MainWindow.h"
+#include "ui/DirectoryPicker.h"
+#include "ui/ShardEditor.h"
+#include "ui/LanguageChooser.h"
 #include "ui/DesignHelpers.h"
 #include "ui/Messages.h"
 #include "ui/widgets/Gauge.h"
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
             {"picker-files", [&] { openPicker(data, false); }},
             {"editor", [] { openEditor(); }},
             {"language", [] { corvane::TForm06().exec(); }},
-            {"message", [] { corvane::showMessage(corvane::uiText(20)); }},
+            {"message", [] { corvane::showMessage(corvane::uiText(corvane::Text::GameDirMissing)); }},
             {"about", [&] { form01.About1Click(); }},
             {"help", [&] { form01.Help2Click(); }},
         };

@@ -3,14 +3,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/Corvane00.h"
+#include "core/StateHolder.h"
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"
 
 namespace corvane {
 
-QString uiText(std::size_t index) {
-    return toQString(Form00->text(index));
+QString uiText(Text id) {
+    return toQString(Form00->text(id));
 }
 
 QPushButton* standardButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& text) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "core/LanguageTable.h"
+
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -13,8 +15,8 @@ class QWidget;
 // Helpers that build windows as designed.
 namespace corvane {
 
-// Entry `index` of the current language table.
-QString uiText(std::size_t index);
+// An entry of the current language table.
+QString uiText(Text id);
 
 // Gives a control its designed name and puts it at its designed place.
 template <class Control>

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/ProgramRun.h"
-#include "core/SettingsBytes.h"
-#include "core/TempDir.h"
-#include "core/posix/RunRecord.h"
+#include "support/ProgramRun.h"
+#include "support/SettingsBytes.h"
+#include "support/TempDir.h"
+#include "support/RunRecord.h"
 #include "storage/ShardListFile.h"
 
 namespace corvane {

@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "cli/DesktopEntry.h"
-#include "cli/DesktopEntryReading.h"
-#include "cli/ProgramRun.h"
-#include "core/SettingsBytes.h"
-#include "core/TempDir.h"
+#include "support/DesktopEntryReading.h"
+#include "support/ProgramRun.h"
+#include "support/SettingsBytes.h"
+#include "support/TempDir.h"
 #include "storage/ShardListFile.h"
 
 namespace corvane {

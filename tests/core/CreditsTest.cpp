@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Credits.h"
+#include "core/Credits.h"
 
 namespace corvane {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/Corvane00.h"
-#include "app/LaunchSequence.h"
-#include "app/OwnTexts.h"
+#include "core/StateHolder.h"
+#include "core/LaunchSequence.h"
+#include "core/OwnTexts.h"
 
 namespace corvane {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Shard.h"
-#include "core/ShardPrinter.h"
+#include "core/Shard.h"
+#include "support/ShardPrinter.h"
 
 namespace corvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Corvane00.h"
+#include "core/StateHolder.h"
 
 namespace corvane {
 namespace {
@@ -19,7 +19,7 @@ TEST(StateHolder, StartsAsDesigned) {
     EXPECT_EQ(Form00, &state);
     EXPECT_TRUE(state.BaseDir.empty());
     EXPECT_TRUE(state.Shards.empty());
-    EXPECT_EQ(state.text(3), "Nuovo Shard");
+    EXPECT_EQ(state.text(Text::AddShard), "Nuovo Shard");
     EXPECT_EQ(state.Setup.HelpFile.view(), "ithelp.txt");
     EXPECT_EQ(state.Config.Language, 0);
     EXPECT_TRUE(allZero(state.Config));
@@ -58,7 +58,7 @@ TEST_P(CurrentLanguage, OneIsItalianEverythingElseEnglish) {
     }
     state.Config.Language = GetParam().language;
     state.BBApplicaLinguaCorrenteClick();
-    EXPECT_EQ(state.text(7), GetParam().startText);
+    EXPECT_EQ(state.text(Text::CloseAfterStart), GetParam().startText);
     EXPECT_EQ(state.Setup.HelpFile.view(), GetParam().helpFile);
 }
 
@@ -73,11 +73,11 @@ TEST(StateHolder, ApplyingASetReplacesEveryEntry) {
     TForm00 state;
     state.BBApplicaLinguaBaseClick();
     for (std::size_t i = 0; i < TextCount; ++i) {
-        EXPECT_EQ(state.text(i), EnglishTexts.texts[i]) << i;
+        EXPECT_EQ(state.text(Text(i)), EnglishTexts.texts[i]) << i;
     }
     state.BBApplicaLinguaItalianaClick();
     for (std::size_t i = 0; i < TextCount; ++i) {
-        EXPECT_EQ(state.text(i), ItalianTexts.texts[i]) << i;
+        EXPECT_EQ(state.text(Text(i)), ItalianTexts.texts[i]) << i;
     }
 }
 
@@ -128,8 +128,8 @@ TEST(TextSets, EveryTextFitsItsEntry) {
             EXPECT_LE(text.size(), 49u) << text;
         }
     }
-    EXPECT_EQ(EnglishTexts.texts[40], "You must select a directory");
-    EXPECT_EQ(ItalianTexts.texts[36], "Nome del file da eseguire (nella directory di UO)");
+    EXPECT_EQ(EnglishTexts[Text::EditorDirectoryMissing], "You must select a directory");
+    EXPECT_EQ(ItalianTexts[Text::EditorFileExe], "Nome del file da eseguire (nella directory di UO)");
     EXPECT_EQ(EnglishTexts.helpFile, "enhelp.txt");
     EXPECT_EQ(ItalianTexts.helpFile, "ithelp.txt");
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/TempDir.h"
+#include "support/TempDir.h"
 
 // What every fuzz target shares: real files for the loaders, and failing loudly.
 namespace corvane::fuzz {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "app/Corvane00.h"
+#include "core/StateHolder.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"

@@ -7,10 +7,10 @@
 #include <QUrl>
 #include <functional>
 
-#include "app/Credits.h"
-#include "ui/Corvane01.h"
-#include "ui/Corvane04.h"
-#include "ui/UiTestSupport.h"
+#include "core/Credits.h"
+#include "ui/MainWindow.h"
+#include "ui/AboutBox.h"
+#include "support/ui/UiTestSupport.h"
 
 namespace corvane {
 namespace {

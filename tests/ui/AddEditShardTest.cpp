@@ -3,12 +3,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "core/ShardPrinter.h"
+#include "support/ShardPrinter.h"
 #include "storage/ShardListFile.h"
-#include "ui/Corvane01.h"
-#include "ui/Corvane05.h"
-#include "ui/DialogDriving.h"
-#include "ui/UiTestSupport.h"
+#include "ui/MainWindow.h"
+#include "ui/ShardEditor.h"
+#include "support/ui/DialogDriving.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/widgets/ShardChooser.h"
 
 namespace corvane {

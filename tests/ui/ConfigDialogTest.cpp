@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ui/Corvane02.h"
-#include "ui/Corvane06.h"
-#include "ui/UiTestSupport.h"
+#include "ui/ConfigDialog.h"
+#include "ui/LanguageChooser.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/widgets/DirectoryList.h"
 
 namespace corvane {

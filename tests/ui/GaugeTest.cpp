@@ -4,7 +4,7 @@
 #include <QTest>
 #include <numeric>
 
-#include "ui/PaintRecorder.h"
+#include "support/ui/PaintRecorder.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/LoopTimer.h"
 

@@ -9,9 +9,9 @@
 #include <QTextBlock>
 
 #include "platform/Os.h"
-#include "ui/Corvane01.h"
-#include "ui/Corvane07.h"
-#include "ui/UiTestSupport.h"
+#include "ui/MainWindow.h"
+#include "ui/HelpViewer.h"
+#include "support/ui/UiTestSupport.h"
 
 namespace corvane {
 namespace {

@@ -7,14 +7,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/SettingsBytes.h"
-#include "core/posix/RunRecord.h"
-#include "core/posix/ShardDirectory.h"
+#include "support/SettingsBytes.h"
+#include "support/RunRecord.h"
+#include "support/ShardDirectory.h"
 #include "platform/Os.h"
 #include "storage/ShardListFile.h"
-#include "ui/Corvane01.h"
-#include "ui/PaintRecorder.h"
-#include "ui/UiTestSupport.h"
+#include "ui/MainWindow.h"
+#include "support/ui/PaintRecorder.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
 

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/posix/HostileNames.h"
-#include "ui/Corvane03.h"
-#include "ui/Corvane05.h"
-#include "ui/DialogDriving.h"
-#include "ui/UiTestSupport.h"
+#include "support/HostileNames.h"
+#include "ui/DirectoryPicker.h"
+#include "ui/ShardEditor.h"
+#include "support/ui/DialogDriving.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/widgets/DirectoryList.h"
 
 namespace corvane {

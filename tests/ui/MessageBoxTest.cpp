@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/LanguageTable.h"
-#include "app/LaunchSequence.h"
-#include "app/OwnTexts.h"
+#include "core/LanguageTable.h"
+#include "core/LaunchSequence.h"
+#include "core/OwnTexts.h"
 #include "ui/Handlers.h"
 #include "ui/Messages.h"
-#include "ui/UiTestSupport.h"
+#include "support/ui/UiTestSupport.h"
 
 namespace corvane {
 namespace {
@@ -94,8 +94,8 @@ QStringList plainMessages() {
         QString::fromStdString(copyFailure(ItalianOwnTexts)),
     };
     for (const TextSet* set : {&EnglishTexts, &ItalianTexts}) {
-        for (const std::size_t entry : {20, 40}) {
-            const std::string_view message = set->texts[entry];
+        for (const Text entry : {Text::GameDirMissing, Text::EditorDirectoryMissing}) {
+            const std::string_view message = (*set)[entry];
             texts << QString::fromUtf8(message.data(), qsizetype(message.size()));
         }
     }

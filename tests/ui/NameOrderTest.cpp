@@ -1,8 +1,8 @@
 #include <QLocale>
 
-#include "core/posix/CollationLocale.h"
+#include "support/CollationLocale.h"
 #include "platform/Listing.h"
-#include "ui/UiTestSupport.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/widgets/FileList.h"
 #include "ui/widgets/ShardChooser.h"
 

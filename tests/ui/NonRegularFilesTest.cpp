@@ -10,11 +10,11 @@
 #include <QTest>
 #include <chrono>
 
-#include "core/SettingsBytes.h"
-#include "core/posix/NonRegularFiles.h"
-#include "ui/Corvane01.h"
-#include "ui/Corvane07.h"
-#include "ui/UiTestSupport.h"
+#include "support/SettingsBytes.h"
+#include "support/NonRegularFiles.h"
+#include "ui/MainWindow.h"
+#include "ui/HelpViewer.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/widgets/ShardChooser.h"
 
 namespace corvane {

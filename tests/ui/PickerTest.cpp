@@ -7,11 +7,11 @@
 #include <QTest>
 #include <algorithm>
 
-#include "core/posix/PermissionChecks.h"
+#include "support/PermissionChecks.h"
 #include "platform/Os.h"
-#include "ui/Corvane03.h"
-#include "ui/DialogDriving.h"
-#include "ui/UiTestSupport.h"
+#include "ui/DirectoryPicker.h"
+#include "support/ui/DialogDriving.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/widgets/DirectoryList.h"
 #include "ui/widgets/DriveChooser.h"
 #include "ui/widgets/FileList.h"

@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "ui/Corvane01.h"
-#include "ui/Corvane04.h"
+#include "ui/MainWindow.h"
+#include "ui/AboutBox.h"
 #include "ui/Pictures.h"
-#include "ui/UiTestSupport.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/widgets/PictureButton.h"
 
 namespace corvane {

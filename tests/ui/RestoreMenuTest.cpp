@@ -8,11 +8,11 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "app/GameStore.h"
-#include "app/LaunchSequence.h"
-#include "core/SettingsBytes.h"
-#include "ui/Corvane01.h"
-#include "ui/UiTestSupport.h"
+#include "core/GameStore.h"
+#include "core/LaunchSequence.h"
+#include "support/SettingsBytes.h"
+#include "ui/MainWindow.h"
+#include "support/ui/UiTestSupport.h"
 
 namespace corvane {
 namespace {

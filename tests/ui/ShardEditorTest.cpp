@@ -9,12 +9,12 @@
 #include <QScreen>
 #include <QTest>
 
-#include "core/ShardPrinter.h"
+#include "support/ShardPrinter.h"
 #include "platform/Os.h"
-#include "ui/Corvane03.h"
-#include "ui/Corvane05.h"
-#include "ui/DialogDriving.h"
-#include "ui/UiTestSupport.h"
+#include "ui/DirectoryPicker.h"
+#include "ui/ShardEditor.h"
+#include "support/ui/DialogDriving.h"
+#include "support/ui/UiTestSupport.h"
 
 namespace corvane {
 namespace {

@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
-#include "app/GameStore.h"
-#include "app/LaunchSequence.h"
-#include "core/TempDir.h"
-#include "core/posix/FullDevice.h"
+#include "core/GameStore.h"
+#include "core/LaunchSequence.h"
+#include "support/TempDir.h"
+#include "support/FullDevice.h"
 
 namespace corvane {
 namespace {

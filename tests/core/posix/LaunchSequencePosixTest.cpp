@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/LaunchSequence.h"
-#include "core/TempDir.h"
-#include "core/posix/HostileNames.h"
-#include "core/posix/ShardDirectory.h"
+#include "core/LaunchSequence.h"
+#include "support/TempDir.h"
+#include "support/HostileNames.h"
+#include "support/ShardDirectory.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 

@@ -1,0 +1,215 @@
+#include "core/LaunchSequence.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "core/GameStore.h"
+#include "platform/FileStatus.h"
+#include "platform/Copy.h"
+#include "platform/IoError.h"
+#include "platform/Launch.h"
+#include "platform/Listing.h"
+#include "platform/Os.h"
+#include "platform/PathRules.h"
+#include "platform/StoreFiles.h"
+#include "storage/ListLine.h"
+
+namespace corvane {
+
+namespace {
+
+// Makes an all-files shard's directory current and lists it afresh into its
+// Files, leaving out the names that the shard list could not load back as
+// they are; those are returned.
+StringList refreshFileList(ShardType& shard) {
+    if (!os::setCurrentDirectory(shard.Dir)) {
+        throw IoError("change to directory", shard.Dir, std::strerror(errno));
+    }
+    StringList listed = os::listFiles(os::currentDirectory());
+    StringList unfit;
+    shard.Files.clear();
+    for (std::string& name : listed) {
+        (fitsFileEntry(name) ? shard.Files : unfit).push_back(std::move(name));
+    }
+    return unfit;
+}
+
+// `text` with every control character shown as '?', so that it stays on one line.
+std::string printable(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
+            c = '?';
+        }
+    }
+    return text;
+}
+
+std::string sourceOf(const ShardType& shard, const std::string& entry) {
+    return shard.AllFiles ? path::withTrailingSeparator(shard.Dir) + entry : entry;
+}
+
+// The quick check: a destination that is a regular file of the source's size,
+// modification time and permissions is taken to hold the source's bytes
+// already, as the copy keeps all three. The same file is never taken as in
+// place, so that the copy reports it.
+bool alreadyInPlace(const std::optional<os::FileStatus>& from, const std::string& destination) {
+    const auto to = os::regularFileStatus(destination, os::Links::DoNotFollow);
+    return from && to && !from->isSameFileAs(*to) && from->looksLike(*to);
+}
+
+// One file of the copy loop.
+struct PlannedCopy {
+    std::string source;
+    std::string name;                      // in the game directory
+    std::optional<os::FileStatus> status;  // of the source, when it is a regular file
+    bool skip = false;
+    os::OsResult result;
+};
+
+void noteFailure(CopyOutcome& outcome, const PlannedCopy& file) {
+    if (outcome.failed++ == 0) {
+        outcome.firstFailed = file.source;
+        outcome.firstReason = file.result.reason;
+    }
+}
+
+// Whether the game directory's file system has room for the files to copy.
+bool hasRoomFor(const std::vector<PlannedCopy>& files, const std::string& gameDir) {
+    std::uint64_t needed = 0;
+    for (const PlannedCopy& file : files) {
+        needed += file.skip || !file.status ? 0 : file.status->size;
+    }
+    const auto free = os::freeSpace(gameDir.empty() ? std::string(".") : gameDir);
+    return needed == 0 || !free || *free >= needed;
+}
+
+// Keeps the originals among the game files about to be replaced and records
+// every file to be written, before any is: a file whose original cannot be
+// kept is not copied. Returns the records as they were before.
+std::vector<StoreEntry> keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
+    std::vector<StoreEntry> before = store.entries();
+    bool changed = false;
+    for (PlannedCopy& file : files) {
+        if (!file.skip && file.status) {
+            file.result = store.prepare(file.name, *file.status);
+            changed = true;
+        }
+    }
+    if (changed) {
+        store.save();
+    }
+    return before;
+}
+
+// A file recorded before whose copy failed still holds what Corvane wrote
+// then: its record goes back to that, so that a restore does not take it
+// for a file changed since.
+void recordFailedCopies(const std::vector<PlannedCopy>& files,
+                        const std::vector<StoreEntry>& before, GameStore& store) {
+    bool changed = false;
+    for (const PlannedCopy& file : files) {
+        if (file.skip || file.result) {
+            continue;
+        }
+        for (const StoreEntry& entry : before) {
+            if (entry.name == file.name) {
+                changed |= store.restoreRecord(entry);
+            }
+        }
+    }
+    if (changed) {
+        store.save();
+    }
+}
+
+}  // namespace
+
+CurrentDirectoryKeeper::CurrentDirectoryKeeper() : m_directory(os::currentDirectory()) {}
+
+CurrentDirectoryKeeper::~CurrentDirectoryKeeper() {
+    os::setCurrentDirectory(m_directory);
+}
+
+CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
+                           const CopyProgress& progress) {
+    state.Current.LastShard = shard.Name;
+    state.Current.CloseOnStart = closeOnStart ? 1 : 0;
+    const std::string dataDir = state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
+    const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
+
+    CopyOutcome outcome;
+    outcome.gameDir = state.Config.UODir.str();
+    const std::size_t toCopy = shard.Files.size();
+    outcome.total = unfit.size() + toCopy;
+    if (!unfit.empty()) {
+        outcome.failed = unfit.size();
+        outcome.firstFailed = sourceOf(shard, unfit.front());
+        outcome.firstNameUnfit = true;
+    }
+    const auto report = [&](std::size_t done) {
+        if (progress) {
+            progress(done, toCopy);
+        }
+    };
+    std::vector<PlannedCopy> files;
+    for (const std::string& entry : shard.Files) {
+        PlannedCopy& file = files.emplace_back();
+        file.source = sourceOf(shard, entry);
+        file.name = std::string(path::fileNamePart(entry));
+        // An all-files shard's directory is the current one: its bare name
+        // saves the system a walk along the whole path.
+        file.status =
+            os::regularFileStatus(shard.AllFiles ? entry : file.source, os::Links::Follow);
+        file.skip = alreadyInPlace(file.status, outcome.gameDir + file.name);
+    }
+    report(0);
+    if (!hasRoomFor(files, outcome.gameDir)) {
+        outcome.noRoom = true;
+        outcome.failed = outcome.total;
+        outcome.firstFailed = files.front().source;
+        report(toCopy);
+        return outcome;
+    }
+    GameStore store(dataDir, outcome.gameDir);
+    const std::vector<StoreEntry> recordedBefore = keepOriginals(files, store);
+    for (std::size_t i = 0; i < toCopy; ++i) {
+        PlannedCopy& file = files[i];
+        if (file.skip) {
+            ++outcome.skipped;
+        } else {
+            if (file.result) {
+                file.result = os::copyFile(file.source, outcome.gameDir + file.name);
+            }
+            if (!file.result) {
+                noteFailure(outcome, file);
+            }
+        }
+        report(i + 1);
+    }
+    recordFailedCopies(files, recordedBefore, store);
+    return outcome;
+}
+
+std::string launchCommandFor(const TForm00& state, const ShardType& shard) {
+    return state.Config.UODir.str() + shard.ExeName;
+}
+
+void launchClient(const std::string& command) {
+    os::shellOpen(command);
+}
+
+std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts) {
+    const std::string_view where = outcome.gameDir.empty() ? texts[OwnText::CurrentDirectoryName]
+                                                           : std::string_view(outcome.gameDir);
+    const OwnText pattern = outcome.total == 1 ? OwnText::CopyFailedOne : OwnText::CopyFailedMany;
+    const std::string_view reason = outcome.noRoom           ? texts[OwnText::NoRoom]
+                                    : outcome.firstNameUnfit ? texts[OwnText::NameNotStorable]
+                                                             : outcome.firstReason;
+    return formatText(texts[pattern],
+                      {std::to_string(outcome.failed), std::to_string(outcome.total), where,
+                       printable(outcome.firstFailed), reason});
+}
+
+}  // namespace corvane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "core/StateHolder.h"
+
+// Start and launch without any window: the main window is one caller, a
+// command-line start another.
+namespace corvane {
+
+// Told the number of files copied so far and the number to copy: once with 0
+// before the first copy, then after each file, whether or not it was copied.
+using CopyProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// What the copy loop did.
+struct CopyOutcome {
+    std::string gameDir;          // where the files went
+    std::size_t total = 0;        // files to copy
+    std::size_t failed = 0;       // files that could not be copied
+    std::string firstFailed;      // the source of the first of them
+    std::string firstReason;      // and the system's reason
+    bool firstNameUnfit = false;  // the first was left out for a name the list cannot hold
+    std::size_t skipped = 0;      // files already in place, not copied again
+    bool noRoom = false;          // nothing was copied: the game directory's disk is too full
+
+    bool allCopied() const { return failed == 0; }
+};
+
+// Notes the current directory and makes it current again when it goes, so
+// that a Start leaves it as it found it however it ends.
+class CurrentDirectoryKeeper {
+public:
+    CurrentDirectoryKeeper();
+    ~CurrentDirectoryKeeper();
+    CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
+    CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
+
+private:
+    std::string m_directory;
+};
+
+// Start's work on the shard found for it, up to the end of the copy loop:
+// remembers it as the last shard started together with `closeOnStart`; for an
+// all-files shard makes its directory the current one and replaces its Files
+// with the bare names listed there afresh (IoError when the directory cannot
+// be made current or read: nothing is copied then); copies each file into the
+// game directory, replacing files of the same names, except those already in
+// place by rsync's quick check (same size, modification time and permission
+// bits as the source, as a copy leaves them). Before the first replacement of
+// an original game file it is kept in the game directory's store in the data
+// directory (BaseDir, or the current directory when that is not set; see
+// GameStore). When the game directory's file system has no room for the
+// files to copy, none is copied and all of them count as failed. A file
+// that cannot be
+// copied is counted and the loop goes on. A listed name that the shard list
+// file could not load back as it is (see fitsFileEntry) is left out of Files
+// and counted as failed, so that a later save cannot inject lines. `progress`
+// counts the files to copy only.
+CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
+                           const CopyProgress& progress);
+
+// The command the launch runs: the game directory followed by the executable.
+std::string launchCommandFor(const TForm00& state, const ShardType& shard);
+
+// Runs the command with the shell's default action. A command that cannot be
+// run is not reported: the client's absence shows for itself.
+void launchClient(const std::string& command);
+
+// One line for a copy loop that failed on some files: how many of how many,
+// into which directory, and the first of them with the system's reason, in
+// the language of `texts`. Control characters of the file's name show as '?'.
+std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts);
+
+}  // namespace corvane

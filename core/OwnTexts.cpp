@@ -1,0 +1,57 @@
+#include "core/OwnTexts.h"
+
+namespace corvane {
+
+const OwnTextSet EnglishOwnTexts = {{
+    "%1 of %2 file could not be copied into %3. First: \"%4\": %5",          // CopyFailedOne
+    "%1 of %2 files could not be copied into %3. First: \"%4\": %5",         // CopyFailedMany
+    "the current directory",                                                 // CurrentDirectoryName
+    "the shard list cannot store its name",                                  // NameNotStorable
+    "Create desktop shortcut",                                               // CreateShortcutItem
+    "You must choose the shard for the shortcut first",                      // ShortcutNoShard
+    "Desktop shortcut created: %1",                                          // ShortcutWritten
+    "Cannot create the desktop shortcut for \"%1\": %2",                     // ShortcutFailed
+    "not enough free space for the files, so none was copied",               // NoRoom
+    "Restore game files",                                                    // RestoreItem
+    "Put back %1 original files and remove %2 added files in %3?",           // RestoreConfirm
+    "Nothing to restore in %1",                                              // NothingToRestore
+    "Put back %1 original files and removed %2 added files in %3",           // RestoreDone
+    "%1 files changed since Corvane wrote them were left alone. First: %2",  // RestoreLeftAlone
+}};
+
+const OwnTextSet ItalianOwnTexts = {{
+    "File non copiati nella directory %3: %1 su %2. Primo: \"%4\": %5",  // CopyFailedOne
+    "File non copiati nella directory %3: %1 su %2. Primo: \"%4\": %5",  // CopyFailedMany
+    "corrente",                                                          // CurrentDirectoryName
+    "l'elenco degli shard non ammette il suo nome",                      // NameNotStorable
+    "Crea collegamento sul desktop",                                     // CreateShortcutItem
+    "Devi prima scegliere lo shard per il collegamento",                 // ShortcutNoShard
+    "Collegamento sul desktop creato: %1",                               // ShortcutWritten
+    "Impossibile creare il collegamento per \"%1\": %2",                 // ShortcutFailed
+    "spazio libero insufficiente per i file, nessuno è stato copiato",   // NoRoom
+    "Ripristina i file del gioco",                                       // RestoreItem
+    "Rimettere %1 file originali e rimuovere %2 file aggiunti in %3?",   // RestoreConfirm
+    "Niente da ripristinare in %1",                                      // NothingToRestore
+    "Rimessi %1 file originali e rimossi %2 file aggiunti in %3",        // RestoreDone
+    "File modificati dopo la copia di Corvane, lasciati com'erano: %1. Primo: %2",  // RestoreLeftAlone
+}};
+
+std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string text;
+    text.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (index < args.size()) {
+                text += *(args.begin() + index);
+                ++i;
+                continue;
+            }
+        }
+        text += c;
+    }
+    return text;
+}
+
+}  // namespace corvane

@@ -1,0 +1,96 @@
+// Start's care of the game directory on the Win32 layer: files already in
+// place are skipped, the game's originals are kept and given back.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "core/GameStore.h"
+#include "core/LaunchSequence.h"
+#include "support/TempDir.h"
+#include "platform/FileStatus.h"
+#include "platform/PathRules.h"
+
+namespace corvane {
+namespace {
+
+TEST(GameCareWin32, SecondStartSkipsAndARestoreGivesTheOriginalsBack) {
+    test::TempDir dir;
+    for (const char* name : {"data", "game", "shard"}) {
+        ASSERT_TRUE(::CreateDirectoryA(dir.file(name).c_str(), nullptr));
+    }
+    dir.write("game\\map0.mul", "the game's map");
+    dir.write("shard\\map0.mul", "the shard's map");
+    dir.write("shard\\extra.mul", "the shard's extra");
+    TForm00 state;
+    state.BaseDir = path::withTrailingSeparator(dir.file("data"));
+    state.Config.UODir = path::withTrailingSeparator(dir.file("game"));
+    ShardType shard{
+        "Alpha", "client.exe", true, path::withTrailingSeparator(dir.file("shard")), {}};
+    const auto start = [&] {
+        const CurrentDirectoryKeeper keeper;
+        return copyShardFiles(state, shard, false, {});
+    };
+    const auto identity = [&](const char* name) {
+        const auto status = os::regularFileStatus(dir.file(name), os::Links::DoNotFollow);
+        return status ? status->index : 0;
+    };
+
+    const CopyOutcome first = start();
+    ASSERT_TRUE(first.allCopied()) << first.firstReason;
+    EXPECT_EQ(first.skipped, 0u);
+    EXPECT_EQ(dir.read("game\\map0.mul"), "the shard's map");
+    const auto copiedMap = identity("game\\map0.mul");
+
+    const CopyOutcome second = start();
+    EXPECT_TRUE(second.allCopied());
+    EXPECT_EQ(second.skipped, 2u);
+    EXPECT_EQ(identity("game\\map0.mul"), copiedMap);
+
+    GameStore store(state.BaseDir, state.Config.UODir.str());
+    EXPECT_EQ(store.originalsKept(), 1u);
+    EXPECT_EQ(store.filesAdded(), 1u);
+    const RestoreOutcome restored = store.restore();
+    EXPECT_EQ(restored.putBack, 1u);
+    EXPECT_EQ(restored.removed, 1u);
+    EXPECT_TRUE(restored.leftAlone.empty());
+    EXPECT_EQ(dir.read("game\\map0.mul"), "the game's map");
+    EXPECT_FALSE(dir.exists("game\\extra.mul"));
+    EXPECT_TRUE(GameStore(state.BaseDir, state.Config.UODir.str()).entries().empty());
+}
+
+// A real client, built beside the test and copied into the game directory by
+// Start, runs through ShellExecuteA in the launcher's current directory.
+TEST(GameCareWin32, StartCopiesTheClientAndTheLaunchRunsIt) {
+    test::TempDir dir;
+    for (const char* name : {"data", "game", "shard"}) {
+        ASSERT_TRUE(::CreateDirectoryA(dir.file(name).c_str(), nullptr));
+    }
+    char program[MAX_PATH];
+    ASSERT_NE(::GetModuleFileNameA(nullptr, program, MAX_PATH), 0u);
+    const std::string client = path::withTrailingSeparator(std::string(program).substr(
+                                   0, std::string(program).find_last_of('\\'))) +
+                               CORVANE_RECORD_RUN;
+    ASSERT_TRUE(::CopyFileA(client.c_str(), dir.file("shard\\client.exe").c_str(), FALSE));
+    const std::string record = dir.file("ran.txt");
+    ASSERT_TRUE(::SetEnvironmentVariableA("CORVANE_RUN_RECORD", record.c_str()));
+    TForm00 state;
+    state.BaseDir = path::withTrailingSeparator(dir.file("data"));
+    state.Config.UODir = path::withTrailingSeparator(dir.file("game"));
+    ShardType shard{
+        "Alpha", "client.exe", true, path::withTrailingSeparator(dir.file("shard")), {}};
+    {
+        const CurrentDirectoryKeeper keeper;
+        ASSERT_TRUE(copyShardFiles(state, shard, false, {}).allCopied());
+    }
+    const CurrentDirectoryKeeper keeper;
+    ASSERT_TRUE(::SetCurrentDirectoryA(dir.file("data").c_str()));
+    launchClient(launchCommandFor(state, shard));
+    for (int i = 0; i < 200 && !dir.exists("ran.txt"); ++i) {
+        ::Sleep(50);
+    }
+    ::Sleep(100);  // the record is written at once; let it be closed
+    ASSERT_TRUE(dir.exists("ran.txt"));
+    EXPECT_EQ(dir.read("ran.txt"), dir.file("data"));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,73 @@
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "platform/PathRules.h"
+
+namespace corvane::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate =
+            fs::temp_directory_path() / ("corvane-test-" + std::to_string(entropy()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            m_path = candidate.string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary directory");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // Read-only entries must not keep the directory alive.
+    for (const auto& entry : fs::recursive_directory_iterator(m_path, ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(m_path, ignored);
+}
+
+std::string TempDir::file(std::string_view name) const {
+    // Plain bytes: a path object would re-encode the name.
+    return m_path + path::separator(path::NativeStyle) + std::string(name);
+}
+
+std::string TempDir::write(std::string_view name, std::string_view bytes) const {
+    const std::string path = file(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    return path;
+}
+
+std::string TempDir::read(std::string_view name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool TempDir::exists(std::string_view name) const {
+    return fs::exists(file(name));
+}
+
+void TempDir::makeReadOnly(std::string_view name) const {
+    fs::permissions(file(name),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+std::size_t TempDir::entryCount() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(m_path), fs::directory_iterator()));
+}
+
+}  // namespace corvane::test

@@ -1,0 +1,458 @@
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <algorithm>
+
+#include "core/StateHolder.h"
+#include "core/Credits.h"
+#include "core/GameStore.h"
+#include "core/LaunchSequence.h"
+#include "cli/DesktopEntry.h"
+#include "platform/Os.h"
+#include "platform/PathRules.h"
+#include "storage/SettingsFiles.h"
+#include "storage/ShardListFile.h"
+#include "storage/StaleSaves.h"
+#include "ui/ConfigDialog.h"
+#include "ui/AboutBox.h"
+#include "ui/ShardEditor.h"
+#include "ui/LanguageChooser.h"
+#include "ui/HelpViewer.h"
+#include "ui/DesignHelpers.h"
+#include "ui/Handlers.h"
+#include "ui/Messages.h"
+#include "ui/Pictures.h"
+#include "ui/WindowRules.h"
+#include "ui/widgets/Gauge.h"
+#include "ui/widgets/LoopTimer.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/widgets/ShardChooser.h"
+
+namespace corvane {
+
+std::string LaunchCommand;
+
+namespace {
+
+QString ownText(OwnText id, const OwnTextSet& texts) {
+    const std::string_view text = texts[id];
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+bool isEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TForm01::TForm01(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form01"));
+    setWindowTitle(QStringLiteral("Form01"));
+    setToolWindowLook(this);
+    setFont(designFont());
+    createControls();
+    createMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(195, 119);
+    new ActivationHook(this, [this] { FormActivate(); });
+}
+
+TForm01::~TForm01() = default;
+
+void TForm01::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(353, 286);
+    setCentralWidget(client);
+
+    GBShard = place(new QGroupBox(QStringLiteral("Shard"), client), "GBShard", 16, 0, 329, 97);
+    CBShardNames = place(new ShardChooser(GBShard), "CBShardNames", 8, 40, 169, 21);
+    BBAddShard = place(new QPushButton(QStringLiteral("Add a Shard"), GBShard), "BBAddShard", 184,
+                       16, 129, 25);
+    BBEditShard = place(new QPushButton(QStringLiteral("Edit this Shard"), GBShard), "BBEditShard",
+                        184, 40, 129, 25);
+    BBDeleteShard = place(new QPushButton(QStringLiteral("Delete this Shard"), GBShard),
+                          "BBDeleteShard", 184, 64, 129, 25);
+    BBStart = place(new PictureButton(client), "BBStart", 88, 104, 169, 105);
+    BBStart->setText(QStringLiteral("Start"));
+    BBStart->setIcon(startEmblem());
+    BBStart->setIconSize(QSize(52, 75));
+    BBStart->setDefault(true);  // drawn with the default-button frame; Enter: see below
+    GFileFatti = place(new Gauge(client), "GFileFatti", 88, 216, 169, 25);
+    GFileFatti->hide();
+    CBCloseOnStart = place(new QCheckBox(QStringLiteral("Close On Corvane"), client),
+                           "CBCloseOnStart", 16, 256, 313, 17);
+
+    // Hidden buttons that name operations of the window.
+    BBSaveShards = place(new QPushButton(client), "BBSaveShards", 16, 136, 67, 25);
+    BBLoadShards = place(new QPushButton(client), "BBLoadShards", 16, 168, 67, 25);
+    BBCaricaLingua = place(new QPushButton(client), "BBCaricaLingua", 16, 104, 67, 25);
+    for (QPushButton* hidden : {BBSaveShards, BBLoadShards, BBCaricaLingua}) {
+        hidden->hide();
+    }
+
+    TimerStart = new LoopTimer(this);
+    TimerStart->setObjectName(QStringLiteral("TimerStart"));
+    TimerStart->setInterval(5000);
+
+    setTabOrder(CBShardNames, BBAddShard);
+    setTabOrder(BBAddShard, BBEditShard);
+    setTabOrder(BBEditShard, BBDeleteShard);
+    setTabOrder(BBDeleteShard, BBStart);
+    setTabOrder(BBStart, CBCloseOnStart);
+
+    connect(CBShardNames, &ShardChooser::changed, this,
+            handler(this, &TForm01::CBShardNamesChange));
+    connect(BBDeleteShard, &QPushButton::clicked, this,
+            handler(this, &TForm01::BBDeleteShardClick));
+    connect(BBAddShard, &QPushButton::clicked, this, handler(this, &TForm01::BBAddShardClick));
+    connect(BBEditShard, &QPushButton::clicked, this, handler(this, &TForm01::BBEditShardClick));
+    connect(BBSaveShards, &QPushButton::clicked, this, handler(this, &TForm01::BBSaveShardsClick));
+    connect(BBLoadShards, &QPushButton::clicked, this, handler(this, &TForm01::BBLoadShardsClick));
+    connect(BBCaricaLingua, &QPushButton::clicked, this,
+            handler(this, &TForm01::BBCaricaLinguaClick));
+    connect(BBStart, &QPushButton::clicked, this, handler(this, &TForm01::BBStartClick));
+    connect(TimerStart, &QTimer::timeout, this, handler(this, &TForm01::TimerStartTimer));
+
+    // The chooser must not swallow Enter: it presses Start.
+    CBShardNames->lineEdit()->installEventFilter(this);
+}
+
+void TForm01::createMenu() {
+    menuBar()->setObjectName(QStringLiteral("MMMenu"));
+    const auto menu = [this](const char* name, const QString& caption) {
+        QMenu* created = menuBar()->addMenu(caption);
+        created->setObjectName(QLatin1String(name));
+        created->menuAction()->setObjectName(QLatin1String(name) + QStringLiteral("Action"));
+        return created;
+    };
+    const auto item = [this](QMenu* owner, const char* name, const QString& caption,
+                             void (TForm01::*action)()) {
+        QAction* created = owner->addAction(caption);
+        created->setObjectName(QLatin1String(name));
+        if (action != nullptr) {
+            connect(created, &QAction::triggered, this, handler(this, action));
+        }
+        return created;
+    };
+    File1 = menu("File1", QStringLiteral("File"));
+    Exit1 = item(File1, "Exit1", QStringLiteral("Exit"), &TForm01::Exit1Click);
+    // Our own items come after the designed one.
+    File1->addSeparator();
+    CreateShortcut1 =
+        item(File1, "CreateShortcut1", ownText(OwnText::CreateShortcutItem, EnglishOwnTexts),
+             &TForm01::CreateShortcut1Click);
+    RestoreGameFiles1 =
+        item(File1, "RestoreGameFiles1", ownText(OwnText::RestoreItem, EnglishOwnTexts),
+             &TForm01::RestoreGameFiles1Click);
+    Option1 = menu("Option1", QStringLiteral("Option"));
+    Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"),
+                          &TForm01::Configuration1Click);
+    Help1 = menu("Help1", QStringLiteral("Help"));
+    Help2 = item(Help1, "Help2", QStringLiteral("Help"), &TForm01::Help2Click);
+    N1 = Help1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    About1 = item(Help1, "About1", QStringLiteral("About"), &TForm01::About1Click);
+}
+
+void TForm01::FormActivate() {
+    if (Form00->BaseDir.empty()) {
+        firstActivation();
+    }
+    restoreSteps();
+}
+
+void TForm01::firstActivation() {
+    Form00->BaseDir = path::withTrailingSeparator(os::currentDirectory());
+    centreOnScreen(this);
+    removeStaleSaves(Form00->BaseDir);
+    BBLoadShardsClick();
+    settingsSteps();
+    CBShardNamesChange();
+}
+
+void TForm01::settingsSteps() {
+    ReadCurrentFile();
+    switch (ReadConfigFile()) {
+        case ConfigFileOutcome::NotOpened:
+            firstRun();
+            break;
+        case ConfigFileOutcome::Empty:
+            break;
+        case ConfigFileOutcome::Read:
+            Form00->BBApplicaLinguaCorrenteClick();
+            BBCaricaLinguaClick();
+            break;
+    }
+}
+
+// No configuration yet: ask for the language, then for the configuration.
+void TForm01::firstRun() {
+    TForm06 chooser;
+    chooser.exec();  // a choice is stored at once, so the result does not matter
+    Form00->BBApplicaLinguaCorrenteClick();
+    Configuration1Click();
+}
+
+// The saved close-after-start flag and the last shard started. The selection
+// runs no change event, so Edit and Delete keep their state.
+void TForm01::restoreSteps() {
+    CBCloseOnStart->setChecked(Form00->Current.closeOnStart());
+    const std::vector<std::string> names = CBShardNames->names();
+    const auto last = std::find(names.begin(), names.end(), Form00->Current.LastShard.view());
+    if (last != names.end()) {
+        CBShardNames->selectIndex(int(last - names.begin()));
+    }
+}
+
+void TForm01::FormClose() {
+    WriteCurrentFile();
+}
+
+void TForm01::Configuration1Click() {
+    TForm02 dialog;
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    WriteConfigFile();
+    Form00->BBApplicaLinguaCorrenteClick();
+    BBCaricaLinguaClick();
+}
+
+void TForm01::closeEvent(QCloseEvent* event) {
+    if (runHandler([this] { FormClose(); })) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm01::keyPressEvent(QKeyEvent* event) {
+    if (!isEnterKey(event)) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    // Enter presses the focused push button, else the default button, Start.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    (focused != nullptr ? focused : BBStart)->click();
+}
+
+bool TForm01::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CBShardNames->lineEdit() && isEnterKey(event)) {
+        BBStart->click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm01::CBShardNamesChange() {
+    const bool selected = CBShardNames->hasSelection();
+    BBEditShard->setEnabled(selected);
+    BBDeleteShard->setEnabled(selected);
+}
+
+void TForm01::BBDeleteShardClick() {
+    if (!CBShardNames->hasSelection()) {
+        showMessage(QStringLiteral("You must choose the shard to delete first"));
+        return;
+    }
+    if (const auto position = Form00->Shards.indexOf(CBShardNames->selectedName())) {
+        Form00->Shards.removeAt(*position);
+    }
+    CBShardNames->removeSelected();
+    BBSaveShardsClick();
+}
+
+void TForm01::BBAddShardClick() {
+    SetupType& setup = Form00->Setup;
+    ResetShard(setup.EditShard);
+    setup.TakenNames = CBShardNames->names();
+    TForm05 editor;
+    if (editor.exec() != QDialog::Accepted) {
+        return;
+    }
+    CBShardNames->selectIndex(CBShardNames->addName(setup.EditShard.Name));
+    ShardType added;
+    CopyShardFields(setup.EditShard, added);
+    added.Files = setup.EditShard.Files;
+    Form00->Shards.append(std::move(added));
+    BBSaveShardsClick();
+}
+
+void TForm01::BBEditShardClick() {
+    if (!CBShardNames->hasSelection()) {
+        return;
+    }
+    SetupType& setup = Form00->Setup;
+    ResetShard(setup.EditShard);
+    ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+    if (shard == nullptr) {
+        return;  // the chooser lists exactly the registry's names
+    }
+    CopyShardFields(*shard, setup.EditShard);
+    setup.EditShard.Files = shard->Files;
+    setup.TakenNames.clear();
+    TForm05 editor;
+    if (editor.exec() != QDialog::Accepted) {
+        return;
+    }
+    CopyShardFields(setup.EditShard, *shard);
+    shard->Files = setup.EditShard.Files;
+    CBShardNames->removeSelected();
+    CBShardNames->selectIndex(CBShardNames->addName(shard->Name));
+    BBSaveShardsClick();
+}
+
+void TForm01::Exit1Click() {
+    close();
+}
+
+void TForm01::BBLoadShardsClick() {
+    CBShardNames->clearAll();
+    // The chooser lists whatever was loaded, also when a read fails part-way.
+    const auto listLoaded = qScopeGuard([this] {
+        std::vector<std::string> names;
+        names.reserve(Form00->Shards.size());
+        for (const ShardType& shard : Form00->Shards) {
+            names.push_back(shard.Name);
+        }
+        CBShardNames->setNames(names);
+    });
+    loadShardList(Form00->BaseDir + std::string(ShardListFileName), Form00->Shards);
+}
+
+void TForm01::BBSaveShardsClick() {
+    saveShardList(Form00->BaseDir + std::string(ShardListFileName), Form00->Shards);
+}
+
+void TForm01::BBCaricaLinguaClick() {
+    setWindowTitle(uiText(Text::MainCaption));
+    GBShard->setTitle(uiText(Text::ShardGroup));
+    CBShardNames->setUnselectedText(uiText(Text::NoShardChosen));
+    BBAddShard->setText(uiText(Text::AddShard));
+    BBEditShard->setText(uiText(Text::EditShard));
+    BBDeleteShard->setText(uiText(Text::DeleteShard));
+    BBStart->setText(uiText(Text::StartCaption));
+    CBCloseOnStart->setText(uiText(Text::CloseAfterStart));
+    File1->menuAction()->setText(uiText(Text::FileMenu));
+    Option1->menuAction()->setText(uiText(Text::OptionMenu));
+    Help1->menuAction()->setText(uiText(Text::HelpMenu));
+    Exit1->setText(uiText(Text::ExitItem));
+    Configuration1->setText(uiText(Text::ConfigurationItem));
+    Help2->setText(uiText(Text::HelpItem));
+    About1->setText(uiText(Text::AboutItem));
+    CreateShortcut1->setText(ownText(OwnText::CreateShortcutItem, Form00->ownTexts()));
+    RestoreGameFiles1->setText(ownText(OwnText::RestoreItem, Form00->ownTexts()));
+}
+
+void TForm01::Help2Click() {
+    TForm07 viewer;
+    viewer.exec();
+}
+
+void TForm01::About1Click() {
+    Form00->Setup.AboutName = credits::ScrambledName;
+    Form00->Setup.AboutNick = credits::ScrambledNick;
+    Form00->Setup.AboutWeb = credits::ScrambledWeb;
+    TForm04 about;
+    about.exec();
+}
+
+void TForm01::BBStartClick() {
+    CopyOutcome copied;
+    {
+        const CurrentDirectoryKeeper keeper;  // restored however Start ends
+        if (!CBShardNames->hasSelection()) {
+            showMessage(QStringLiteral("You must choose a shard first"));
+            return;
+        }
+        ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+        if (shard == nullptr) {
+            return;
+        }
+        const auto advance = [this](std::size_t done, std::size_t total) {
+            if (done == 0) {
+                // Position first, so that no stale percentage is ever drawn.
+                GFileFatti->setPosition(0);
+                GFileFatti->setMaximum(static_cast<int>(total) + 1);
+                GFileFatti->show();
+            }
+            GFileFatti->setPosition(static_cast<int>(done));
+        };
+        copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), advance);
+        LaunchCommand = launchCommandFor(*Form00, *shard);
+        TimerStart->setInterval(5000);
+        TimerStart->setEnabled(true);
+    }
+    // A file that could not be copied leaves the wrong shard's file in the
+    // game directory: say so. The launch is armed and the directory restored
+    // already, so a box left open neither delays nor changes the launch, which
+    // ends the box when it closes the program.
+    if (!copied.allCopied()) {
+        showMessage(QString::fromLocal8Bit(copyFailureMessage(copied, Form00->ownTexts())));
+    }
+}
+
+void TForm01::CreateShortcut1Click() {
+    const OwnTextSet& texts = Form00->ownTexts();
+    if (!CBShardNames->hasSelection()) {
+        showMessage(ownText(OwnText::ShortcutNoShard, texts));
+        return;
+    }
+    const std::string name = CBShardNames->selectedName();
+    std::string message;
+    try {
+        message = formatText(texts[OwnText::ShortcutWritten],
+                             {cli::writeShortcutFor(name, Form00->BaseDir)});
+    } catch (const std::exception& error) {
+        message = formatText(texts[OwnText::ShortcutFailed], {name, error.what()});
+    }
+    showMessage(QString::fromLocal8Bit(message));
+}
+
+void TForm01::RestoreGameFiles1Click() {
+    const OwnTextSet& texts = Form00->ownTexts();
+    const std::string gameDir = Form00->Config.UODir.str();
+    GameStore store(Form00->BaseDir, gameDir);
+    if (store.entries().empty()) {
+        showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, {}, texts)));
+        return;
+    }
+    const std::string question = formatText(
+        texts[OwnText::RestoreConfirm],
+        {std::to_string(store.originalsKept()), std::to_string(store.filesAdded()), gameDir});
+    if (askToConfirm(QString::fromLocal8Bit(question))) {
+        showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, store.restore(), texts)));
+    }
+}
+
+void TForm01::TimerStartTimer() {
+    launchClient(LaunchCommand);
+    TimerStart->setEnabled(false);  // one arming, one launch
+    GFileFatti->hide();
+    if (CBCloseOnStart->isChecked()) {
+        // The launch may come while a dialog is open: it ends as cancelled,
+        // and with the main window the program ends.
+        while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+        close();
+    }
+}
+
+}  // namespace corvane
