@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/StateHolder.h"
-#include "core/LaunchSequence.h"
 #include "benchmarks/BenchReport.h"
 #include "benchmarks/Process.h"
+#include "core/LaunchSequence.h"
+#include "core/StateHolder.h"
 
 namespace {
 

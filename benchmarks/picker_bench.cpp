@@ -10,8 +10,8 @@
 #include <fstream>
 #include <random>
 
-#include "core/StateHolder.h"
 #include "benchmarks/BenchReport.h"
+#include "core/StateHolder.h"
 #include "ui/DirectoryPicker.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "core/StateHolder.h"
 #include "benchmarks/BenchReport.h"
 #include "benchmarks/ShardListWriter.h"
+#include "core/StateHolder.h"
 #include "ui/MainWindow.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/StateHolder.h"
 #include "cli/DataDirectory.h"
 #include "cli/DesktopEntry.h"
 #include "cli/StartCommand.h"
 #include "cli/TerminalProgress.h"
+#include "core/StateHolder.h"
 #include "platform/IoError.h"
 #include "ui/Collation.h"
 

@@ -129,7 +129,7 @@ std::vector<std::string> helpTextSources() {
         sources.push_back(
             (fs::path(self).parent_path().parent_path() / "share" / "corvane").string());
     }
-    sources.push_back(CORVANE_SOURCE_DATA_DIR);
+    sources.emplace_back(CORVANE_SOURCE_DATA_DIR);
     return sources;
 }
 

@@ -226,7 +226,7 @@ std::string writeShortcut(std::string_view shardName, const ShortcutTarget& targ
     if (error) {
         throw IoError("create directory", applicationsDirectory, error.message());
     }
-    const std::string file =
+    std::string file =
         path::withTrailingSeparator(applicationsDirectory) + shortcutFileName(shardName);
     const auto writer = os::ReplacingWriter::open(file);
     writer->write(desktopEntryFor(shardName, target));

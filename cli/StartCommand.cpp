@@ -71,7 +71,7 @@ bool loadShardsHere(TForm00& state, std::ostream& errors) {
 
 std::string unknownShardMessage(const std::string& name) {
     return "corvane: there is no shard named \"" + name +
-           "\". \"corvane --list\" shows the shard names.";
+           R"(". "corvane --list" shows the shard names.)";
 }
 
 int startShard(const std::string& name, std::chrono::milliseconds delay,

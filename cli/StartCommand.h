@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/StateHolder.h"
 #include "core/LaunchSequence.h"
+#include "core/StateHolder.h"
 
 // The command-line modes that work on the data files without any window:
 // starting a shard and reading the list for printing or for a shortcut.

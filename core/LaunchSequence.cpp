@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/GameStore.h"
-#include "platform/FileStatus.h"
 #include "platform/Copy.h"
+#include "platform/FileStatus.h"
 #include "platform/IoError.h"
 #include "platform/Launch.h"
 #include "platform/Listing.h"

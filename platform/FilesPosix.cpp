@@ -48,7 +48,13 @@ std::string followLinks(const std::string& path) {
             break;
         }
         const std::string link(buffer.data(), static_cast<std::size_t>(length));
-        current = link.starts_with('/') ? link : path::directoryOf(current) + "/" + link;
+        if (link.starts_with('/')) {
+            current = link;
+        } else {
+            current = path::directoryOf(current);
+            current += '/';
+            current += link;
+        }
     }
     return current;
 }

@@ -66,6 +66,7 @@ std::string asArgument(const std::string& path) {
 // Reports whether the program could be executed.
 OsResult startDetached(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }

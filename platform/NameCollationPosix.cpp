@@ -201,7 +201,7 @@ std::string NameCollation::fallbackKey(std::string_view name) const {
         const std::string_view expansion = expansionOf(code);
         if (!expansion.empty()) {
             for (const char letter : expansion) {
-                weigh(EnglishWeights[std::size_t(letter)] >> 4, 0);
+                weigh(EnglishWeights[static_cast<unsigned char>(letter)] >> 4, 0);
             }
         } else if (code < WeightedEnd) {
             const std::uint16_t weight = EnglishWeights[code];

@@ -3,8 +3,8 @@
 // the main window, the state holder, then the message loop, which shows the
 // main window. Closing the main window ends the loop and the program. Run on
 // its own it also serves the modes of the command line.
-#include "core/StateHolder.h"
 #include "cli/CommandLine.h"
+#include "core/StateHolder.h"
 #include "platform/Process.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"

@@ -2,7 +2,10 @@
 # Sourced, not run.
 
 # The Debian packages the project needs (see the README).
-CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev xvfb locales fonts-liberation2)
+# Installed without the packages they only recommend, so a list names what
+# it relies on (xauth: xvfb-run needs it).
+CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev xvfb xauth locales
+    fonts-liberation2)
 # What the install test runs on the installed files: the desktop entry's and
 # the AppStream metadata's validators.
 CORVANE_INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream)
@@ -11,6 +14,8 @@ CORVANE_INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream)
 CORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian "${CORVANE_INSTALL_CHECK_PACKAGES[@]}")
 # What the Windows build of the core and its run under Wine need.
 CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64)
+# What ./lint needs: the formatter and clang-tidy.
+CORVANE_LINT_PACKAGES=(clang-format clang-tidy git)
 # What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
 CORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -37,15 +42,22 @@ ensure_packages() {
         sudo=(sudo)
     fi
     "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds incrementally into build directory $1.
+# Every tree that ./test builds treats a compiler warning as an error; ./run
+# and ./screenshots share the native tree, and so its settings.
+CORVANE_GATE=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+
+# Configures build directory $1 with the remaining arguments (again only when
+# they changed) and builds it incrementally.
 build_tree() {
     local dir=$1
     shift
-    if [ ! -f "$dir/build.ninja" ]; then
+    local arguments="$*"
+    if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.configured-with" 2>/dev/null)" != "$arguments" ]; then
         cmake -S "$corvane_root" -B "$dir" -G Ninja "$@"
+        echo "$arguments" >"$dir/.configured-with"
     fi
     cmake --build "$dir"
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace corvane {
 // have no length limit. Reading at the end yields empty lines.
 class LineReader {
 public:
-    explicit LineReader(os::ReadFile& file) : m_file(file), m_buffer(64 * 1024) {}
+    explicit LineReader(os::ReadFile& file) : m_file(file), m_buffer(std::size_t{64} * 1024) {}
 
     // True when no byte is left before the physical end or a Ctrl-Z.
     bool atEnd();

@@ -14,12 +14,12 @@
 #include "core/StateHolder.h"
 #include "platform/Os.h"
 #include "ui/Application.h"
-#include "ui/MainWindow.h"
-#include "ui/DirectoryPicker.h"
-#include "ui/ShardEditor.h"
-#include "ui/LanguageChooser.h"
 #include "ui/DesignHelpers.h"
+#include "ui/DirectoryPicker.h"
+#include "ui/LanguageChooser.h"
+#include "ui/MainWindow.h"
 #include "ui/Messages.h"
+#include "ui/ShardEditor.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
 
@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
             {"picker-files", [&] { openPicker(data, false); }},
             {"editor", [] { openEditor(); }},
             {"language", [] { corvane::TForm06().exec(); }},
-            {"message", [] { corvane::showMessage(corvane::uiText(corvane::Text::GameDirMissing)); }},
+            {"message",
+             [] { corvane::showMessage(corvane::uiText(corvane::Text::GameDirMissing)); }},
             {"about", [&] { form01.About1Click(); }},
             {"help", [&] { form01.Help2Click(); }},
         };

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "core/StateHolder.h"
 #include "core/Credits.h"
+#include "core/StateHolder.h"
 #include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/Pictures.h"

@@ -7,8 +7,8 @@
 
 #include "core/StateHolder.h"
 #include "platform/PathRules.h"
-#include "ui/DirectoryPicker.h"
 #include "ui/DesignHelpers.h"
+#include "ui/DirectoryPicker.h"
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"
 #include "ui/Messages.h"

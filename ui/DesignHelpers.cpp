@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 #include "core/StateHolder.h"
 #include "ui/Handlers.h"
@@ -20,11 +21,12 @@ QPushButton* standardButton(QWidget* parent, QStyle::StandardPixmap picture, con
 }
 
 void onChecked(QRadioButton* button, std::function<void()> click) {
-    QObject::connect(button, &QRadioButton::toggled, button, [click](bool checked) {
-        if (checked) {
-            runHandler(click);
-        }
-    });
+    QObject::connect(button, &QRadioButton::toggled, button,
+                     [click = std::move(click)](bool checked) {
+                         if (checked) {
+                             runHandler(click);
+                         }
+                     });
 }
 
 void setOuterSize(QWidget* window, int width, int height) {

@@ -6,7 +6,7 @@
 namespace corvane {
 
 // Shows an exception that left an event handler in the error message box.
-void showException(std::exception_ptr error);
+void showException(const std::exception_ptr& error);
 
 // Runs an event handler at the event boundary: an exception that leaves it
 // abandons the rest of the handler and is shown in the error message box, so

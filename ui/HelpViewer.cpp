@@ -59,7 +59,7 @@ void TForm07::FormCreate() {
     const auto show =
         qScopeGuard([this, &lines] { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); });
     readHelpFile(Form00->BaseDir + Form00->Setup.HelpFile.str(),
-                 [&lines](std::string line) { lines.append(boxLine(line)); });
+                 [&lines](const std::string& line) { lines.append(boxLine(line)); });
 }
 
 void TForm07::FormResize() {

@@ -104,7 +104,7 @@ void showErrorMessage(const QString& text) {
     showBox(QMessageBox::Critical, text);
 }
 
-void showException(std::exception_ptr error) {
+void showException(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "storage/ShardListFile.h"
 #include "support/ProgramRun.h"
+#include "support/RunRecord.h"
 #include "support/SettingsBytes.h"
 #include "support/TempDir.h"
-#include "support/RunRecord.h"
-#include "storage/ShardListFile.h"
 
 namespace corvane {
 namespace {

@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "cli/DesktopEntry.h"
+#include "storage/ShardListFile.h"
 #include "support/DesktopEntryReading.h"
 #include "support/ProgramRun.h"
 #include "support/SettingsBytes.h"
 #include "support/TempDir.h"
-#include "storage/ShardListFile.h"
 
 namespace corvane {
 namespace {

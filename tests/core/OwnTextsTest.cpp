@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/StateHolder.h"
 #include "core/LaunchSequence.h"
 #include "core/OwnTexts.h"
+#include "core/StateHolder.h"
 
 namespace corvane {
 namespace {

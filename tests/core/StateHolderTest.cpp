@@ -129,7 +129,8 @@ TEST(TextSets, EveryTextFitsItsEntry) {
         }
     }
     EXPECT_EQ(EnglishTexts[Text::EditorDirectoryMissing], "You must select a directory");
-    EXPECT_EQ(ItalianTexts[Text::EditorFileExe], "Nome del file da eseguire (nella directory di UO)");
+    EXPECT_EQ(ItalianTexts[Text::EditorFileExe],
+              "Nome del file da eseguire (nella directory di UO)");
     EXPECT_EQ(EnglishTexts.helpFile, "enhelp.txt");
     EXPECT_EQ(ItalianTexts.helpFile, "ithelp.txt");
 }

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "support/SaveLoopContents.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
+#include "support/SaveLoopContents.h"
 
 int main(int argc, char** argv) {
     using namespace corvane;

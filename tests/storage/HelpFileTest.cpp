@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "support/TempDir.h"
 #include "platform/IoError.h"
 #include "storage/HelpFile.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

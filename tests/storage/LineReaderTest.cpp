@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
 #include "storage/LineReader.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

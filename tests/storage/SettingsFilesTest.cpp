@@ -6,11 +6,11 @@
 #include <random>
 
 #include "core/StateHolder.h"
-#include "support/SettingsBytes.h"
-#include "support/TempDir.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
+#include "support/SettingsBytes.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

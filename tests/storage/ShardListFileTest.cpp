@@ -2,10 +2,10 @@
 
 #include <random>
 
-#include "support/ShardPrinter.h"
-#include "support/TempDir.h"
 #include "platform/IoError.h"
 #include "storage/ShardListFile.h"
+#include "support/ShardPrinter.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "core/Credits.h"
-#include "ui/MainWindow.h"
-#include "ui/AboutBox.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/AboutBox.h"
+#include "ui/MainWindow.h"
 
 namespace corvane {
 namespace {

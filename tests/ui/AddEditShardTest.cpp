@@ -3,12 +3,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "support/ShardPrinter.h"
 #include "storage/ShardListFile.h"
-#include "ui/MainWindow.h"
-#include "ui/ShardEditor.h"
+#include "support/ShardPrinter.h"
 #include "support/ui/DialogDriving.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/MainWindow.h"
+#include "ui/ShardEditor.h"
 #include "ui/widgets/ShardChooser.h"
 
 namespace corvane {

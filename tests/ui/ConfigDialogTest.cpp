@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <QTest>
 
+#include "support/ui/UiTestSupport.h"
 #include "ui/ConfigDialog.h"
 #include "ui/LanguageChooser.h"
-#include "support/ui/UiTestSupport.h"
 #include "ui/widgets/DirectoryList.h"
 
 namespace corvane {

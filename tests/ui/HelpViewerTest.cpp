@@ -9,9 +9,9 @@
 #include <QTextBlock>
 
 #include "platform/Os.h"
-#include "ui/MainWindow.h"
-#include "ui/HelpViewer.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainWindow.h"
 
 namespace corvane {
 namespace {

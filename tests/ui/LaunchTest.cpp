@@ -7,14 +7,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "support/SettingsBytes.h"
-#include "support/RunRecord.h"
-#include "support/ShardDirectory.h"
 #include "platform/Os.h"
 #include "storage/ShardListFile.h"
-#include "ui/MainWindow.h"
+#include "support/RunRecord.h"
+#include "support/SettingsBytes.h"
+#include "support/ShardDirectory.h"
 #include "support/ui/PaintRecorder.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/MainWindow.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
 

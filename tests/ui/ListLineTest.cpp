@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "support/HostileNames.h"
-#include "ui/DirectoryPicker.h"
-#include "ui/ShardEditor.h"
 #include "support/ui/DialogDriving.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/DirectoryPicker.h"
+#include "ui/ShardEditor.h"
 #include "ui/widgets/DirectoryList.h"
 
 namespace corvane {

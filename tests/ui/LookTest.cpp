@@ -13,15 +13,15 @@
 #include <memory>
 #include <sstream>
 
+#include "support/ui/UiTestSupport.h"
+#include "ui/AboutBox.h"
 #include "ui/Application.h"
-#include "ui/MainWindow.h"
 #include "ui/ConfigDialog.h"
 #include "ui/DirectoryPicker.h"
-#include "ui/AboutBox.h"
-#include "ui/ShardEditor.h"
-#include "ui/LanguageChooser.h"
 #include "ui/HelpViewer.h"
-#include "support/ui/UiTestSupport.h"
+#include "ui/LanguageChooser.h"
+#include "ui/MainWindow.h"
+#include "ui/ShardEditor.h"
 #include "ui/WindowRules.h"
 #include "ui/widgets/DriveChooser.h"
 #include "ui/widgets/PictureButton.h"

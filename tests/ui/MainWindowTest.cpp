@@ -15,8 +15,8 @@
 #include <cstdlib>
 
 #include "storage/ShardListFile.h"
-#include "ui/MainWindow.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/MainWindow.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
 

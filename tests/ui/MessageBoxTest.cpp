@@ -15,9 +15,9 @@
 #include "core/LanguageTable.h"
 #include "core/LaunchSequence.h"
 #include "core/OwnTexts.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/Handlers.h"
 #include "ui/Messages.h"
-#include "support/ui/UiTestSupport.h"
 
 namespace corvane {
 namespace {

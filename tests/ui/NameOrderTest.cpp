@@ -1,7 +1,7 @@
 #include <QLocale>
 
-#include "support/CollationLocale.h"
 #include "platform/Listing.h"
+#include "support/CollationLocale.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/widgets/FileList.h"
 #include "ui/widgets/ShardChooser.h"

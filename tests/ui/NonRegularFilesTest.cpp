@@ -10,11 +10,11 @@
 #include <QTest>
 #include <chrono>
 
-#include "support/SettingsBytes.h"
 #include "support/NonRegularFiles.h"
-#include "ui/MainWindow.h"
-#include "ui/HelpViewer.h"
+#include "support/SettingsBytes.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainWindow.h"
 #include "ui/widgets/ShardChooser.h"
 
 namespace corvane {

@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "ui/MainWindow.h"
-#include "ui/AboutBox.h"
-#include "ui/Pictures.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/AboutBox.h"
+#include "ui/MainWindow.h"
+#include "ui/Pictures.h"
 #include "ui/widgets/PictureButton.h"
 
 namespace corvane {

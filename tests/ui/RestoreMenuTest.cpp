@@ -11,8 +11,8 @@
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
 #include "support/SettingsBytes.h"
-#include "ui/MainWindow.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/MainWindow.h"
 
 namespace corvane {
 namespace {

@@ -9,12 +9,12 @@
 #include <QScreen>
 #include <QTest>
 
-#include "support/ShardPrinter.h"
 #include "platform/Os.h"
-#include "ui/DirectoryPicker.h"
-#include "ui/ShardEditor.h"
+#include "support/ShardPrinter.h"
 #include "support/ui/DialogDriving.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/DirectoryPicker.h"
+#include "ui/ShardEditor.h"
 
 namespace corvane {
 namespace {

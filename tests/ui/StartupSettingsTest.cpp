@@ -8,10 +8,10 @@
 #include <QTest>
 #include <random>
 
-#include "support/SettingsBytes.h"
 #include "support/FileSizeLimit.h"
-#include "ui/MainWindow.h"
+#include "support/SettingsBytes.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/MainWindow.h"
 #include "ui/widgets/ShardChooser.h"
 
 namespace corvane {
@@ -172,7 +172,8 @@ TEST_F(StartupSettings, EmptyConfigurationOpensNothingAndAppliesNothing) {
     ProgramRun run;
     EXPECT_EQ(run.start(), 0);
     EXPECT_EQ(run.labels(), DesignLabels);
-    EXPECT_EQ(run.state.text(Text::AddShard), "Nuovo Shard");  // still the set the holder starts with
+    EXPECT_EQ(run.state.text(Text::AddShard),
+              "Nuovo Shard");  // still the set the holder starts with
     EXPECT_EQ(dir.read("CV10.cfg"), "");
 }
 

@@ -11,8 +11,8 @@
 
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
-#include "support/TempDir.h"
 #include "support/FullDevice.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "core/LaunchSequence.h"
-#include "support/TempDir.h"
-#include "support/HostileNames.h"
-#include "support/ShardDirectory.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
+#include "support/HostileNames.h"
+#include "support/ShardDirectory.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
-#include "support/TempDir.h"
 #include "platform/FileStatus.h"
 #include "platform/PathRules.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

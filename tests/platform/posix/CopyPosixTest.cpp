@@ -13,10 +13,10 @@
 #include <iterator>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "platform/Copy.h"
 #include "support/FileSizeLimit.h"
 #include "support/FullDevice.h"
-#include "platform/Copy.h"
+#include "support/TempDir.h"
 
 namespace corvane::os {
 namespace {

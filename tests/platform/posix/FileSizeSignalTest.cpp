@@ -12,10 +12,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/TempDir.h"
-#include "support/RunRecord.h"
 #include "platform/Launch.h"
 #include "platform/Process.h"
+#include "support/RunRecord.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

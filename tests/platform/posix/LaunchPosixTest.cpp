@@ -2,10 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/TempDir.h"
-#include "support/RunRecord.h"
 #include "platform/Launch.h"
 #include "platform/Os.h"
+#include "support/RunRecord.h"
+#include "support/TempDir.h"
 
 namespace corvane::os {
 namespace {

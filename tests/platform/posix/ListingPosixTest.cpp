@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
-#include "support/TempDir.h"
-#include "support/CollationLocale.h"
-#include "support/PermissionChecks.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "storage/LineReader.h"
+#include "support/CollationLocale.h"
+#include "support/PermissionChecks.h"
+#include "support/TempDir.h"
 
 namespace corvane::os {
 namespace {
@@ -94,15 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// Any other installed locale orders by its own collation: Swedish, built from
-// the system's locale sources into a directory of the test's own, puts "Å",
-// "Ä" and "Ö" after "Z", as the interface's collator does for Swedish.
+// Any other installed locale orders by its own collation: Swedish, built by
+// the test build from the system's locale sources into a directory of its
+// own, puts "Å", "Ä" and "Ö" after "Z", as the interface's collator does for
+// Swedish.
 TEST(Listing, AnotherInstalledLocaleOrdersByItsCollation) {
-    test::TempDir locales;
-    const std::string build =
-        "localedef -i sv_SE -f UTF-8 '" + locales.file("sv_SE.UTF-8") + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(build.c_str()), 0) << "needs the locales package";
-    const test::EnvironmentOverride path("LOCPATH", locales.path());
+    const test::EnvironmentOverride path("LOCPATH", CORVANE_TEST_LOCALES);
     const test::CollationLocale locale("sv_SE.UTF-8");
     const std::vector<std::string> ordered{"Anna", "b",    "EA",  "ea",   "eb",
                                            "Éz",   "Zeta", "Åsa", "ärta", "Öl"};

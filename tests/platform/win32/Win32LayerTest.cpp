@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "support/TempDir.h"
 #include "platform/Copy.h"
 #include "platform/Drives.h"
 #include "platform/IoError.h"
@@ -12,6 +11,7 @@
 #include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "storage/ShardListFile.h"
+#include "support/TempDir.h"
 
 namespace corvane::os {
 namespace {

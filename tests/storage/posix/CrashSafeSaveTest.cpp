@@ -12,14 +12,14 @@
 #include <random>
 #include <thread>
 
-#include "support/SaveLoopContents.h"
-#include "support/TempDir.h"
-#include "support/FullDevice.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
 #include "storage/StaleSaves.h"
+#include "support/FullDevice.h"
+#include "support/SaveLoopContents.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

@@ -9,14 +9,14 @@
 #include <filesystem>
 
 #include "core/StateHolder.h"
-#include "support/TempDir.h"
-#include "support/NonRegularFiles.h"
-#include "support/PermissionChecks.h"
 #include "platform/IoError.h"
 #include "storage/HelpFile.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
 #include "storage/StaleSaves.h"
+#include "support/NonRegularFiles.h"
+#include "support/PermissionChecks.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/StateHolder.h"
-#include "support/SettingsBytes.h"
-#include "support/TempDir.h"
-#include "support/FileSizeLimit.h"
 #include "platform/IoError.h"
 #include "storage/SettingsFiles.h"
+#include "support/FileSizeLimit.h"
+#include "support/SettingsBytes.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "support/TempDir.h"
-#include "support/FileSizeLimit.h"
 #include "platform/IoError.h"
 #include "storage/ShardListFile.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
 
 namespace corvane {
 namespace {
