@@ -1,10 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <system_error>
-#include <thread>
-
 #include "platform/FileStatus.h"
 #include "platform/FilesPosix.h"
 
@@ -44,30 +40,9 @@ std::vector<std::optional<FileStatus>> regularFileStatuses(const std::string& di
         return statuses;  // nothing can be found in it
     }
     const int directoryFd = directory.empty() ? AT_FDCWD : opened.get();
-    const auto lookUp = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            statuses[i] = statusAt(directoryFd, names[i].c_str(), links);
-        }
-    };
-    // Each lookup is a system call of its own and they are independent: many
-    // share the cores, a slice of the names each. Where a helper thread
-    // cannot be started, this one looks up the rest.
-    constexpr std::size_t SliceAtLeast = 256;
-    const std::size_t slices = std::clamp<std::size_t>(
-        names.size() / SliceAtLeast, 1, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::jthread> helpers;
-    std::size_t mine = names.size();  // this thread looks up the names before it
-    for (std::size_t slice = slices - 1; slice > 0; --slice) {
-        const std::size_t begin = names.size() * slice / slices;
-        try {
-            helpers.emplace_back(lookUp, begin, mine);
-        } catch (const std::system_error&) {
-            break;
-        }
-        mine = begin;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        statuses[i] = statusAt(directoryFd, names[i].c_str(), links);
     }
-    lookUp(0, mine);
-    helpers.clear();  // joins them
     return statuses;
 }
 

@@ -232,40 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const testing::TestParamInfo<QuickCheckCase>& info) { return info.param.name; });
 
-// Many files are checked in slices side by side: a change at either end of
-// any slice is still seen.
-TEST_F(CopyShardFiles, SecondStartOfManyFilesCopiesExactlyTheChangedOnes) {
-    constexpr int Count = 1100;
-    const auto name = [](int i) {
-        const std::string number = std::to_string(i);
-        return "f" + std::string(4 - number.size(), '0') + number + ".mul";
-    };
-    for (int i = 0; i < Count; ++i) {
-        dir.write("shard/" + name(i), "data " + std::to_string(i));
-    }
-    ShardType shard{"Alpha", "client.exe", true, dir.file("shard/"), {}};
-    ASSERT_TRUE(start(shard).allCopied());
-    const std::vector<int> changed = {0, 274, 275, 549, 550, 824, 825, Count - 1};
-    for (const int i : changed) {
-        ::chmod(dir.file("game/" + name(i)).c_str(), 0600);
-    }
-    progress.clear();
-
-    const CopyOutcome outcome = start(shard);
-    EXPECT_TRUE(outcome.allCopied()) << outcome.firstReason;
-    EXPECT_EQ(outcome.skipped, Count - changed.size());
-    for (const int i : changed) {
-        struct stat source {};
-        struct stat copy {};
-        ASSERT_EQ(::stat(dir.file("shard/" + name(i)).c_str(), &source), 0);
-        ASSERT_EQ(::stat(dir.file("game/" + name(i)).c_str(), &copy), 0);
-        EXPECT_NE(source.st_mode & 07777, 0600u);
-        EXPECT_EQ(copy.st_mode, source.st_mode) << name(i);
-    }
-    EXPECT_EQ(progress.size(), Count + 1u);
-    EXPECT_EQ(progress.back(), std::make_pair(std::size_t(Count), std::size_t(Count)));
-}
-
 TEST(LaunchCommand, IsTheGameDirectoryFollowedByTheExecutable) {
     TForm00 state;
     state.Config.UODir = "/games/uo/";
