@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/GameStore.h"
-#include "platform/Copy.h"
 #include "platform/FileStatus.h"
+#include "platform/Copy.h"
 #include "platform/IoError.h"
 #include "platform/Launch.h"
 #include "platform/Listing.h"

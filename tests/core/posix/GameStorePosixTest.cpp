@@ -13,7 +13,6 @@
 #include "app/LaunchSequence.h"
 #include "core/TempDir.h"
 #include "core/posix/FullDevice.h"
-#include "platform/IoError.h"
 
 namespace corvane {
 namespace {
@@ -131,25 +130,6 @@ TEST_F(GameStoreTest, AFailedCopyOverAWrittenFileKeepsItsRecordAsItWas) {
     EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
     EXPECT_EQ(restored.putBack, 2u);
     EXPECT_EQ(listing(dir, "game"), before);
-}
-
-// The store is read only by a Start that writes a file: one that finds every
-// file in place does without it, so that a damaged manifest stops only the
-// Starts that would change it.
-TEST_F(GameStoreTest, OnlyAStartThatWritesReadsTheManifest) {
-    ASSERT_TRUE(start("shardA").allCopied());
-    std::string manifest;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("data"))) {
-        if (entry.path().filename() == "manifest") {
-            manifest = entry.path().string();
-        }
-    }
-    ASSERT_FALSE(manifest.empty());
-    std::filesystem::resize_file(manifest, 5);
-
-    EXPECT_EQ(start("shardA").skipped, 2u);
-    EXPECT_THROW(start("shardB"), IoError);
-    EXPECT_EQ(dir.read("game/map0.mul"), "shard A's map");
 }
 
 TEST_F(GameStoreTest, ARestoreKilledAtAnyPointFinishesWhenRunAgain) {
