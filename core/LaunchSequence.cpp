@@ -1,7 +1,9 @@
 #include "core/LaunchSequence.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,8 +56,8 @@ std::string sourceOf(const ShardType& shard, const std::string& entry) {
 // modification time and permissions is taken to hold the source's bytes
 // already, as the copy keeps all three. The same file is never taken as in
 // place, so that the copy reports it.
-bool alreadyInPlace(const std::optional<os::FileStatus>& from, const std::string& destination) {
-    const auto to = os::regularFileStatus(destination, os::Links::DoNotFollow);
+bool alreadyInPlace(const std::optional<os::FileStatus>& from,
+                    const std::optional<os::FileStatus>& to) {
     return from && to && !from->isSameFileAs(*to) && from->looksLike(*to);
 }
 
@@ -66,7 +68,31 @@ struct PlannedCopy {
     std::optional<os::FileStatus> status;  // of the source, when it is a regular file
     bool skip = false;
     os::OsResult result;
+
+    bool writes() const { return !skip && status; }
 };
+
+// The shard's files to copy into `gameDir`, each with its source's status and
+// whether it is already in place there.
+std::vector<PlannedCopy> planCopies(const ShardType& shard, const std::string& gameDir) {
+    std::vector<PlannedCopy> files(shard.Files.size());
+    StringList names;
+    names.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].source = sourceOf(shard, shard.Files[i]);
+        names.emplace_back(path::fileNamePart(shard.Files[i]));
+    }
+    // An all-files shard's directory is the current one: its bare names spare
+    // the system a walk along the whole path.
+    const auto sources = os::regularFileStatuses({}, shard.Files, os::Links::Follow);
+    const auto destinations = os::regularFileStatuses(gameDir, names, os::Links::DoNotFollow);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].name = std::move(names[i]);
+        files[i].status = sources[i];
+        files[i].skip = alreadyInPlace(sources[i], destinations[i]);
+    }
+    return files;
+}
 
 void noteFailure(CopyOutcome& outcome, const PlannedCopy& file) {
     if (outcome.failed++ == 0) {
@@ -79,10 +105,13 @@ void noteFailure(CopyOutcome& outcome, const PlannedCopy& file) {
 bool hasRoomFor(const std::vector<PlannedCopy>& files, const std::string& gameDir) {
     std::uint64_t needed = 0;
     for (const PlannedCopy& file : files) {
-        needed += file.skip || !file.status ? 0 : file.status->size;
+        needed += file.writes() ? file.status->size : 0;
+    }
+    if (needed == 0) {
+        return true;
     }
     const auto free = os::freeSpace(gameDir.empty() ? std::string(".") : gameDir);
-    return needed == 0 || !free || *free >= needed;
+    return !free || *free >= needed;
 }
 
 // Keeps the originals among the game files about to be replaced and records
@@ -90,16 +119,12 @@ bool hasRoomFor(const std::vector<PlannedCopy>& files, const std::string& gameDi
 // kept is not copied. Returns the records as they were before.
 std::vector<StoreEntry> keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
     std::vector<StoreEntry> before = store.entries();
-    bool changed = false;
     for (PlannedCopy& file : files) {
-        if (!file.skip && file.status) {
+        if (file.writes()) {
             file.result = store.prepare(file.name, *file.status);
-            changed = true;
         }
     }
-    if (changed) {
-        store.save();
-    }
+    store.save();
     return before;
 }
 
@@ -153,17 +178,7 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
             progress(done, toCopy);
         }
     };
-    std::vector<PlannedCopy> files;
-    for (const std::string& entry : shard.Files) {
-        PlannedCopy& file = files.emplace_back();
-        file.source = sourceOf(shard, entry);
-        file.name = std::string(path::fileNamePart(entry));
-        // An all-files shard's directory is the current one: its bare name
-        // saves the system a walk along the whole path.
-        file.status =
-            os::regularFileStatus(shard.AllFiles ? entry : file.source, os::Links::Follow);
-        file.skip = alreadyInPlace(file.status, outcome.gameDir + file.name);
-    }
+    std::vector<PlannedCopy> files = planCopies(shard, outcome.gameDir);
     report(0);
     if (!hasRoomFor(files, outcome.gameDir)) {
         outcome.noRoom = true;
@@ -172,8 +187,13 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
         report(toCopy);
         return outcome;
     }
-    GameStore store(dataDir, outcome.gameDir);
-    const std::vector<StoreEntry> recordedBefore = keepOriginals(files, store);
+    // Only a Start that writes a file needs the store of originals.
+    std::optional<GameStore> store;
+    std::vector<StoreEntry> recordedBefore;
+    if (std::any_of(files.begin(), files.end(), std::mem_fn(&PlannedCopy::writes))) {
+        store.emplace(dataDir, outcome.gameDir);
+        recordedBefore = keepOriginals(files, *store);
+    }
     for (std::size_t i = 0; i < toCopy; ++i) {
         PlannedCopy& file = files[i];
         if (file.skip) {
@@ -188,7 +208,9 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
         }
         report(i + 1);
     }
-    recordFailedCopies(files, recordedBefore, store);
+    if (store) {
+        recordFailedCopies(files, recordedBefore, *store);
+    }
     return outcome;
 }
 

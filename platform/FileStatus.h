@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the file system tells about a regular file without opening it: enough
 // for the copy's quick check.
@@ -33,5 +34,13 @@ enum class Links { Follow, DoNotFollow };
 // nothing when there is no such file or it is anything else (a directory, a
 // device, a link that is not followed).
 std::optional<FileStatus> regularFileStatus(const std::string& path, Links links);
+
+// The statuses of the files `names` (bare names) in `directory`, in their
+// order, as regularFileStatus gives them; with `directory` empty, of the
+// paths `names`. Cheaper per file than regularFileStatus of each full path:
+// the system looks up the directory once, then only each name.
+std::vector<std::optional<FileStatus>> regularFileStatuses(const std::string& directory,
+                                                           const std::vector<std::string>& names,
+                                                           Links links);
 
 }  // namespace corvane::os

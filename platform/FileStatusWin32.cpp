@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/FileStatus.h"
+#include "platform/PathRules.h"
 
 namespace corvane::os {
 
@@ -38,6 +39,18 @@ std::optional<FileStatus> regularFileStatus(const std::string& path, Links links
     status.volume = info.dwVolumeSerialNumber;
     status.index = combine(info.nFileIndexHigh, info.nFileIndexLow);
     return status;
+}
+
+std::vector<std::optional<FileStatus>> regularFileStatuses(const std::string& directory,
+                                                           const std::vector<std::string>& names,
+                                                           Links links) {
+    const std::string prefix = path::withTrailingSeparator(directory);
+    std::vector<std::optional<FileStatus>> statuses;
+    statuses.reserve(names.size());
+    for (const std::string& name : names) {
+        statuses.push_back(regularFileStatus(prefix + name, links));
+    }
+    return statuses;
 }
 
 }  // namespace corvane::os

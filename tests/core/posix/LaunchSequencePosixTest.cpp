@@ -232,6 +232,28 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const testing::TestParamInfo<QuickCheckCase>& info) { return info.param.name; });
 
+// The store of originals is read only by a Start that writes a file: one
+// that finds every file in place does without it, so that a damaged manifest
+// stops only the Starts that would change it.
+TEST_F(CopyShardFiles, OnlyAStartThatWritesReadsTheManifest) {
+    dir.write("shard/a.mul", "a");
+    ShardType shard{"Alpha", "client.exe", true, dir.file("shard/"), {}};
+    ASSERT_TRUE(start(shard).allCopied());
+    std::string manifest;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("data"))) {
+        if (entry.path().filename() == "manifest") {
+            manifest = entry.path().string();
+        }
+    }
+    ASSERT_FALSE(manifest.empty());
+    std::filesystem::resize_file(manifest, 5);
+
+    EXPECT_EQ(start(shard).skipped, 1u);
+    dir.write("shard/a.mul", "changed");
+    EXPECT_THROW(start(shard), IoError);
+    EXPECT_EQ(dir.read("game/a.mul"), "a");
+}
+
 TEST(LaunchCommand, IsTheGameDirectoryFollowedByTheExecutable) {
     TForm00 state;
     state.Config.UODir = "/games/uo/";
