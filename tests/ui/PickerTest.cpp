@@ -7,11 +7,11 @@
 #include <QTest>
 #include <algorithm>
 
-#include "support/PermissionChecks.h"
 #include "platform/Os.h"
-#include "ui/DirectoryPicker.h"
+#include "support/PermissionChecks.h"
 #include "support/ui/DialogDriving.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/DirectoryPicker.h"
 #include "ui/widgets/DirectoryList.h"
 #include "ui/widgets/DriveChooser.h"
 #include "ui/widgets/FileList.h"
@@ -230,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Picker, DesignedControlsAndTabOrder) {
     state.BBApplicaLinguaBaseClick();
     open(games(), false, false, [&] {
+        // Pins the designed layout: positions and sizes as designed, not restated code.
         const struct {
             const char* name;
             QRect geometry;

@@ -9,12 +9,12 @@
 #include <QScreen>
 #include <QTest>
 
-#include "support/ShardPrinter.h"
 #include "platform/Os.h"
-#include "ui/DirectoryPicker.h"
-#include "ui/ShardEditor.h"
+#include "support/ShardPrinter.h"
 #include "support/ui/DialogDriving.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/DirectoryPicker.h"
+#include "ui/ShardEditor.h"
 
 namespace corvane {
 namespace {
@@ -86,6 +86,7 @@ TEST_F(ShardEditor, ActivationShowsTheHandedInShardInTheDesignedWindow) {
         EXPECT_EQ(editor.pos(), test::centredPosition(&editor));
         EXPECT_EQ(editor.focusWidget(), field("EShardName"));
         EXPECT_EQ(editor.windowTitle(), "Shard");
+        // Pins the designed layout: positions and sizes as designed, not restated code.
         const struct {
             const char* name;
             QRect geometry;
