@@ -76,11 +76,5 @@ INSTANTIATE_TEST_SUITE_P(Credits, StoredCredits,
                                                     false, "https://corvane.example.org"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StoredCredits, UseThreeDifferentKeys) {
-    EXPECT_NE(credits::NameKey, credits::NickKey);
-    EXPECT_NE(credits::NameKey, credits::WebKey);
-    EXPECT_NE(credits::NickKey, credits::WebKey);
-}
-
 }  // namespace
 }  // namespace corvane

@@ -21,7 +21,6 @@ TEST(StateHolder, StartsAsDesigned) {
     EXPECT_TRUE(state.Shards.empty());
     EXPECT_EQ(state.text(Text::AddShard), "Nuovo Shard");
     EXPECT_EQ(state.Setup.HelpFile.view(), "ithelp.txt");
-    EXPECT_EQ(state.Config.Language, 0);
     EXPECT_TRUE(allZero(state.Config));
     EXPECT_TRUE(allZero(state.Current));
     EXPECT_TRUE(state.Setup.PickDir.empty());

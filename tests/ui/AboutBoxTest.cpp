@@ -96,6 +96,7 @@ TEST_F(AboutBox, LooksAsDesigned) {
     EXPECT_FALSE(about.windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_EQ(about.palette().color(QPalette::Window), QColor(128, 0, 128));
 
+    // Pins the designed layout: positions and sizes as designed, not restated code.
     struct Look {
         const char* name;
         QPoint topLeft;

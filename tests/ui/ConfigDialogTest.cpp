@@ -52,6 +52,7 @@ TEST_F(ConfigDialog, DesignedLayout) {
         EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_EQ(dialog.pos(), test::centredPosition(&dialog));
+        // Pins the designed layout: positions and sizes as designed, not restated code.
         const struct {
             const char* name;
             QRect geometry;

@@ -155,6 +155,8 @@ TEST_P(HelpViewerLayout, PlacesTheControlsAtEverySize) {
     EXPECT_EQ(memo->geometry(), QRect(5, 5, 290, 160));
 }
 
+// Pins the designed layout at each window size: positions and sizes as
+// designed, not restated code.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, HelpViewerLayout,
     testing::Values(LayoutCase{"Designed", {450, 387}, {5, 5, 440, 347}, {187, 357, 75, 25}},

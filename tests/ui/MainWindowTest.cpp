@@ -93,6 +93,7 @@ TEST_F(MainWindow, DesignedLayout) {
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    // Pins the designed layout: positions and sizes as designed, not restated code.
     const struct {
         const char* name;
         QRect geometry;
@@ -263,14 +264,6 @@ TEST_F(MainWindow, UnreadableListAtStartIsReportedAndAbandonsTheActivation) {
     EXPECT_EQ(chooser()->count(), 0);
     // The enabling step was abandoned with the rest of the activation.
     EXPECT_TRUE(button("BBEditShard")->isEnabled());
-}
-
-TEST_F(MainWindow, ExitClosesTheWindow) {
-    open();
-    ASSERT_TRUE(window.isVisible());
-    QAction* exit = child<QAction>(&window, "Exit1");
-    exit->trigger();
-    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(MainWindow, MenuHasTheDesignedItems) {

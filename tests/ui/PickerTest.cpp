@@ -230,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Picker, DesignedControlsAndTabOrder) {
     state.BBApplicaLinguaBaseClick();
     open(games(), false, false, [&] {
+        // Pins the designed layout: positions and sizes as designed, not restated code.
         const struct {
             const char* name;
             QRect geometry;

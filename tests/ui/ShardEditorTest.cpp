@@ -86,6 +86,7 @@ TEST_F(ShardEditor, ActivationShowsTheHandedInShardInTheDesignedWindow) {
         EXPECT_EQ(editor.pos(), test::centredPosition(&editor));
         EXPECT_EQ(editor.focusWidget(), field("EShardName"));
         EXPECT_EQ(editor.windowTitle(), "Shard");
+        // Pins the designed layout: positions and sizes as designed, not restated code.
         const struct {
             const char* name;
             QRect geometry;
