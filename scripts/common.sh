@@ -14,8 +14,9 @@ CORVANE_INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream)
 CORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian "${CORVANE_INSTALL_CHECK_PACKAGES[@]}")
 # What the Windows build of the core and its run under Wine need.
 CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64)
-# What ./lint needs: the formatter and clang-tidy.
-CORVANE_LINT_PACKAGES=(clang-format clang-tidy git)
+# What ./lint needs: the formatter, clang-tidy, and for the keys of its
+# cache, git and python3.
+CORVANE_LINT_PACKAGES=(clang-format clang-tidy git python3)
 # What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
 CORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
