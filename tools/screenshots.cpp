@@ -1,11 +1,14 @@
 // Renders every window offscreen, in English and in Italian, into PNG files:
 //   screenshots HELP_TEXT_DIRECTORY OUTPUT_DIRECTORY
-// The program runs in a fresh temporary directory holding a sample shard list,
+// The program runs in a fresh data directory holding a sample shard list,
 // shard directories with files, a configuration and the help texts, as a
-// player's data directory would.
+// player's data directory would. The directory has a fixed path, which the
+// picker and the editor show, so that the same program draws the same
+// pictures; a lock file keeps two runs out of each other's way.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -159,10 +162,15 @@ int main(int argc, char** argv) {
     const QDir helpTexts(QString::fromLocal8Bit(argv[1]));
     // Made absolute now: the program moves into its data directory below.
     QDir out(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
-    QTemporaryDir dataDirectory;
-    const QDir data(dataDirectory.path());
-    if (!out.mkpath(QStringLiteral(".")) || !dataDirectory.isValid() ||
-        !prepareDataDirectory(data, helpTexts) ||
+    const QString dataPath = QStringLiteral("/tmp/corvane-screenshots");
+    QLockFile lock(dataPath + QStringLiteral(".lock"));
+    QDir data(dataPath);
+    if (!lock.lock() || !data.removeRecursively() || !data.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make the data directory %s\n", qPrintable(dataPath));
+        return 1;
+    }
+    const auto removeData = qScopeGuard([&data] { data.removeRecursively(); });
+    if (!out.mkpath(QStringLiteral(".")) || !prepareDataDirectory(data, helpTexts) ||
         !corvane::os::setCurrentDirectory(data.path().toStdString())) {
         std::fprintf(stderr, "cannot prepare the data or output directory\n");
         return 1;
