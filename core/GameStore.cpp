@@ -166,6 +166,14 @@ void GameStore::save() {
     writer->commit();
 }
 
+void GameStore::removeCopyLeftovers() const {
+    if (!m_entries.empty()) {
+        os::removeStaleReplacementsIn(
+            m_gameDir.empty() ? "." : m_gameDir,
+            [&](const std::string& name) { return m_positions.contains(name); });
+    }
+}
+
 std::size_t GameStore::originalsKept() const {
     std::size_t count = 0;
     for (const StoreEntry& entry : m_entries) {
@@ -179,6 +187,7 @@ std::size_t GameStore::filesAdded() const {
 }
 
 RestoreOutcome GameStore::restore() {
+    removeCopyLeftovers();
     RestoreOutcome outcome;
     std::vector<StoreEntry> remaining;
     for (StoreEntry& entry : m_entries) {
@@ -189,9 +198,13 @@ RestoreOutcome GameStore::restore() {
             entry.keptOriginal ? os::regularFileStatus(kept, os::Links::DoNotFollow) : std::nullopt;
         const bool asWritten = now && now->size == entry.size && now->modified == entry.modified;
         // Already done by a restore that was interrupted before it could
-        // clear the manifest, or never written by a Start that was.
+        // clear the manifest, or never written by a Start that was. A kept
+        // copy (from another file system) is not the same file as the
+        // original still in place: it passes the quick check instead.
         const bool done =
-            entry.keptOriginal ? !original || (now && now->isSameFileAs(*original)) : !now;
+            entry.keptOriginal
+                ? !original || (now && (now->isSameFileAs(*original) || now->looksLike(*original)))
+                : !now;
         os::OsResult result;
         if (done) {
             if (original) {

@@ -57,6 +57,10 @@ public:
     // recorded. Throws IoError.
     void save();
 
+    // Removes what copies of recorded files left in the game directory when
+    // they were killed midway.
+    void removeCopyLeftovers() const;
+
     // How many originals a restore would put back and how many files it would remove.
     std::size_t originalsKept() const;
     std::size_t filesAdded() const;

@@ -192,6 +192,7 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
     std::vector<StoreEntry> recordedBefore;
     if (std::any_of(files.begin(), files.end(), std::mem_fn(&PlannedCopy::writes))) {
         store.emplace(dataDir, outcome.gameDir);
+        store->removeCopyLeftovers();
         recordedBefore = keepOriginals(files, *store);
     }
     for (std::size_t i = 0; i < toCopy; ++i) {

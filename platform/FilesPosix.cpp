@@ -85,15 +85,22 @@ int createBeside(const std::string& target, mode_t mode, std::string& newPath) {
     return created.release();
 }
 
-bool isReplacementName(const std::string& name, const std::string& target) {
-    const std::string prefix = replacementPrefix(target);
-    if (name.size() != prefix.size() + RandomPartSize || !name.starts_with(prefix)) {
-        return false;
+std::optional<std::string> replacementTarget(const std::string& name) {
+    // "." + target + ReplacementMark + the random part, the target not empty.
+    const std::size_t fixedSize = 1 + ReplacementMark.size() + RandomPartSize;
+    if (name.size() <= fixedSize || !name.starts_with('.')) {
+        return std::nullopt;
     }
-    return std::all_of(
-        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+    const std::size_t markAt = name.size() - RandomPartSize - ReplacementMark.size();
+    const bool randomPart = std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(markAt + ReplacementMark.size()), name.end(),
+        [](char c) {
             return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         });
+    if (!randomPart || name.compare(markAt, ReplacementMark.size(), ReplacementMark) != 0) {
+        return std::nullopt;
+    }
+    return name.substr(1, markAt - 1);
 }
 
 }  // namespace corvane::os::posix

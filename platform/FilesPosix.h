@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,13 +52,14 @@ inline bool hasWriteBits(mode_t mode) {
 std::string followLinks(const std::string& path);
 
 // A new, empty file beside `target` (in its directory, under a name of the
-// form IsReplacementName recognises), open for writing with the given mode.
+// form replacementTarget recognises), open for writing with the given mode.
 // Returns the descriptor and stores the name in `newPath`, or returns -1 with
 // errno set. A directory without write bits takes no new file, root included.
 int createBeside(const std::string& target, mode_t mode, std::string& newPath);
 
-// Whether `name` is one that createBeside makes for a file named `target`.
-bool isReplacementName(const std::string& name, const std::string& target);
+// The name of the file that `name` was made for by createBeside; nothing
+// when `name` is not of the form createBeside makes.
+std::optional<std::string> replacementTarget(const std::string& name);
 
 // Whether creating a file beside the target failed for lack of permission,
 // so that the target may be rewritten in place instead.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,5 +77,11 @@ private:
 // the program was killed before it could put them in place or remove them.
 // Only names of the exact form the writer makes are touched.
 void removeStaleReplacements(const std::string& path);
+
+// The same in one pass over `directory`, for every file there whose name
+// `isTarget` accepts. On Windows, where the new files do not carry their
+// target's name, all that the writer or the copy left there go.
+void removeStaleReplacementsIn(const std::string& directory,
+                               const std::function<bool(const std::string&)>& isTarget);
 
 }  // namespace corvane::os

@@ -213,19 +213,26 @@ void ReplacingWriter::commit() {
 void removeStaleReplacements(const std::string& path) {
     const std::string target = posix::followLinks(path);
     const std::string name(path::fileNamePart(target));
-    DIR* const directory = ::opendir(path::directoryOf(target).c_str());
-    if (directory == nullptr) {
+    removeStaleReplacementsIn(path::directoryOf(target),
+                              [&](const std::string& of) { return of == name; });
+}
+
+void removeStaleReplacementsIn(const std::string& directory,
+                               const std::function<bool(const std::string&)>& isTarget) {
+    DIR* const handle = ::opendir(directory.c_str());
+    if (handle == nullptr) {
         return;
     }
-    while (const dirent* entry = ::readdir(directory)) {
+    while (const dirent* entry = ::readdir(handle)) {
+        const auto target = posix::replacementTarget(entry->d_name);
         struct stat info {};
-        if (posix::isReplacementName(entry->d_name, name) &&
-            ::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (target && isTarget(*target) &&
+            ::fstatat(::dirfd(handle), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode)) {
-            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+            ::unlinkat(::dirfd(handle), entry->d_name, 0);
         }
     }
-    ::closedir(directory);
+    ::closedir(handle);
 }
 
 }  // namespace corvane::os

@@ -194,7 +194,12 @@ void ReplacingWriter::commit() {
 }
 
 void removeStaleReplacements(const std::string& path) {
-    const std::string directory = path::directoryOf(path);
+    removeStaleReplacementsIn(path::directoryOf(path), {});
+}
+
+// The new files carry no target's name: all of them go.
+void removeStaleReplacementsIn(const std::string& directory,
+                               const std::function<bool(const std::string&)>& /*isTarget*/) {
     const std::string separator = directory.ends_with('\\') || directory.ends_with(':') ? "" : "\\";
     WIN32_FIND_DATAA found;
     const HANDLE search = ::FindFirstFileA(

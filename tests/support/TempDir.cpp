@@ -12,11 +12,12 @@ namespace corvane::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(fs::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent) {
     std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate =
-            fs::temp_directory_path() / ("corvane-test-" + std::to_string(entropy()));
+        const fs::path candidate = fs::path(parent) / ("corvane-test-" + std::to_string(entropy()));
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
             m_path = candidate.string();

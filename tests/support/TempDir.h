@@ -10,6 +10,8 @@ namespace corvane::test {
 class TempDir {
 public:
     TempDir();
+    // The same under the directory `parent`.
+    explicit TempDir(const std::string& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

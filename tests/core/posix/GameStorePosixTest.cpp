@@ -4,10 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
@@ -153,6 +156,98 @@ TEST_F(GameStoreTest, ARestoreKilledAtAnyPointFinishesWhenRunAgain) {
         EXPECT_EQ(listing(dir, "game"), before);
         EXPECT_TRUE(store().entries().empty());
     }
+}
+
+TEST_F(GameStoreTest, AStartKilledAtAnyPointLosesNoOriginalAndARestoreGivesTheTreeBack) {
+    // Large enough that most kills land inside a copy.
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".mul";
+        dir.write("shardA/" + name, std::string(256 << 10, static_cast<char>('a' + i % 26)));
+        if (i % 2 == 0) {
+            dir.write("game/" + name, "the game's " + name);
+        }
+    }
+    const Tree before = listing(dir, "game");
+    // A Start in a child process, killed after `delay` if one is given;
+    // returns how long the child lived.
+    const auto startKilledAfter = [&](std::optional<std::chrono::microseconds> delay) {
+        const auto forked = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            start("shardA");
+            ::_exit(0);
+        }
+        if (delay) {
+            std::this_thread::sleep_for(*delay);
+            ::kill(child, SIGKILL);
+        }
+        ::waitpid(child, nullptr, 0);
+        return std::chrono::steady_clock::now() - forked;
+    };
+    // The kills are spread over the time a whole Start takes here.
+    const auto whole = startKilledAfter(std::nullopt);
+    EXPECT_TRUE(store().restore().leftAlone.empty());
+    ASSERT_EQ(listing(dir, "game"), before);
+    for (int step = 0; step < 10; ++step) {
+        const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(whole * step / 10);
+        SCOPED_TRACE(delay.count());
+        startKilledAfter(delay);
+        const RestoreOutcome restored = store().restore();
+        EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+        EXPECT_EQ(listing(dir, "game"), before);
+        EXPECT_TRUE(store().entries().empty());
+    }
+}
+
+// What a copy killed midway leaves beside its target goes with the next Start
+// that writes and with a restore; names of another form or of files that
+// Corvane never wrote stay.
+TEST_F(GameStoreTest, LeftoversOfKilledCopiesAreRemovedAndNothingElse) {
+    ASSERT_TRUE(start("shardA").allCopied());
+    const char* const foreign[] = {".client.cfg.corvane-Ab12Cd", ".map0.mul.corvane-Ab12C",
+                                   ".map0.mul.corvane-Ab-2Cd", "map0.mul.corvane-Ab12Cd"};
+    for (const char* name : foreign) {
+        dir.write(std::string("game/") + name, "not ours");
+    }
+    dir.write("game/.map0.mul.corvane-Ab12Cd", "half a copy");
+    ASSERT_TRUE(start("shardB").allCopied());
+    EXPECT_FALSE(dir.exists("game/.map0.mul.corvane-Ab12Cd"));
+
+    dir.write("game/.extra.mul.corvane-000000", "half a copy");
+    dir.write("game/.art.mul.corvane-zzZZ99", "half a copy");
+    EXPECT_TRUE(store().restore().leftAlone.empty());
+    EXPECT_FALSE(dir.exists("game/.extra.mul.corvane-000000"));
+    EXPECT_FALSE(dir.exists("game/.art.mul.corvane-zzZZ99"));
+    for (const char* name : foreign) {
+        EXPECT_TRUE(dir.exists(std::string("game/") + name)) << name;
+    }
+}
+
+// With the store on another file system the originals are kept as copies. An
+// original that a Start kept but could not replace is still in place, so a
+// restore has nothing to put back and does not take it for a changed file.
+TEST_F(GameStoreTest, AnOriginalKeptAsACopyButNeverReplacedIsNotReportedChanged) {
+    struct stat here {};
+    struct stat shared {};
+    ::stat(dir.path().c_str(), &here);
+    if (::stat("/dev/shm", &shared) != 0 || shared.st_dev == here.st_dev) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    const test::TempDir otherFileSystem("/dev/shm");
+    state.BaseDir = otherFileSystem.path() + "/";
+    const Tree before = listing(dir, "game");
+    dir.makeReadOnly("game/map0.mul");  // shard A cannot replace it
+    const Tree readOnly = listing(dir, "game");
+
+    EXPECT_EQ(start("shardA").failed, 1u);
+    EXPECT_EQ(store().originalsKept(), 1u);
+    const RestoreOutcome restored = store().restore();
+    EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+    EXPECT_EQ(restored.putBack, 0u);
+    EXPECT_EQ(restored.removed, 1u);  // extra.mul
+    EXPECT_EQ(listing(dir, "game"), readOnly);
+    EXPECT_NE(readOnly, before);
+    EXPECT_TRUE(store().entries().empty());
 }
 
 TEST_F(GameStoreTest, WithoutRoomNothingIsCopiedAndTheMessageSaysSo) {
