@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -82,10 +83,15 @@ std::vector<PlannedCopy> planCopies(const ShardType& shard, const std::string& g
         files[i].source = sourceOf(shard, shard.Files[i]);
         names.emplace_back(path::fileNamePart(shard.Files[i]));
     }
+    // Read side by side: on a second Start of a large shard, nearly all the
+    // time goes into these two status calls per file.
+    auto destinationsRead =
+        std::async(std::launch::async, os::regularFileStatuses, std::cref(gameDir),
+                   std::cref(names), os::Links::DoNotFollow);
     // An all-files shard's directory is the current one: its bare names spare
     // the system a walk along the whole path.
     const auto sources = os::regularFileStatuses({}, shard.Files, os::Links::Follow);
-    const auto destinations = os::regularFileStatuses(gameDir, names, os::Links::DoNotFollow);
+    const auto destinations = destinationsRead.get();
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].name = std::move(names[i]);
         files[i].status = sources[i];
