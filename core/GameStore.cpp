@@ -100,36 +100,50 @@ std::string GameStore::keptPath(const std::string& name) const {
     return path::withTrailingSeparator(path::withTrailingSeparator(m_storeDir) + "Kept") + name;
 }
 
-os::OsResult GameStore::makeDirectories() const {
+os::OsResult GameStore::makeDirectories() {
+    if (m_directoriesMade) {
+        return {};
+    }
     for (const std::string& directory : {m_originalsDir, m_storeDir, keptPath("")}) {
         if (os::OsResult made = os::makeDirectory(directory); !made) {
             return made;
         }
     }
+    m_directoriesMade = true;
     return {};
 }
 
-os::OsResult GameStore::prepare(const std::string& name, const os::FileStatus& written) {
+os::OsResult GameStore::keep(const std::string& name) const {
+    const std::string gameFile = m_gameDir + name;
+    const std::string kept = keptPath(name);
+    os::OsResult linked = os::linkOrCopy(gameFile, kept);
+    if (!linked && os::regularFileStatus(kept, os::Links::DoNotFollow)) {
+        // A kept file without a record is left from a Start that was killed
+        // before recording it, so the game file is still that original and
+        // the stale one can go.
+        if (os::OsResult removed = os::removeFile(kept); !removed) {
+            return removed;
+        }
+        linked = os::linkOrCopy(gameFile, kept);
+    }
+    return linked;
+}
+
+os::OsResult GameStore::prepare(const std::string& name, const os::FileStatus& written,
+                                bool present) {
     if (StoreEntry* entry = find(name)) {
         entry->size = written.size;
         entry->modified = written.modified;
         return {};
     }
     StoreEntry entry{name, false, written.size, written.modified};
-    const std::string gameFile = m_gameDir + name;
-    if (os::regularFileStatus(gameFile, os::Links::DoNotFollow)) {
-        // An original: keep it first. A kept file without a record is left
-        // from a Start that was killed before recording it, so the game file
-        // is still that original and the stale one can go.
-        const std::string kept = keptPath(name);
+    if (present) {
+        // An original: keep it first.
         if (os::OsResult made = makeDirectories(); !made) {
             return made;
         }
-        if (os::OsResult removed = os::removeFile(kept); !removed) {
-            return removed;
-        }
-        if (os::OsResult linked = os::linkOrCopy(gameFile, kept); !linked) {
-            return linked;
+        if (os::OsResult kept = keep(name); !kept) {
+            return kept;
         }
         entry.keptOriginal = true;
     }

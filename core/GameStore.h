@@ -46,8 +46,9 @@ public:
 
     // Prepares the game directory's file `name` to be written with the
     // status `written`: keeps it first when it is an original, records the
-    // file. Recorded in memory: save() before the file is written.
-    os::OsResult prepare(const std::string& name, const os::FileStatus& written);
+    // file. `present` tells whether the game directory holds a regular file
+    // of that name. Recorded in memory: save() before the file is written.
+    os::OsResult prepare(const std::string& name, const os::FileStatus& written, bool present);
 
     // Puts back the record of `entry.name` as `entry` holds it; false when
     // there is no such record.
@@ -73,12 +74,16 @@ public:
 private:
     StoreEntry* find(const std::string& name);
     std::string keptPath(const std::string& name) const;
-    os::OsResult makeDirectories() const;
+    // Makes the store's directories, once.
+    os::OsResult makeDirectories();
+    // Keeps the game directory's file `name` in the store.
+    os::OsResult keep(const std::string& name) const;
 
     std::string m_gameDir;
     std::string m_originalsDir;
     std::string m_storeDir;
     std::string m_manifest;
+    bool m_directoriesMade = false;
     std::vector<StoreEntry> m_entries;
     std::unordered_map<std::string, std::size_t> m_positions;  // of each name in m_entries
 };

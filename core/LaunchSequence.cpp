@@ -67,6 +67,7 @@ struct PlannedCopy {
     std::string source;
     std::string name;                      // in the game directory
     std::optional<os::FileStatus> status;  // of the source, when it is a regular file
+    bool replaces = false;                 // a regular file of that name is in the game directory
     bool skip = false;
     os::OsResult result;
 
@@ -95,6 +96,7 @@ std::vector<PlannedCopy> planCopies(const ShardType& shard, const std::string& g
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].name = std::move(names[i]);
         files[i].status = sources[i];
+        files[i].replaces = destinations[i].has_value();
         files[i].skip = alreadyInPlace(sources[i], destinations[i]);
     }
     return files;
@@ -127,7 +129,7 @@ std::vector<StoreEntry> keepOriginals(std::vector<PlannedCopy>& files, GameStore
     std::vector<StoreEntry> before = store.entries();
     for (PlannedCopy& file : files) {
         if (file.writes()) {
-            file.result = store.prepare(file.name, *file.status);
+            file.result = store.prepare(file.name, *file.status, file.replaces);
         }
     }
     store.save();

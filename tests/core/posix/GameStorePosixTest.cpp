@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -197,6 +198,21 @@ TEST_F(GameStoreTest, AStartKilledAtAnyPointLosesNoOriginalAndARestoreGivesTheTr
         EXPECT_EQ(listing(dir, "game"), before);
         EXPECT_TRUE(store().entries().empty());
     }
+}
+
+// A Start killed after keeping an original but before recording it leaves a
+// kept file that no record names; the game file is still that original, so
+// the next Start keeps it afresh.
+TEST_F(GameStoreTest, AKeptFileWithoutARecordGivesWayToTheOriginal) {
+    ASSERT_TRUE(start("shardA").allCopied());
+    const auto stores = std::filesystem::directory_iterator(dir.file("data/Originals"));
+    const std::string kept = (stores->path() / "Kept" / "art.mul").string();
+    std::ofstream(kept) << "left by a killed Start";
+
+    ASSERT_TRUE(start("shardB").allCopied());
+    EXPECT_EQ(dir.read("game/art.mul"), "shard B's art");
+    EXPECT_TRUE(store().restore().leftAlone.empty());
+    EXPECT_EQ(dir.read("game/art.mul"), "the game's art");
 }
 
 // What a copy killed midway leaves beside its target goes with the next Start
