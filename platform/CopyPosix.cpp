@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/Copy.h"
 #include "platform/FilesPosix.h"
 
@@ -13,15 +15,20 @@ namespace {
 using posix::Descriptor;
 using posix::failure;
 
-// Copies everything from the current offset of `in` to `out` inside the
-// kernel: copy_file_range, or sendfile where the file systems do not allow
-// that. Adds the bytes copied to `copied`; returns 0 or the error.
-int kernelCopy(int in, int out, off_t& copied) {
-    constexpr std::size_t Chunk = std::size_t(1) << 30;
+// Copies the first `size` bytes of `in`, fewer if it ends before, to `out`
+// inside the kernel: copy_file_range, or sendfile where the file systems do
+// not allow that. A `size` of 0 (unknown) copies up to the end. Stopping at
+// the size spares the call that would only find the end, and keeps bytes
+// appended meanwhile out of the copy. Adds the bytes copied to `copied`;
+// returns 0 or the error.
+int kernelCopy(int in, int out, off_t size, off_t& copied) {
+    constexpr off_t Chunk = off_t(1) << 30;
     bool useSendfile = false;
-    for (;;) {
-        const ssize_t count = useSendfile ? ::sendfile(out, in, nullptr, Chunk)
-                                          : ::copy_file_range(in, nullptr, out, nullptr, Chunk, 0);
+    while (size == 0 || copied < size) {
+        const auto wanted =
+            static_cast<std::size_t>(size == 0 ? Chunk : std::min(Chunk, size - copied));
+        const ssize_t count = useSendfile ? ::sendfile(out, in, nullptr, wanted)
+                                          : ::copy_file_range(in, nullptr, out, nullptr, wanted, 0);
         if (count > 0) {
             copied += count;
             continue;
@@ -39,13 +46,14 @@ int kernelCopy(int in, int out, off_t& copied) {
         }
         return errno;
     }
+    return 0;
 }
 
 // Writes the open source's bytes, permission bits and modification time into
 // the open, empty destination.
 OsResult copyContents(int in, const struct stat& source, int out) {
     off_t copied = 0;
-    if (const int error = kernelCopy(in, out, copied)) {
+    if (const int error = kernelCopy(in, out, source.st_size, copied)) {
         return failure(error);
     }
     // A source that shrank while it was copied gave an incomplete copy.

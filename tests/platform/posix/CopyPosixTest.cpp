@@ -64,6 +64,22 @@ TEST_P(CopyFile, CopiesBytesPermissionBitsAndModificationTime) {
 INSTANTIATE_TEST_SUITE_P(NewAndExisting, CopyFile, testing::Bool(),
                          [](const auto& info) { return info.param ? "Replacing" : "New"; });
 
+// An empty source has nothing to copy and still gives its permission bits
+// and modification time.
+TEST(CopyFileOfNothing, AnEmptySourceReplacesTheDestinationWithAnEmptyFile) {
+    test::TempDir dir;
+    const std::string from = dir.write("empty.mul", "");
+    ::chmod(from.c_str(), 0640);
+    setModificationTime(from, 1'100'000'000, 5);
+    dir.write("game.mul", "previous");
+    const OsResult result = copyFile(from, dir.file("game.mul"));
+    ASSERT_TRUE(result) << result.reason;
+    EXPECT_EQ(dir.read("game.mul"), "");
+    const struct stat copied = lstatOf(dir.file("game.mul"));
+    EXPECT_EQ(copied.st_mode & 07777, 0640u);
+    EXPECT_EQ(copied.st_mtim.tv_sec, 1'100'000'000);
+}
+
 struct CopyFailureCase {
     const char* name;
     // Prepares the source and the game directory; returns source and destination.
