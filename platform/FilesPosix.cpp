@@ -19,7 +19,11 @@ constexpr std::string_view ReplacementMark = ".corvane-";
 constexpr std::size_t RandomPartSize = 6;
 
 std::string replacementPrefix(std::string_view target) {
-    return "." + std::string(target) + std::string(ReplacementMark);
+    // Appended piece by piece: GCC 12 at -O3 takes "." + ... for an overlap.
+    std::string prefix(".");
+    prefix += target;
+    prefix += ReplacementMark;
+    return prefix;
 }
 
 }  // namespace
