@@ -32,6 +32,15 @@ void setModificationTime(const std::string& path, std::time_t seconds, long nano
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// Checks the permission bits and modification time of `path`.
+void expectModeAndTime(const std::string& path, unsigned mode, std::time_t seconds,
+                       long nanoseconds) {
+    const struct stat info = lstatOf(path);
+    EXPECT_EQ(info.st_mode & 07777, mode) << path;
+    EXPECT_EQ(info.st_mtim.tv_sec, seconds) << path;
+    EXPECT_EQ(info.st_mtim.tv_nsec, nanoseconds) << path;
+}
+
 class CopyFile : public testing::TestWithParam<bool> {
 protected:
     test::TempDir source;
@@ -55,10 +64,7 @@ TEST_P(CopyFile, CopiesBytesPermissionBitsAndModificationTime) {
     const OsResult result = copyFile(from, target.file("map0.mul"));
     ASSERT_TRUE(result) << result.reason;
     EXPECT_EQ(target.read("map0.mul"), bytes);
-    const struct stat copied = lstatOf(target.file("map0.mul"));
-    EXPECT_EQ(copied.st_mode & 07777, 0751u);
-    EXPECT_EQ(copied.st_mtim.tv_sec, 1'000'000'000);
-    EXPECT_EQ(copied.st_mtim.tv_nsec, 123'456'789);
+    expectModeAndTime(target.file("map0.mul"), 0751, 1'000'000'000, 123'456'789);
 }
 
 INSTANTIATE_TEST_SUITE_P(NewAndExisting, CopyFile, testing::Bool(),
@@ -75,9 +81,7 @@ TEST(CopyFileOfNothing, AnEmptySourceReplacesTheDestinationWithAnEmptyFile) {
     const OsResult result = copyFile(from, dir.file("game.mul"));
     ASSERT_TRUE(result) << result.reason;
     EXPECT_EQ(dir.read("game.mul"), "");
-    const struct stat copied = lstatOf(dir.file("game.mul"));
-    EXPECT_EQ(copied.st_mode & 07777, 0640u);
-    EXPECT_EQ(copied.st_mtim.tv_sec, 1'100'000'000);
+    expectModeAndTime(dir.file("game.mul"), 0640, 1'100'000'000, 5);
 }
 
 struct CopyFailureCase {
@@ -234,10 +238,7 @@ TEST_F(CopyDirectories, GameDirectoryThatTakesNoNewFilesIsCopiedIntoInPlace) {
     const OsResult result = copyFile(from, dir.file("game/file"));
     ASSERT_TRUE(result) << result.reason;
     EXPECT_EQ(dir.read("game/file"), "new bytes");
-    const struct stat copied = lstatOf(dir.file("game/file"));
-    EXPECT_EQ(copied.st_mode & 07777, 0751u);
-    EXPECT_EQ(copied.st_mtim.tv_sec, 1'000'000'000);
-    EXPECT_EQ(copied.st_mtim.tv_nsec, 5);
+    expectModeAndTime(dir.file("game/file"), 0751, 1'000'000'000, 5);
 
     const OsResult throughLink = copyFile(from, dir.file("game/link"));
     EXPECT_FALSE(throughLink);
