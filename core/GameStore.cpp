@@ -117,7 +117,7 @@ os::OsResult GameStore::keep(const std::string& name) const {
     const std::string gameFile = m_gameDir + name;
     const std::string kept = keptPath(name);
     os::OsResult linked = os::linkOrCopy(gameFile, kept);
-    if (!linked && os::regularFileStatus(kept, os::Links::DoNotFollow)) {
+    if (!linked && os::fileStatus(kept, os::Links::DoNotFollow)) {
         // A kept file without a record is left from a Start that was killed
         // before recording it, so the game file is still that original and
         // the stale one can go.
@@ -207,10 +207,11 @@ RestoreOutcome GameStore::restore() {
     for (StoreEntry& entry : m_entries) {
         const std::string gameFile = m_gameDir + entry.name;
         const std::string kept = keptPath(entry.name);
-        const auto now = os::regularFileStatus(gameFile, os::Links::DoNotFollow);
+        const auto now = os::fileStatus(gameFile, os::Links::DoNotFollow);
         const auto original =
-            entry.keptOriginal ? os::regularFileStatus(kept, os::Links::DoNotFollow) : std::nullopt;
-        const bool asWritten = now && now->size == entry.size && now->modified == entry.modified;
+            entry.keptOriginal ? os::fileStatus(kept, os::Links::DoNotFollow) : std::nullopt;
+        const bool asWritten =
+            now && !now->isLink && now->size == entry.size && now->modified == entry.modified;
         // Already done by a restore that was interrupted before it could
         // clear the manifest, or never written by a Start that was. A kept
         // copy (from another file system) is not the same file as the

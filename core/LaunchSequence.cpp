@@ -88,11 +88,11 @@ std::vector<PlannedCopy> planCopies(const ShardType& shard, const std::string& g
     // time goes into these two status calls per file. Where no thread can be
     // had, the game directory's are read after the shard's.
     auto destinationsRead =
-        std::async(std::launch::async | std::launch::deferred, os::regularFileStatuses,
-                   std::cref(gameDir), std::cref(names), os::Links::DoNotFollow);
+        std::async(std::launch::async | std::launch::deferred, os::fileStatuses, std::cref(gameDir),
+                   std::cref(names), os::Links::DoNotFollow);
     // An all-files shard's directory is the current one: its bare names spare
     // the system a walk along the whole path.
-    const auto sources = os::regularFileStatuses({}, shard.Files, os::Links::Follow);
+    const auto sources = os::fileStatuses({}, shard.Files, os::Links::Follow);
     const auto destinations = destinationsRead.get();
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].name = std::move(names[i]);

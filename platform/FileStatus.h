@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// What the file system tells about a regular file without opening it: enough
-// for the copy's quick check.
+// What the file system tells about a regular file, or a symbolic link that is
+// not followed, without opening it: enough for the copy's quick check and for
+// keeping a game file aside.
 namespace corvane::os {
 
 struct FileStatus {
@@ -18,29 +19,33 @@ struct FileStatus {
     // Which file it is: device and inode, or volume serial and file index.
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    // A symbolic link itself (POSIX), not the file it leads to.
+    bool isLink = false;
 
     bool isSameFileAs(const FileStatus& other) const {
         return volume == other.volume && index == other.index;
     }
-    // rsync's quick check: same size, modification time and permissions.
+    // rsync's quick check: same size, modification time and permissions; a
+    // link never looks like a file.
     bool looksLike(const FileStatus& other) const {
-        return size == other.size && modified == other.modified && permissions == other.permissions;
+        return size == other.size && modified == other.modified &&
+               permissions == other.permissions && isLink == other.isLink;
     }
 };
 
 enum class Links { Follow, DoNotFollow };
 
-// The status of the regular file at `path`, following a link there or not;
-// nothing when there is no such file or it is anything else (a directory, a
-// device, a link that is not followed).
-std::optional<FileStatus> regularFileStatus(const std::string& path, Links links);
+// The status of the regular file at `path`, following a link there; or, not
+// following, of the regular file or the link itself. Nothing when there is
+// no such file or it is anything else (a directory, a device).
+std::optional<FileStatus> fileStatus(const std::string& path, Links links);
 
 // The statuses of the files `names` (bare names) in `directory`, in their
-// order, as regularFileStatus gives them; with `directory` empty, of the
-// paths `names`. Cheaper per file than regularFileStatus of each full path:
+// order, as fileStatus gives them; with `directory` empty, of the
+// paths `names`. Cheaper per file than fileStatus of each full path:
 // the system looks up the directory once, then only each name.
-std::vector<std::optional<FileStatus>> regularFileStatuses(const std::string& directory,
-                                                           const std::vector<std::string>& names,
-                                                           Links links);
+std::vector<std::optional<FileStatus>> fileStatuses(const std::string& directory,
+                                                    const std::vector<std::string>& names,
+                                                    Links links);
 
 }  // namespace corvane::os

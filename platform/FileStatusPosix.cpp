@@ -12,7 +12,8 @@ namespace {
 std::optional<FileStatus> statusAt(int directoryFd, const char* name, Links links) {
     struct stat info {};
     const int flags = links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::fstatat(directoryFd, name, &info, flags) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstatat(directoryFd, name, &info, flags) != 0 ||
+        !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
         return std::nullopt;
     }
     FileStatus status;
@@ -21,18 +22,19 @@ std::optional<FileStatus> statusAt(int directoryFd, const char* name, Links link
     status.permissions = info.st_mode & 07777;
     status.volume = info.st_dev;
     status.index = info.st_ino;
+    status.isLink = S_ISLNK(info.st_mode);
     return status;
 }
 
 }  // namespace
 
-std::optional<FileStatus> regularFileStatus(const std::string& path, Links links) {
+std::optional<FileStatus> fileStatus(const std::string& path, Links links) {
     return statusAt(AT_FDCWD, path.c_str(), links);
 }
 
-std::vector<std::optional<FileStatus>> regularFileStatuses(const std::string& directory,
-                                                           const std::vector<std::string>& names,
-                                                           Links links) {
+std::vector<std::optional<FileStatus>> fileStatuses(const std::string& directory,
+                                                    const std::vector<std::string>& names,
+                                                    Links links) {
     std::vector<std::optional<FileStatus>> statuses(names.size());
     const posix::Descriptor opened(
         directory.empty() ? -1 : ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));

@@ -13,7 +13,7 @@ std::uint64_t combine(DWORD high, DWORD low) {
 
 }  // namespace
 
-std::optional<FileStatus> regularFileStatus(const std::string& path, Links links) {
+std::optional<FileStatus> fileStatus(const std::string& path, Links links) {
     // No access asked: the status can be read even of a file that is open elsewhere.
     const DWORD flags =
         FILE_FLAG_BACKUP_SEMANTICS | (links == Links::Follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
@@ -41,14 +41,14 @@ std::optional<FileStatus> regularFileStatus(const std::string& path, Links links
     return status;
 }
 
-std::vector<std::optional<FileStatus>> regularFileStatuses(const std::string& directory,
-                                                           const std::vector<std::string>& names,
-                                                           Links links) {
+std::vector<std::optional<FileStatus>> fileStatuses(const std::string& directory,
+                                                    const std::vector<std::string>& names,
+                                                    Links links) {
     const std::string prefix = path::withTrailingSeparator(directory);
     std::vector<std::optional<FileStatus>> statuses;
     statuses.reserve(names.size());
     for (const std::string& name : names) {
-        statuses.push_back(regularFileStatus(prefix + name, links));
+        statuses.push_back(fileStatus(prefix + name, links));
     }
     return statuses;
 }

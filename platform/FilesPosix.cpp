@@ -38,20 +38,28 @@ bool Descriptor::close() {
     return ::close(std::exchange(m_fd, -1)) == 0;
 }
 
+std::optional<std::string> readLink(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return std::nullopt;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(std::max<off_t>(info.st_size, 255)) + 1);
+    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+        return std::nullopt;
+    }
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
 std::string followLinks(const std::string& path) {
     std::string current = path;
     // As many links as the kernel follows before it gives up with ELOOP.
     for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        const std::optional<std::string> read = readLink(current);
+        if (!read) {
             break;
         }
-        std::vector<char> buffer(static_cast<std::size_t>(std::max<off_t>(info.st_size, 255)) + 1);
-        const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
-            break;
-        }
-        const std::string link(buffer.data(), static_cast<std::size_t>(length));
+        const std::string& link = *read;
         if (link.starts_with('/')) {
             current = link;
         } else {

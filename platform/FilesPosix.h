@@ -46,6 +46,10 @@ inline bool hasWriteBits(mode_t mode) {
     return (mode & 0222) != 0;
 }
 
+// What the symbolic link `path` holds; nothing when it is no link or cannot
+// be read.
+std::optional<std::string> readLink(const std::string& path);
+
 // The file that `path` names once symbolic links in its last part are
 // followed, whether or not that file exists. `path` itself when it is no
 // link or the links cannot be read.

@@ -228,7 +228,7 @@ void removeStaleReplacementsIn(const std::string& directory,
         struct stat info {};
         if (target && isTarget(*target) &&
             ::fstatat(::dirfd(handle), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
+            (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
             ::unlinkat(::dirfd(handle), entry->d_name, 0);
         }
     }

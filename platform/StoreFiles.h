@@ -12,11 +12,12 @@ namespace corvane::os {
 
 // Makes `path` another name of the existing file `existing`: a hard link,
 // or, across file systems or where links are not possible, a copy with its
-// bytes, permission bits and modification time. Fails when `path` exists.
+// bytes, permission bits and modification time. A symbolic link is kept as
+// the link itself. Fails when `path` exists.
 OsResult linkOrCopy(const std::string& existing, const std::string& path);
 
 // Moves `from` to `to`, replacing `to`: a rename, or across file systems a
-// copy followed by removing `from`.
+// copy (of the link itself, for a symbolic link) followed by removing `from`.
 OsResult moveReplacing(const std::string& from, const std::string& to);
 
 // Removes the file `path`; removing a file that is not there succeeds.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
@@ -197,6 +198,43 @@ TEST_F(GameStoreTest, AStartKilledAtAnyPointLosesNoOriginalAndARestoreGivesTheTr
         EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
         EXPECT_EQ(listing(dir, "game"), before);
         EXPECT_TRUE(store().entries().empty());
+    }
+}
+
+// A symbolic link in the game directory that a shard's file replaces is kept
+// as the link itself, in the data directory on the same file system and on
+// another, and a restore puts the link back; what it leads to is never touched.
+TEST_F(GameStoreTest, ALinkThatAShardReplacesIsKeptAndPutBackAsTheLink) {
+    ::mkdir(dir.file("elsewhere").c_str(), 0755);
+    dir.write("elsewhere/map.mul", "a map shared with another install");
+    ::unlink(dir.file("game/map0.mul").c_str());
+    ASSERT_EQ(::symlink("../elsewhere/map.mul", dir.file("game/map0.mul").c_str()), 0);
+    const struct timespec linkTimes[2] = {{0, UTIME_OMIT}, {1'400'000'000, 7}};
+    ::utimensat(AT_FDCWD, dir.file("game/map0.mul").c_str(), linkTimes, AT_SYMLINK_NOFOLLOW);
+    const Tree before = listing(dir, "game");
+
+    std::vector<std::string> dataDirectories{dir.file("data/")};
+    std::optional<test::TempDir> otherFileSystem;
+    struct stat here {};
+    struct stat shared {};
+    ::stat(dir.path().c_str(), &here);
+    if (::stat("/dev/shm", &shared) == 0 && shared.st_dev != here.st_dev) {
+        otherFileSystem.emplace("/dev/shm");
+        dataDirectories.push_back(otherFileSystem->path() + "/");
+    }
+    for (const std::string& dataDirectory : dataDirectories) {
+        SCOPED_TRACE(dataDirectory);
+        state.BaseDir = dataDirectory;
+        ASSERT_TRUE(start("shardA").allCopied());
+        EXPECT_EQ(dir.read("game/map0.mul"), "shard A's map");
+        EXPECT_EQ(dir.read("elsewhere/map.mul"), "a map shared with another install");
+
+        const RestoreOutcome restored = store().restore();
+        EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+        EXPECT_EQ(restored.putBack, 1u);
+        EXPECT_EQ(listing(dir, "game"), before);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("game/map0.mul")));
+        EXPECT_EQ(std::filesystem::read_symlink(dir.file("game/map0.mul")), "../elsewhere/map.mul");
     }
 }
 

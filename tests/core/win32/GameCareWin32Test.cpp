@@ -30,7 +30,7 @@ TEST(GameCareWin32, SecondStartSkipsAndARestoreGivesTheOriginalsBack) {
         return copyShardFiles(state, shard, false, {});
     };
     const auto identity = [&](const char* name) {
-        const auto status = os::regularFileStatus(dir.file(name), os::Links::DoNotFollow);
+        const auto status = os::fileStatus(dir.file(name), os::Links::DoNotFollow);
         return status ? status->index : 0;
     };
 
