@@ -54,6 +54,18 @@ void writeFile(const test::TempDir& dir, const std::string& name, const std::str
     ::utimensat(AT_FDCWD, dir.file(name).c_str(), times, 0);
 }
 
+// A temporary directory on another file system than `dir` (the tmpfs at
+// /dev/shm), where the machine has one.
+std::optional<test::TempDir> onAnotherFileSystem(const test::TempDir& dir) {
+    struct stat here {};
+    struct stat shared {};
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shared) != 0 ||
+        shared.st_dev == here.st_dev) {
+        return std::nullopt;
+    }
+    return std::optional<test::TempDir>(std::in_place, "/dev/shm");
+}
+
 class GameStoreTest : public testing::Test {
 protected:
     GameStoreTest() {
@@ -214,12 +226,8 @@ TEST_F(GameStoreTest, ALinkThatAShardReplacesIsKeptAndPutBackAsTheLink) {
     const Tree before = listing(dir, "game");
 
     std::vector<std::string> dataDirectories{dir.file("data/")};
-    std::optional<test::TempDir> otherFileSystem;
-    struct stat here {};
-    struct stat shared {};
-    ::stat(dir.path().c_str(), &here);
-    if (::stat("/dev/shm", &shared) == 0 && shared.st_dev != here.st_dev) {
-        otherFileSystem.emplace("/dev/shm");
+    const std::optional<test::TempDir> otherFileSystem = onAnotherFileSystem(dir);
+    if (otherFileSystem) {
         dataDirectories.push_back(otherFileSystem->path() + "/");
     }
     for (const std::string& dataDirectory : dataDirectories) {
@@ -281,14 +289,11 @@ TEST_F(GameStoreTest, LeftoversOfKilledCopiesAreRemovedAndNothingElse) {
 // original that a Start kept but could not replace is still in place, so a
 // restore has nothing to put back and does not take it for a changed file.
 TEST_F(GameStoreTest, AnOriginalKeptAsACopyButNeverReplacedIsNotReportedChanged) {
-    struct stat here {};
-    struct stat shared {};
-    ::stat(dir.path().c_str(), &here);
-    if (::stat("/dev/shm", &shared) != 0 || shared.st_dev == here.st_dev) {
+    const std::optional<test::TempDir> otherFileSystem = onAnotherFileSystem(dir);
+    if (!otherFileSystem) {
         GTEST_SKIP() << "no second file system at /dev/shm";
     }
-    const test::TempDir otherFileSystem("/dev/shm");
-    state.BaseDir = otherFileSystem.path() + "/";
+    state.BaseDir = otherFileSystem->path() + "/";
     const Tree before = listing(dir, "game");
     dir.makeReadOnly("game/map0.mul");  // shard A cannot replace it
     const Tree readOnly = listing(dir, "game");
