@@ -3,20 +3,22 @@
 namespace corvane {
 
 const OwnTextSet EnglishOwnTexts = {{
-    "%1 of %2 file could not be copied into %3. First: \"%4\": %5",          // CopyFailedOne
-    "%1 of %2 files could not be copied into %3. First: \"%4\": %5",         // CopyFailedMany
-    "the current directory",                                                 // CurrentDirectoryName
-    "the shard list cannot store its name",                                  // NameNotStorable
-    "Create desktop shortcut",                                               // CreateShortcutItem
-    "You must choose the shard for the shortcut first",                      // ShortcutNoShard
-    "Desktop shortcut created: %1",                                          // ShortcutWritten
-    "Cannot create the desktop shortcut for \"%1\": %2",                     // ShortcutFailed
-    "not enough free space for the files, so none was copied",               // NoRoom
-    "Restore game files",                                                    // RestoreItem
-    "Put back %1 original files and remove %2 added files in %3?",           // RestoreConfirm
-    "Nothing to restore in %1",                                              // NothingToRestore
-    "Put back %1 original files and removed %2 added files in %3",           // RestoreDone
-    "%1 files changed since Corvane wrote them were left alone. First: %2",  // RestoreLeftAlone
+    "%1 of %2 file could not be copied into %3. First: \"%4\": %5",   // CopyFailedOne
+    "%1 of %2 files could not be copied into %3. First: \"%4\": %5",  // CopyFailedMany
+    "the current directory",                                          // CurrentDirectoryName
+    "the shard list cannot store its name",                           // NameNotStorable
+    "Create desktop shortcut",                                        // CreateShortcutItem
+    "You must choose the shard for the shortcut first",               // ShortcutNoShard
+    "Desktop shortcut created: %1",                                   // ShortcutWritten
+    "Cannot create the desktop shortcut for \"%1\": %2",              // ShortcutFailed
+    "not enough free space for the files, so none was copied",        // NoRoom
+    "Restore game files",                                             // RestoreItem
+    "Restore the game files in %3?\n"
+    "Original files to put back: %1\n"
+    "Added files to remove: %2",                                          // RestoreConfirm
+    "Nothing to restore in %1",                                           // NothingToRestore
+    "Restored %3: original files put back: %1, added files removed: %2",  // RestoreDone
+    "Files changed since Corvane wrote them, left alone: %1. First: %2",  // RestoreLeftAlone
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -30,9 +32,11 @@ const OwnTextSet ItalianOwnTexts = {{
     "Impossibile creare il collegamento per \"%1\": %2",                 // ShortcutFailed
     "spazio libero insufficiente per i file, nessuno è stato copiato",   // NoRoom
     "Ripristina i file del gioco",                                       // RestoreItem
-    "Rimettere %1 file originali e rimuovere %2 file aggiunti in %3?",   // RestoreConfirm
-    "Niente da ripristinare in %1",                                      // NothingToRestore
-    "Rimessi %1 file originali e rimossi %2 file aggiunti in %3",        // RestoreDone
+    "Ripristinare i file del gioco in %3?\n"
+    "File originali da rimettere: %1\n"
+    "File aggiunti da rimuovere: %2",  // RestoreConfirm
+    "Niente da ripristinare in %1",    // NothingToRestore
+    "Directory %3 ripristinata: file originali rimessi: %1, file aggiunti rimossi: %2",  // RestoreDone
     "File modificati dopo la copia di Corvane, lasciati com'erano: %1. Primo: %2",  // RestoreLeftAlone
 }};
 

@@ -266,9 +266,9 @@ TEST_F(Starting, RestoreGivesTheGameDirectoryBackAndSaysWhatItLeftAlone) {
     dir.write("game/b.mul", "patched b");  // by the game's own patcher
     const ProgramResult partly = restore();
     EXPECT_EQ(partly.exitStatus, 3);
-    EXPECT_EQ(partly.out, "Put back 1 original files and removed 1 added files in " +
-                              dir.file("game/") +
-                              "\n1 files changed since Corvane wrote them were left alone. "
+    EXPECT_EQ(partly.out, "Restored " + dir.file("game/") +
+                              ": original files put back: 1, added files removed: 1\n"
+                              "Files changed since Corvane wrote them, left alone: 1. "
                               "First: b.mul: changed since Corvane wrote it\n");
     EXPECT_EQ(dir.read("game/a.mul"), "the game's a");
     EXPECT_EQ(dir.read("game/b.mul"), "patched b");

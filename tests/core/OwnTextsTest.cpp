@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/LaunchSequence.h"
 #include "core/OwnTexts.h"
 #include "core/StateHolder.h"
@@ -24,6 +26,22 @@ TEST(OwnTexts, EveryEntryIsWrittenInBothLanguages) {
     for (std::size_t i = 0; i < OwnTextCount; ++i) {
         EXPECT_FALSE(EnglishOwnTexts.texts[i].empty()) << i;
         EXPECT_FALSE(ItalianOwnTexts.texts[i].empty()) << i;
+    }
+}
+
+// A translation that drops or adds a marker loses or garbles a count or a name.
+TEST(OwnTexts, BothLanguagesUseTheSameMarkers) {
+    const auto markers = [](std::string_view text) {
+        std::set<char> found;
+        for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') {
+                found.insert(text[i + 1]);
+            }
+        }
+        return found;
+    };
+    for (std::size_t i = 0; i < OwnTextCount; ++i) {
+        EXPECT_EQ(markers(EnglishOwnTexts.texts[i]), markers(ItalianOwnTexts.texts[i])) << i;
     }
 }
 

@@ -65,8 +65,9 @@ TEST_F(RestoreMenu, ConfirmedPutsTheOriginalsBackAndRemovesTheAddedFiles) {
         .then(test::clickOkOfMessageBox(&report));
     EXPECT_EQ(script.run([this] { item()->trigger(); }), 2);
     const QString game = QString::fromStdString(dir.file("game/"));
-    EXPECT_EQ(question, "Put back 1 original files and remove 1 added files in " + game + "?");
-    EXPECT_EQ(report, "Put back 1 original files and removed 1 added files in " + game);
+    EXPECT_EQ(question, "Restore the game files in " + game +
+                            "?\nOriginal files to put back: 1\nAdded files to remove: 1");
+    EXPECT_EQ(report, "Restored " + game + ": original files put back: 1, added files removed: 1");
     EXPECT_EQ(dir.read("game/map0.mul"), "the game's map");
     EXPECT_FALSE(dir.exists("game/extra.mul"));
     EXPECT_TRUE(GameStore(state.BaseDir, dir.file("game/")).entries().empty());
