@@ -19,6 +19,8 @@ const OwnTextSet EnglishOwnTexts = {{
     "Nothing to restore in %1",                                           // NothingToRestore
     "Restored %3: original files put back: %1, added files removed: %2",  // RestoreDone
     "Files changed since Corvane wrote them, left alone: %1. First: %2",  // RestoreLeftAlone
+    "Ok",                                                                 // ConfirmOk
+    "Cancel",                                                             // ConfirmCancel
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -38,6 +40,8 @@ const OwnTextSet ItalianOwnTexts = {{
     "Niente da ripristinare in %1",    // NothingToRestore
     "Directory %3 ripristinata: file originali rimessi: %1, file aggiunti rimossi: %2",  // RestoreDone
     "File modificati dopo la copia di Corvane, lasciati com'erano: %1. Primo: %2",  // RestoreLeftAlone
+    "Ok",                                                                           // ConfirmOk
+    "Annulla",                                                                      // ConfirmCancel
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

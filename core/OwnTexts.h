@@ -26,6 +26,8 @@ enum class OwnText : std::size_t {
     NothingToRestore,      // %1 the game directory
     RestoreDone,           // %1 originals put back; %2 files removed; %3 where
     RestoreLeftAlone,      // %1 how many; %2 the first with the reason
+    ConfirmOk,             // the buttons of a confirmation, as the designed dialogs name theirs
+    ConfirmCancel,
     Count
 };
 

@@ -436,7 +436,8 @@ void TForm01::RestoreGameFiles1Click() {
     const std::string question = formatText(
         texts[OwnText::RestoreConfirm],
         {std::to_string(store.originalsKept()), std::to_string(store.filesAdded()), gameDir});
-    if (askToConfirm(QString::fromLocal8Bit(question))) {
+    if (askToConfirm(QString::fromLocal8Bit(question), ownText(OwnText::ConfirmOk, texts),
+                     ownText(OwnText::ConfirmCancel, texts))) {
         showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, store.restore(), texts)));
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/Messages.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -95,8 +96,10 @@ void showMessage(const QString& text) {
     showBox(QMessageBox::NoIcon, text);
 }
 
-bool askToConfirm(const QString& text) {
+bool askToConfirm(const QString& text, const QString& ok, const QString& cancel) {
     OneLineMessageBox box(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.button(QMessageBox::Ok)->setText(ok);
+    box.button(QMessageBox::Cancel)->setText(cancel);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -9,8 +9,9 @@ QString programTitle();
 
 // A plain message box: the text, one OK button, centred, the program's title.
 void showMessage(const QString& text);
-// A message box asking to confirm `text` with OK and Cancel; true for OK.
-bool askToConfirm(const QString& text);
+// A message box asking to confirm `text` with an OK and a Cancel button,
+// captioned `ok` and `cancel`; true for OK.
+bool askToConfirm(const QString& text, const QString& ok, const QString& cancel);
 // The error message box that shows input/output failures.
 void showErrorMessage(const QString& text);
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTest>
 
 #include "core/GameStore.h"
@@ -17,13 +18,19 @@
 namespace corvane {
 namespace {
 
-// A handler that records a confirmation's text and clicks `button` on it.
-test::ModalScript::Handler answerConfirmation(QString* text, QMessageBox::StandardButton button) {
-    return [text, button](QWidget* dialog) {
+// A handler that records a confirmation's text and its buttons' captions
+// (OK's, then Cancel's) and clicks `button` on it.
+test::ModalScript::Handler answerConfirmation(QString* text, QMessageBox::StandardButton button,
+                                              QStringList* captions = nullptr) {
+    return [text, button, captions](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->objectName(), "ConfirmBox");
         *text = box->text();
+        if (captions != nullptr) {
+            *captions = {box->button(QMessageBox::Ok)->text(),
+                         box->button(QMessageBox::Cancel)->text()};
+        }
         QTest::mouseClick(box->button(button), Qt::LeftButton);
     };
 }
@@ -59,14 +66,16 @@ TEST_F(RestoreMenu, ConfirmedPutsTheOriginalsBackAndRemovesTheAddedFiles) {
     startShard();
 
     QString question;
+    QStringList captions;
     QString report;
     test::ModalScript script;
-    script.then(answerConfirmation(&question, QMessageBox::Ok))
+    script.then(answerConfirmation(&question, QMessageBox::Ok, &captions))
         .then(test::clickOkOfMessageBox(&report));
     EXPECT_EQ(script.run([this] { item()->trigger(); }), 2);
     const QString game = QString::fromStdString(dir.file("game/"));
     EXPECT_EQ(question, "Restore the game files in " + game +
                             "?\nOriginal files to put back: 1\nAdded files to remove: 1");
+    EXPECT_EQ(captions, QStringList({"Ok", "Cancel"}));
     EXPECT_EQ(report, "Restored " + game + ": original files put back: 1, added files removed: 1");
     EXPECT_EQ(dir.read("game/map0.mul"), "the game's map");
     EXPECT_FALSE(dir.exists("game/extra.mul"));
@@ -89,6 +98,20 @@ TEST_F(RestoreMenu, TakesTheItalianTextWithTheLanguage) {
     state.BBApplicaLinguaItalianaClick();
     window.BBCaricaLinguaClick();
     EXPECT_EQ(item()->text(), "Ripristina i file del gioco");
+
+    startShard();
+    QString question;
+    QStringList captions;
+    test::ModalScript script;
+    script.then(answerConfirmation(&question, QMessageBox::Cancel, &captions))
+        .then(test::unexpectedModal);
+    EXPECT_EQ(script.run([this] { item()->trigger(); }), 1);
+    EXPECT_EQ(question,
+              QString::fromStdString("Ripristinare i file del gioco in " + dir.file("game/") +
+                                     "?\nFile originali da rimettere: 1\n"
+                                     "File aggiunti da rimuovere: 1"));
+    EXPECT_EQ(captions, QStringList({"Ok", "Annulla"}));
+    EXPECT_EQ(dir.read("game/map0.mul"), "the shard's map");
 }
 
 }  // namespace
