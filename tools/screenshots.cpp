@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/LaunchSequence.h"
 #include "core/StateHolder.h"
 #include "platform/Os.h"
 #include "ui/Application.h"
@@ -136,6 +137,22 @@ void openEditor() {
     editor.exec();
 }
 
+// File > Restore game files for a game directory, holding the game's own
+// map, into which Moonglow was started: its confirmation. The configured game
+// directory is put back after.
+void openRestoreConfirmation(corvane::TForm01& form01, const QDir& data) {
+    corvane::ConfigRecord& config = Form00->Config;
+    const std::string configured = config.UODir.str();
+    const QString game = data.filePath(QStringLiteral("game/"));
+    config.UODir = game.toStdString();
+    corvane::ShardType moonglow = *Form00->Shards.FindShard("Moonglow");
+    if (data.mkpath(game) && writeFile(game + QStringLiteral("map0.mul"), "the game's map") &&
+        corvane::copyShardFiles(*Form00, moonglow, false, {}).allCopied()) {
+        form01.RestoreGameFiles1Click();
+    }
+    config.UODir = configured;
+}
+
 // The main window while Start copies the second of three files.
 bool grabMainWindow(corvane::TForm01& form01, const QString& file) {
     auto* gauge = form01.findChild<corvane::Gauge*>(QStringLiteral("GFileFatti"));
@@ -209,6 +226,7 @@ int main(int argc, char** argv) {
              [] { corvane::showMessage(corvane::uiText(corvane::Text::GameDirMissing)); }},
             {"about", [&] { form01.About1Click(); }},
             {"help", [&] { form01.Help2Click(); }},
+            {"restore", [&] { openRestoreConfirmation(form01, data); }},
         };
         bool saved = grabMainWindow(form01, file("main"));
         for (const auto& dialog : dialogs) {
