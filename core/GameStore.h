@@ -47,7 +47,8 @@ public:
     // Prepares the game directory's file `name` to be written with the
     // status `written`: keeps it first when it is an original, records the
     // file. `present` tells whether the game directory holds a regular file
-    // of that name. Recorded in memory: save() before the file is written.
+    // or a symbolic link of that name. Recorded in memory: save() before the
+    // file is written.
     os::OsResult prepare(const std::string& name, const os::FileStatus& written, bool present);
 
     // Puts back the record of `entry.name` as `entry` holds it; false when

@@ -67,7 +67,7 @@ struct PlannedCopy {
     std::string source;
     std::string name;                      // in the game directory
     std::optional<os::FileStatus> status;  // of the source, when it is a regular file
-    bool replaces = false;                 // a regular file of that name is in the game directory
+    bool replaces = false;  // the game directory holds a regular file or a link of that name
     bool skip = false;
     os::OsResult result;
 
