@@ -9,13 +9,17 @@
 // and, when a second directory is given (data/icons in the source tree), the
 // application icon for the desktop's icon theme, one file per size:
 //   corvane-N.png     N x N for N = 16, 32, 48, 64, 128, 256
-// The PNG files are committed; run this only to change the pictures.
+//   corvane.ico       the same sizes in one Windows icon, for the program file
+// The files are committed; run this only to change the pictures.
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -174,6 +178,54 @@ bool save(const QImage& image, const QString& path) {
     return true;
 }
 
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void appendLittleEndian(QByteArray& out, quint32 value, int size) {
+    for (int i = 0; i < size; ++i) {
+        out.append(char((value >> (8 * i)) & 0xff));
+    }
+}
+
+// A Windows icon file holding each image PNG-compressed, as Windows reads
+// them since Vista: the directory (reserved 0, type 1, count), one 16-byte
+// entry per image, then the images.
+QByteArray iconFile(const std::vector<QImage>& images) {
+    QByteArray header;
+    QByteArray data;
+    appendLittleEndian(header, 0, 2);
+    appendLittleEndian(header, 1, 2);
+    appendLittleEndian(header, quint32(images.size()), 2);
+    const quint32 dataStart = quint32(6 + 16 * images.size());
+    for (const QImage& image : images) {
+        const QByteArray compressed = png(image);
+        header.append(char(image.width() % 256));  // 0 stands for 256
+        header.append(char(image.height() % 256));
+        header.append(char(0));  // no palette
+        header.append(char(0));
+        appendLittleEndian(header, 1, 2);   // colour planes
+        appendLittleEndian(header, 32, 2);  // bits per pixel
+        appendLittleEndian(header, quint32(compressed.size()), 4);
+        appendLittleEndian(header, dataStart + quint32(data.size()), 4);
+        data += compressed;
+    }
+    return header + data;
+}
+
+bool saveBytes(const QByteArray& bytes, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,11 +252,15 @@ int main(int argc, char** argv) {
     }
     if (argc == 3) {
         const QDir icons(QString::fromLocal8Bit(argv[2]));
+        std::vector<QImage> sizes;
         for (const int size : {16, 32, 48, 64, 128, 256}) {
-            if (!save(applicationIcon(size),
-                      icons.filePath(QStringLiteral("corvane-%1.png").arg(size)))) {
+            sizes.push_back(applicationIcon(size));
+            if (!save(sizes.back(), icons.filePath(QStringLiteral("corvane-%1.png").arg(size)))) {
                 return 1;
             }
+        }
+        if (!saveBytes(iconFile(sizes), icons.filePath(QStringLiteral("corvane.ico")))) {
+            return 1;
         }
     }
     return 0;
