@@ -7,6 +7,7 @@
 #include "platform/Copy.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "platform/Process.h"
 
 namespace corvane::cli {
 
@@ -59,12 +60,12 @@ std::optional<std::string> chooseDataDirectory(const DataDirectorySources& sourc
     if (given(sources.option)) {
         return std::string(sources.option);
     }
-#ifdef _WIN32
-    return std::string();  // the working directory, as designed
-#else
     if (given(sources.corvaneDataDir)) {
         return std::string(sources.corvaneDataDir);
     }
+#ifdef _WIN32
+    return std::string();  // the working directory, as designed
+#else
     return defaultDataDirectory(sources);
 #endif
 }
@@ -110,24 +111,30 @@ std::string executablePath() {
     if (const char* front = std::getenv("CORVANE_PROGRAM_PATH"); given(front)) {
         return front;
     }
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.string();
+    return os::programFile();
 }
 
 std::string windowProgramPath() {
     const fs::path directory = fs::path(executablePath()).parent_path();
+#ifdef _WIN32
+    return (directory / "corvane.exe").string();  // beside the console companion
+#else
     const fs::path installed = directory.parent_path() / "lib" / "corvane" / "corvane";
     std::error_code error;
     return fs::exists(installed, error) ? installed.string()
                                         : (directory / "window" / "corvane").string();
+#endif
 }
 
 std::vector<std::string> helpTextSources() {
     std::vector<std::string> sources;
     if (const std::string self = executablePath(); !self.empty()) {
-        sources.push_back(
-            (fs::path(self).parent_path().parent_path() / "share" / "corvane").string());
+        const fs::path directory = fs::path(self).parent_path();
+#ifdef _WIN32
+        sources.push_back(directory.string());  // shipped beside the program
+#else
+        sources.push_back((directory.parent_path() / "share" / "corvane").string());
+#endif
     }
     sources.emplace_back(CORVANE_SOURCE_DATA_DIR);
     return sources;

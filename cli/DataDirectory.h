@@ -30,8 +30,8 @@ std::optional<std::string> defaultDataDirectory(const DataDirectorySources& sour
 std::optional<std::string> applicationsDirectory(const DataDirectorySources& sources);
 
 // The data directory: the option, else CORVANE_DATA_DIR, else the per-user
-// one. An empty result means the working directory, which Windows keeps
-// unless the option is given. Nothing when no directory can be told (no
+// one; on Windows, as designed, the working directory in place of the
+// per-user one (an empty result). Nothing when no directory can be told (no
 // HOME).
 std::optional<std::string> chooseDataDirectory(const DataDirectorySources& sources);
 
@@ -47,12 +47,13 @@ std::string executablePath();
 
 // The window program that the command-line program hands the window mode
 // to: installed in ../lib/corvane beside the program's directory, else
-// window/ in the build tree.
+// window/ in the build tree; on Windows corvane.exe beside it.
 std::string windowProgramPath();
 
 // Where the installed help texts are: the program's shared data beside its
-// installation (../share/corvane from the program's directory), then, for a
-// program run from its build tree, the source tree's data directory.
+// installation (../share/corvane from the program's directory; on Windows
+// the program's directory), then, for a program run from its build tree,
+// the source tree's data directory.
 std::vector<std::string> helpTextSources();
 
 // The names of the help texts that the program ships.

@@ -1,11 +1,34 @@
 #pragma once
 
-// Process-wide set-up that the program makes once, before anything else.
+#include <string>
+
+#include "platform/OsResult.h"
+
+// The running process: the set-up that the program makes once, before
+// anything else, the file it runs from, and handing it over to another
+// program.
 namespace corvane::os {
 
 // Lets a write past the file-size limit fail with an error that the program
 // reports, instead of the signal that would end the program (POSIX: SIGXFSZ
 // is ignored; programs that the launcher starts get its default back).
 void setUpProcess();
+
+// The file that the running program was started from; empty when the system
+// cannot tell.
+std::string programFile();
+
+// Runs `program` with this process's arguments (argv[1] on) in this
+// process's place. POSIX: the process becomes the program (execv), so that
+// it keeps the process and its exit status; this returns only on failure.
+// Windows: the program starts as a process of its own, and this returns once
+// it has started; the caller then ends.
+OsResult handOver(const std::string& program, char** argv);
+
+// Lets a program without a console of its own (a Windows GUI program) write
+// to the console of the program that started it, when its standard output
+// and error lead nowhere. Handles that already lead somewhere (a
+// redirection, a pipe) are kept. Nothing to do on POSIX.
+void useParentConsole();
 
 }  // namespace corvane::os

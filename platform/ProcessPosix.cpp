@@ -1,4 +1,10 @@
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/Process.h"
 
@@ -9,5 +15,18 @@ void setUpProcess() {
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
+
+std::string programFile() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
+
+OsResult handOver(const std::string& program, char** argv) {
+    ::execv(program.c_str(), argv);
+    return {false, std::strerror(errno)};
+}
+
+void useParentConsole() {}
 
 }  // namespace corvane::os

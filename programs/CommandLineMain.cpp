@@ -2,12 +2,9 @@
 // window run here, without any display and without loading the window
 // toolkit, so that they start as fast as a small tool. The window mode goes
 // to the window program, started in this process's place with the same
-// arguments.
-#include <unistd.h>
-
-#include <cerrno>
+// arguments. On Windows this is the console companion corvane.com, and the
+// window program corvane.exe beside it.
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 #include "cli/CommandLine.h"
@@ -20,11 +17,17 @@ int main(int argc, char** argv) {
     if (commandLine.mode != corvane::cli::Mode::Window) {
         return corvane::cli::runCommandMode(commandLine, argc, argv);
     }
-    // The window program's shortcuts and help texts belong to this program.
+#ifndef _WIN32
+    // The window program lives apart (lib/corvane/); its shortcuts and help
+    // texts belong to this program. On Windows both share one folder, and
+    // shortcuts run the window program, which opens no console.
     ::setenv("CORVANE_PROGRAM_PATH", corvane::cli::executablePath().c_str(), 1);
+#endif
     const std::string window = corvane::cli::windowProgramPath();
-    ::execv(window.c_str(), argv);
-    std::cerr << "corvane: cannot start the window program \"" << window
-              << "\": " << std::strerror(errno) << '\n';
-    return 2;
+    if (const auto started = corvane::os::handOver(window, argv); !started) {
+        std::cerr << "corvane: cannot start the window program \"" << window
+                  << "\": " << started.reason << '\n';
+        return 2;
+    }
+    return 0;
 }
