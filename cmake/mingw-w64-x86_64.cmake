@@ -1,20 +1,12 @@
-# Cross-builds for 64-bit Windows with Debian's MinGW-w64 toolchain (POSIX
-# threads flavour). The programs are linked statically so that they run on
-# Windows, or under Wine, without the toolchain's DLLs.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Cross-builds Corvane for 64-bit Windows with Debian's MinGW-w64 toolchain
+# (POSIX threads flavour): the compilers that Qt for Windows is built with
+# (scripts/windows-qt). With that Qt, chain-load this file from Qt's own
+# toolchain file, which finds Qt:
+#   -DCMAKE_TOOLCHAIN_FILE=QT/lib/cmake/Qt6/qt.toolchain.cmake
+#   -DQT_CHAINLOAD_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# Without Qt (-DCORVANE_BUILD_UI=OFF) use it directly. Programs use the
+# toolchain's runtime DLLs, as Qt's libraries do (see cmake/MinGWRuntime.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-qt.cmake)
 
 # Tests run under Wine (Debian's wine64).
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Checks the Windows packages under Wine, in a Wine prefix of its own:
+#   check_windows_packages.sh ZIP SETUP_EXE
+# The zip unpacks into one folder whose corvane.exe and corvane.com run and
+# print the version. The installer, run silently (/S), puts the program into
+# the user's programs folder and the Start-menu entry in place, starting in
+# the install folder; the installed program runs. The silent uninstall
+# removes the program's files and the entry and keeps the player's data
+# files and help texts.
+set -euo pipefail
+zip=$1
+setup=$2
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+work=$(mktemp -d)
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+expect_equal() {  # WHAT EXPECTED ACTUAL
+    [ "$2" = "$3" ] || fail "$1: expected \"$2\", got \"$3\""
+}
+version() {  # PROGRAM: what its --version prints, without CR
+    "$wine" "$1" --version 2>&1 | tr -d '\r'
+}
+
+echo "== the zip"
+size=$(stat -c %s "$zip")
+echo "$(basename "$zip"): $size bytes"
+[ "$size" -le $((15 * 1024 * 1024)) ] || fail "the zip is larger than 15 MB"
+unzip -q "$zip" -d "$work/unpacked"
+folder=$work/unpacked/$(basename "$zip" .zip)
+for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+    libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll enhelp.txt ithelp.txt LICENSE.txt \
+    licenses/LGPL-3.txt licenses/Qt-copyright.txt; do
+    [ -f "$folder/$file" ] || fail "the zip has no $file"
+done
+expect_equal "the zip's corvane.exe --version" "corvane 1.2" "$(version "$folder/corvane.exe")"
+expect_equal "the zip's corvane.com --version" "corvane 1.2" "$(version "$folder/corvane.com")"
+
+echo "== the installer"
+"$wine" "$setup" /S || fail "the silent install ended with status $?"
+"$wineserver" -w
+user_dir=$WINEPREFIX/drive_c/users/$(id -un)
+installed=$user_dir/AppData/Local/Programs/Corvane
+entry="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Corvane.lnk"
+for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll enhelp.txt uninstall.exe; do
+    [ -f "$installed/$file" ] || fail "the install has no $file"
+done
+[ -f "$entry" ] || fail "no Start-menu entry"
+# The entry's working directory, from the shell link's string data.
+working_directory=$(python3 - "$entry" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 0x14)[0]
+at = 0x4C
+if flags & 0x01:  # a target ID list
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+if flags & 0x02:  # link info
+    at += struct.unpack_from("<I", data, at)[0]
+unicode = bool(flags & 0x80)
+for bit in (0x04, 0x08, 0x10):  # name, relative path, working directory
+    if flags & bit:
+        count = struct.unpack_from("<H", data, at)[0]
+        size = count * (2 if unicode else 1)
+        text = data[at + 2:at + 2 + size].decode("utf-16-le" if unicode else "mbcs")
+        at += 2 + size
+        if bit == 0x10:
+            print(text)
+PYTHON
+)
+expect_equal "the entry's working directory" \
+    "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Corvane" "$working_directory"
+expect_equal "the installed corvane.exe --version" "corvane 1.2" "$(version "$installed/corvane.exe")"
+status=0
+(cd "$installed" && "$wine" "$installed/corvane.com" --list >/dev/null 2>&1) || status=$?
+expect_equal "the installed corvane.com --list without a shard list: status" 0 "$status"
+
+echo "== the uninstaller"
+printf 'Corvane - Shards version 1\r\n' >"$installed/Shards.zem"
+mkdir -p "$installed/Originals/0123"
+printf 'kept' >"$installed/Originals/0123/manifest"
+"$wine" "$installed/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
+"$wineserver" -w  # the uninstaller runs on from a copy of itself
+for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll uninstall.exe LICENSE.txt \
+    licenses/LGPL-3.txt; do
+    [ -e "$installed/$file" ] && fail "the uninstall left $file"
+done
+[ -e "$installed/platforms" ] && fail "the uninstall left platforms/"
+[ -e "$entry" ] && fail "the uninstall left the Start-menu entry"
+for file in Shards.zem Originals/0123/manifest enhelp.txt ithelp.txt; do
+    [ -f "$installed/$file" ] || fail "the uninstall removed the player's $file"
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures checks failed"
+    exit 1
+fi
+echo "Windows packages checked"

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The real Windows programs under Wine, with a real window on the X display
+# (run it under xvfb-run): installed as the portable folder, started in a
+# data directory that holds a shard list and settings, as a player's folder
+# does.
+#   end_to_end.sh WINDOWS_BUILD_DIR CLIENT_EXE
+# The window: "corvane" (the console companion, which hands the window mode
+# over to corvane.exe) opens the main window, found by its title; Down
+# chooses the second shard and Enter starts it: its files land in the game
+# directory (a Z:\ path), and five seconds later its client (CLIENT_EXE, a
+# MinGW-built program that records its current directory) runs through
+# ShellExecuteA; the window then closes, as the saved flag says. The
+# console: --list, --start NAME --no-wait, an unknown shard and --restore,
+# with their output and exit statuses.
+set -euo pipefail
+build_dir=$1
+client=$2
+
+wine=/usr/lib/wine/wine64
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+failures=0
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+expect_equal() {  # WHAT EXPECTED ACTUAL
+    [ "$2" = "$3" ] || fail "$1: expected \"$2\", got \"$3\""
+}
+# The Windows name of a path of this machine: Wine's drive Z: is /.
+windows_path() {
+    echo "Z:${1//\//\\}"
+}
+now_ms() {
+    echo $(($(date +%s%N) / 1000000))
+}
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+cmake --install "$build_dir" --prefix "$work/corvane" >/dev/null
+cd "$work"
+mkdir data game alpha beta
+printf "the game's map" >game/map0.mul
+printf "alpha's map" >alpha/map0.mul
+printf "beta's map" >beta/map0.mul
+printf "beta's art" >beta/art.mul
+cp "$client" alpha/client.exe
+cp "$client" beta/client.exe
+game=$(windows_path "$work/game")'\'
+# The shard list (CR LF lines): Alpha takes all files of its directory,
+# Beta three hand-picked ones.
+printf '%s\r\n' "Corvane - Shards version 1" \
+    Alpha client.exe 1 "$(windows_path "$work/alpha")"'\' "[ZEM FINESHARD]" \
+    Beta client.exe 0 "$(windows_path "$work/beta")"'\' client.exe map0.mul art.mul \
+    "[ZEM FINESHARD]" >data/Shards.zem
+# CV10.cfg: the game directory as a short string of capacity 150, a filler
+# byte, the language (0, English) as 4 bytes; CV10.cur: the last shard, then
+# the close-after-start flag at byte 151.
+short_string() {  # TEXT CAPACITY: a length byte, the text, zeros to capacity
+    printf "\\$(printf '%03o' "${#1}")%s" "$1"
+    head -c $(($2 - ${#1})) /dev/zero
+}
+{ short_string "$game" 150; head -c 5 /dev/zero; } >data/CV10.cfg
+{ short_string Alpha 150; printf '\001'; } >data/CV10.cur
+expect_equal "size of CV10.cfg" 156 "$(stat -c %s data/CV10.cfg)"
+expect_equal "size of CV10.cur" 152 "$(stat -c %s data/CV10.cur)"
+record=$work/ran.txt
+export CORVANE_RUN_RECORD
+CORVANE_RUN_RECORD=$(windows_path "$record")
+
+echo "== the window"
+cd data
+"$wine" "$work/corvane/corvane.com" &
+companion=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Corvane 1\.2$' | head -1) || {
+    echo "FAILED: no window \"Corvane 1.2\""
+    exit 1
+}
+wait "$companion" || fail "corvane.com ended with status $? after handing over the window"
+xdotool windowfocus --sync "$window"
+xdotool key --delay 200 Down
+sleep 0.5
+pressed=$(now_ms)
+xdotool key Return
+wait_for 50 test -f ../game/art.mul || fail "Beta's files did not land in the game directory"
+landed=$(now_ms)
+[ -f "$record" ] && fail "the client ran at once, before the five seconds"
+wait_for 150 test -s "$record" || fail "the client did not run"
+ran=$(now_ms)
+echo "files landed after $((landed - pressed)) ms, the client ran after $((ran - pressed)) ms"
+[ $((ran - pressed)) -ge 5000 ] || fail "the client ran $((ran - pressed)) ms after Enter, before 5 s"
+expect_equal "the client's current directory" "$(windows_path "$work/data")" "$(cat "$record")"
+expect_equal "the game's map" "beta's map" "$(cat ../game/map0.mul)"
+expect_equal "the game's art" "beta's art" "$(cat ../game/art.mul)"
+wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Corvane 1\.2$' >/dev/null" ||
+    fail "the window stayed open after the start"
+expect_equal "the last shard in CV10.cur" Beta "$(head -c 5 CV10.cur | tail -c 4)"
+
+echo "== the console"
+# Runs the program $1 with the remaining arguments; sets out, err, status.
+run() {
+    local program=$1
+    shift
+    status=0
+    "$wine" "$work/corvane/$program" "$@" >"$work/out" 2>"$work/err" || status=$?
+    out=$(tr -d '\r' <"$work/out")
+    err=$(tr -d '\r' <"$work/err")
+}
+for program in corvane.com corvane.exe; do
+    run "$program" --list
+    expect_equal "$program --list status" 0 "$status"
+    expect_equal "$program --list" $'Alpha\nBeta' "$out"
+done
+run corvane.com --version
+expect_equal "--version" "corvane 1.2" "$out"
+
+rm -f "$record"
+run corvane.com --start Alpha --no-wait
+expect_equal "--start Alpha --no-wait status" 0 "$status"
+expect_equal "the game's map after --start" "alpha's map" "$(cat ../game/map0.mul)"
+wait_for 50 test -s "$record" || fail "--start Alpha --no-wait did not run the client"
+
+run corvane.com --start Nobody
+expect_equal "--start of an unknown shard: status" 2 "$status"
+[[ $err == *--list* ]] || fail "--start of an unknown shard: no pointer to --list in \"$err\""
+
+run corvane.com --restore
+expect_equal "--restore status" 0 "$status"
+expect_equal "the game's map after --restore" "the game's map" "$(cat ../game/map0.mul)"
+expect_equal "the game directory after --restore" map0.mul "$(ls ../game)"
+
+run corvane.com --bad-option
+expect_equal "a bad option: status" 2 "$status"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures checks failed"
+    exit 1
+fi
+echo "end to end under Wine: passed"
