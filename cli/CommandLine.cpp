@@ -38,9 +38,14 @@ struct Parser {
                                QStringLiteral("Print the program's version and end.")};
     QCommandLineOption dataDir{
         QStringLiteral("data-dir"),
+#ifdef _WIN32
+        QStringLiteral("Keep the data files in DIR instead of the working directory "
+                       "(or %CORVANE_DATA_DIR%)."),
+#else
         QStringLiteral("Keep the data files in DIR instead of the per-user data directory "
                        "($CORVANE_DATA_DIR, else $XDG_DATA_HOME/corvane or "
                        "~/.local/share/corvane)."),
+#endif
         QStringLiteral("DIR")};
     QCommandLineOption list{QStringLiteral("list"),
                             QStringLiteral("Print the shard names, one a line, in the order of "

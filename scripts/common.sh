@@ -12,8 +12,12 @@ CORVANE_INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream)
 # What ./package needs besides: the dependencies of the program computed by
 # dpkg-shlibdeps, and lintian to check the package.
 CORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian "${CORVANE_INSTALL_CHECK_PACKAGES[@]}")
-# What the Windows build of the core and its run under Wine need.
-CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64)
+# What the Windows build and its tests under Wine need: the cross compilers,
+# GoogleTest's sources, Wine, its "MS Sans Serif" (fonts-wine), xdotool to
+# drive a real window, and for the Windows packages and their test NSIS,
+# zip and unzip, python3 (reading the Start-menu entry).
+CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine xdotool nsis zip
+    unzip python3)
 # What ./lint needs: the formatter, clang-tidy, and for the keys of its
 # cache, git and python3.
 CORVANE_LINT_PACKAGES=(clang-format clang-tidy git python3)
@@ -61,4 +65,15 @@ build_tree() {
         echo "$arguments" >"$dir/.configured-with"
     fi
     cmake --build "$dir"
+}
+
+# Sets CORVANE_WINDOWS_BUILD to the configure arguments of a Windows build
+# with Qt for Windows, which scripts/windows-qt builds first when this
+# machine has none (about an hour, once).
+windows_build_arguments() {
+    local qt
+    qt=$("$corvane_root/scripts/windows-qt" | tail -n 1)
+    CORVANE_WINDOWS_BUILD=(-DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$corvane_root/cmake/mingw-w64-x86_64.cmake"
+        -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_BENCHMARKS=OFF)
 }

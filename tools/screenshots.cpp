@@ -1,10 +1,12 @@
-// Renders every window offscreen, in English and in Italian, into PNG files:
+// Renders every window, offscreen unless QT_QPA_PLATFORM names another
+// platform, in English and in Italian, into PNG files:
 //   screenshots HELP_TEXT_DIRECTORY OUTPUT_DIRECTORY
 // The program runs in a fresh data directory holding a sample shard list,
 // shard directories with files, a configuration and the help texts, as a
 // player's data directory would. The directory has a fixed path, which the
 // picker and the editor show, so that the same program draws the same
-// pictures; a lock file keeps two runs out of each other's way.
+// pictures; a lock file keeps two runs out of each other's way. On Windows
+// the paths are a Windows player's (run it in a Wine prefix of its own).
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -30,6 +32,20 @@
 namespace {
 
 using corvane::Form00;
+
+// The fixed places: the data directory and the game directory.
+#ifdef _WIN32
+const char* const DataPath = "C:/Corvane";
+const char* const GamePath = "C:\\UO\\";
+#else
+const char* const DataPath = "/tmp/corvane-screenshots";
+const char* const GamePath = "/home/player/uo/";
+#endif
+
+// `path` with the system's directory separators, as a player's files hold it.
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 // The sample shards' directories and files, below the data directory.
 const char* const BritainFiles[] = {"client.exe", "map0.mul", "statics0.mul", "verdata.mul"};
@@ -64,7 +80,7 @@ bool makeShardDirectory(const QDir& data, const QString& name, const char* const
 // The data directory of a player who has set up Corvane in English.
 bool prepareDataDirectory(const QDir& data, const QDir& helpTexts) {
     corvane::ConfigRecord config{};
-    config.UODir = "/home/player/uo/";
+    config.UODir = GamePath;
     config.Language = 0;
     const QByteArray configBytes(reinterpret_cast<const char*>(&config), sizeof config);
     for (const char* help : {"enhelp.txt", "ithelp.txt"}) {
@@ -73,15 +89,16 @@ bool prepareDataDirectory(const QDir& data, const QDir& helpTexts) {
             return false;
         }
     }
-    const QString moonglow = data.filePath(QStringLiteral("shards/moonglow"));
+    const QString moonglow = native(data.filePath(QStringLiteral("shards/moonglow")));
+    const QString separator = native(QStringLiteral("/"));
     const QByteArray shards =
         "Corvane - Shards version 1\r\n" +
         shardBlock(QStringLiteral("Britain Nights"), QStringLiteral("client.exe"), true,
-                   data.filePath(QStringLiteral("shards/britain/")), {}) +
-        shardBlock(
-            QStringLiteral("Moonglow"), QStringLiteral("moonglow.exe"), false,
-            moonglow + QLatin1Char('/'),
-            {moonglow + QStringLiteral("/map0.mul"), moonglow + QStringLiteral("/multi.mul")});
+                   native(data.filePath(QStringLiteral("shards/britain/"))), {}) +
+        shardBlock(QStringLiteral("Moonglow"), QStringLiteral("moonglow.exe"), false,
+                   moonglow + separator,
+                   {moonglow + separator + QStringLiteral("map0.mul"),
+                    moonglow + separator + QStringLiteral("multi.mul")});
     return makeShardDirectory(data, QStringLiteral("shards/britain"), BritainFiles) &&
            makeShardDirectory(data, QStringLiteral("shards/moonglow"), MoonglowFiles) &&
            writeFile(data.filePath(QStringLiteral("Shards.zem")), shards) &&
@@ -120,8 +137,10 @@ void openPicker(const QDir& data, bool directoryOnly) {
     corvane::SetupType& setup = Form00->Setup;
     setup.PickDirOnly = directoryOnly;
     setup.PickAllFiles = directoryOnly;
-    setup.PickDir = data.filePath(QStringLiteral("shards/moonglow")).toStdString();
-    setup.PickFiles = {setup.PickDir + "/map0.mul", setup.PickDir + "/multi.mul"};
+    const QString moonglow = native(data.filePath(QStringLiteral("shards/moonglow")));
+    setup.PickDir = moonglow.toStdString();
+    setup.PickFiles = {native(moonglow + QStringLiteral("/map0.mul")).toStdString(),
+                       native(moonglow + QStringLiteral("/multi.mul")).toStdString()};
     corvane::TForm03 picker;
     picker.exec();
 }
@@ -143,7 +162,7 @@ void openEditor() {
 void openRestoreConfirmation(corvane::TForm01& form01, const QDir& data) {
     corvane::ConfigRecord& config = Form00->Config;
     const std::string configured = config.UODir.str();
-    const QString game = data.filePath(QStringLiteral("game/"));
+    const QString game = native(data.filePath(QStringLiteral("game/")));
     config.UODir = game.toStdString();
     corvane::ShardType moonglow = *Form00->Shards.FindShard("Moonglow");
     if (data.mkpath(game) && writeFile(game + QStringLiteral("map0.mul"), "the game's map") &&
@@ -179,7 +198,7 @@ int main(int argc, char** argv) {
     const QDir helpTexts(QString::fromLocal8Bit(argv[1]));
     // Made absolute now: the program moves into its data directory below.
     QDir out(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
-    const QString dataPath = QStringLiteral("/tmp/corvane-screenshots");
+    const QString dataPath = QString::fromLatin1(DataPath);
     QLockFile lock(dataPath + QStringLiteral(".lock"));
     QDir data(dataPath);
     if (!lock.lock() || !data.removeRecursively() || !data.mkpath(QStringLiteral("."))) {

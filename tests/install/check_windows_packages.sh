@@ -68,10 +68,10 @@ for bit in (0x04, 0x08, 0x10):  # name, relative path, working directory
     if flags & bit:
         count = struct.unpack_from("<H", data, at)[0]
         size = count * (2 if unicode else 1)
-        text = data[at + 2:at + 2 + size].decode("utf-16-le" if unicode else "mbcs")
+        text = data[at + 2:at + 2 + size].decode("utf-16-le" if unicode else "latin-1")
         at += 2 + size
         if bit == 0x10:
-            print(text)
+            print(text.rstrip("\0"))
 PYTHON
 )
 expect_equal "the entry's working directory" \

@@ -60,6 +60,12 @@ bool TempDir::exists(std::string_view name) const {
     return fs::exists(file(name));
 }
 
+void TempDir::makeDirectory(std::string_view name) const {
+    if (!fs::create_directory(file(name))) {
+        throw std::runtime_error("cannot create " + file(name));
+    }
+}
+
 void TempDir::makeReadOnly(std::string_view name) const {
     fs::permissions(file(name),
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -23,6 +23,8 @@ public:
     std::string write(std::string_view name, std::string_view bytes) const;
     std::string read(std::string_view name) const;
     bool exists(std::string_view name) const;
+    // Creates the directory `name` inside the directory.
+    void makeDirectory(std::string_view name) const;
     // Takes every write bit away: read-only, as the read-only attribute on Windows.
     void makeReadOnly(std::string_view name) const;
     // How many entries the directory holds.

@@ -1,5 +1,6 @@
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -90,6 +91,7 @@ TEST_F(HelpViewer, AMissingFileGivesAnEmptyBoxWithoutAMessage) {
     EXPECT_FALSE(message.has_value());
 }
 
+#ifndef _WIN32  // a file that opens but cannot be read: POSIX's /proc/self/mem
 TEST_F(HelpViewer, AFileThatCannotBeReadIsReportedAndTheViewerStillOpens) {
     // A link to a regular file that opens but cannot be read: this process's
     // memory at address 0, which is never mapped.
@@ -104,6 +106,7 @@ TEST_F(HelpViewer, AFileThatCannotBeReadIsReportedAndTheViewerStillOpens) {
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(linesOf(viewer.get()).isEmpty());
 }
+#endif
 
 TEST_F(HelpViewer, OpensAsDesigned) {
     TForm07 viewer;

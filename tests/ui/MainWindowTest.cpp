@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -242,7 +239,7 @@ TEST_F(MainWindow, DeleteRemovesTheFirstSameNamedRecordAndRewritesTheFile) {
 
 TEST_F(MainWindow, FailedSaveIsReportedAndTheChangeStaysInMemory) {
     dir.write("Shards.zem", Header + block("Alpha", "a") + block("Beta", "b"));
-    ::chmod(dir.file("Shards.zem").c_str(), 0444);
+    dir.makeReadOnly("Shards.zem");
     open();
     pick(0);
     const auto error =
@@ -254,6 +251,7 @@ TEST_F(MainWindow, FailedSaveIsReportedAndTheChangeStaysInMemory) {
     EXPECT_EQ(dir.read("Shards.zem"), Header + block("Alpha", "a") + block("Beta", "b"));
 }
 
+#ifndef _WIN32  // a file that opens but cannot be read: POSIX's /proc/self/mem
 TEST_F(MainWindow, UnreadableListAtStartIsReportedAndAbandonsTheActivation) {
     // Opens as a regular file, but reading it fails: this process's memory
     // at address 0, which is never mapped.
@@ -265,6 +263,7 @@ TEST_F(MainWindow, UnreadableListAtStartIsReportedAndAbandonsTheActivation) {
     // The enabling step was abandoned with the rest of the activation.
     EXPECT_TRUE(button("BBEditShard")->isEnabled());
 }
+#endif
 
 TEST_F(MainWindow, MenuHasTheDesignedItems) {
     const QList<QAction*> menus = window.menuBar()->actions();
@@ -282,6 +281,7 @@ TEST_F(MainWindow, MenuHasTheDesignedItems) {
                            "Option", "Configuration", "Help", "Help", "-", "About"}));
 }
 
+#ifndef _WIN32  // desktop entries
 TEST_F(MainWindow, CreateDesktopShortcutWritesTheChosenShardsEntry) {
     dir.write("Shards.zem", Header + block("Alpha", "a"));
     open();
@@ -309,6 +309,7 @@ TEST_F(MainWindow, CreateDesktopShortcutWritesTheChosenShardsEntry) {
     EXPECT_NE(entry.find(" --data-dir " + dir.path() + " --start Alpha\n"), std::string::npos)
         << entry;
 }
+#endif
 
 struct RelabelCase {
     const char* name;

@@ -1,4 +1,6 @@
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <QListWidget>
 #include <QPushButton>
@@ -8,7 +10,9 @@
 #include <algorithm>
 
 #include "platform/Os.h"
+#ifndef _WIN32
 #include "support/PermissionChecks.h"
+#endif
 #include "support/ui/DialogDriving.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/DirectoryPicker.h"
@@ -28,7 +32,7 @@ class Picker : public test::UiTest {
 protected:
     Picker() {
         for (const char* name : {"games", "games/maps", "empty"}) {
-            ::mkdir(dir.file(name).c_str(), 0755);
+            dir.makeDirectory(name);
         }
         for (const char* name : {"games/b.mul", "games/A.exe", "games/c.idx", "games/.hidden",
                                  "games/maps/map0.mul", "games/maps/map1.mul"}) {
@@ -99,8 +103,8 @@ TEST_F(Picker, MissingDirectoryOpensAtTheDefaultRoot) {
 }
 
 TEST_F(Picker, DirectoryListShowsTheChainThenTheSubdirectoriesAndOpensOnDoubleClick) {
-    ::mkdir(games(".config").c_str(), 0755);
-    ::mkdir(games("Art").c_str(), 0755);
+    dir.makeDirectory("games/.config");
+    dir.makeDirectory("games/Art");
     open(games(), true, true, [&] {
         QListWidget* entries = list("DLBPercorso");
         const QStringList shown = textsOf(entries);
@@ -337,6 +341,7 @@ TEST_F(PickerOnABadDrive, PickingItShowsTheDriveAndKeepsTheLists) {
     EXPECT_EQ(state.Setup.PickDir, "/");
 }
 
+#ifndef _WIN32  // directories without permissions
 class PickerWithALockedDirectory : public Picker {
 protected:
     PickerWithALockedDirectory() { ::mkdir(games("locked").c_str(), 0); }
@@ -371,6 +376,7 @@ TEST_F(PickerWithALockedDirectory, StartingInItReportsAndStopsTheActivation) {
     EXPECT_EQ(script.run([&] { picker.exec(); }), 2);
     EXPECT_TRUE(error.contains("locked")) << error.toStdString();
 }
+#endif
 
 }  // namespace
 }  // namespace corvane

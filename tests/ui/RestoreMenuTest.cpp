@@ -1,7 +1,6 @@
 // The File menu's "Restore game files": a confirmation with the counts, then
 // the game directory as it was before the first Start.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,7 +38,7 @@ class RestoreMenu : public test::UiTest {
 protected:
     RestoreMenu() {
         for (const char* name : {"game", "shard"}) {
-            ::mkdir(dir.file(name).c_str(), 0755);
+            dir.makeDirectory(name);
         }
         dir.write("CV10.cfg", test::configBytes(dir.file("game/"), '\0', 0));
         dir.write("game/map0.mul", "the game's map");

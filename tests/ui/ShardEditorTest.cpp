@@ -1,5 +1,6 @@
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +29,8 @@ const QString InvalidName =
 class ShardEditor : public test::UiTest {
 protected:
     ShardEditor() {
-        ::mkdir(dir.file("games").c_str(), 0755);
-        ::mkdir(dir.file("games/maps").c_str(), 0755);
+        dir.makeDirectory("games");
+        dir.makeDirectory("games/maps");
         for (const char* name : {"games/a.mul", "games/b.mul", "games/maps/map0.mul"}) {
             dir.write(name, "x");
         }
@@ -355,8 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditorEnding{"CloseBox", [](ShardEditor&, TForm05& e) { e.close(); }, QDialog::Rejected}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32  // Windows removes no process's current directory
 TEST_F(ShardEditor, AWorkingDirectoryThatIsGoneIsReportedAndTheDialogStillCloses) {
-    ::mkdir(dir.file("work").c_str(), 0755);
+    dir.makeDirectory("work");
     os::setCurrentDirectory(dir.file("work"));
     handIn(HandPicked);
     std::optional<QString> error;
@@ -369,6 +371,7 @@ TEST_F(ShardEditor, AWorkingDirectoryThatIsGoneIsReportedAndTheDialogStillCloses
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains("work")) << error->toStdString();
 }
+#endif
 
 }  // namespace
 }  // namespace corvane

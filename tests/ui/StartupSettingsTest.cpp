@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -8,7 +6,9 @@
 #include <QTest>
 #include <random>
 
+#ifndef _WIN32
 #include "support/FileSizeLimit.h"
+#endif
 #include "support/SettingsBytes.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
@@ -98,7 +98,7 @@ test::ModalScript::Handler configuration(const QString& caption, const QString& 
 
 class StartupSettings : public test::UiTest {
 protected:
-    void makeReadOnly(const char* name) { ::chmod(dir.file(name).c_str(), 0444); }
+    void makeReadOnly(const char* name) { dir.makeReadOnly(name); }
 };
 
 TEST_F(StartupSettings, FirstRunAsAUserChoosesTheLanguageThenTheConfiguration) {
@@ -310,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{"CloseBox", [](TForm01& w) { w.close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32  // file-size limits
 // The file-size limit makes the write fail part-way, for real.
 TEST_F(StartupSettings, FailedCloseWriteShowsTheErrorAndKeepsTheWindowOpen) {
     dir.write("CV10.cfg", "");
@@ -333,6 +334,7 @@ TEST_F(StartupSettings, FailedCloseWriteShowsTheErrorAndKeepsTheWindowOpen) {
     EXPECT_FALSE(run.window.isVisible());
     EXPECT_EQ(dir.read("CV10.cur"), currentBytes("New", '\0'));
 }
+#endif
 
 TEST_F(StartupSettings, ConfigurationRewritesTheFileRelabelsAndClearsTheSelection) {
     dir.write("Shards.zem", Shards);
@@ -369,6 +371,7 @@ TEST_F(StartupSettings, ConfigurationRewritesTheFileRelabelsAndClearsTheSelectio
     next.configure(script);
 }
 
+#ifndef _WIN32  // file-size limits
 TEST_F(StartupSettings, FailedConfigurationWriteKeepsTheValuesButDoesNotRelabel) {
     const std::string previous = configBytes("/old/", '\0', 0);
     dir.write("CV10.cfg", previous);
@@ -393,6 +396,7 @@ TEST_F(StartupSettings, FailedConfigurationWriteKeepsTheValuesButDoesNotRelabel)
     EXPECT_EQ(run.state.Config.Language, 1);
     EXPECT_EQ(run.labels(), EnglishLabels);
 }
+#endif
 
 // Bad input: every length from 0 to 200 bytes with random contents starts
 // with the designed outcome: nothing for an empty file, one error box for a
