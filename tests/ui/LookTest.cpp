@@ -31,8 +31,13 @@ namespace {
 
 using test::child;
 
-// What the design's font resolves to on Linux (Debian's fonts-liberation2).
+// What the design's font resolves to: on Windows the design's own (under
+// Wine, Debian's fonts-wine), on Linux its substitute (fonts-liberation2).
+#ifdef _WIN32
+const QString SubstituteFamily = QStringLiteral("MS Sans Serif");
+#else
 const QString SubstituteFamily = QStringLiteral("Liberation Sans");
+#endif
 
 // Every window, shown and activated in the language applied to the state
 // holder. The picker is opened wide, in its hand-picked files mode, so that
