@@ -55,12 +55,14 @@ ensure_packages() {
 CORVANE_GATE=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 
 # Configures build directory $1 with the remaining arguments (again only when
-# they changed) and builds it incrementally.
+# they changed, then from a fresh cache, as a changed toolchain file needs)
+# and builds it incrementally.
 build_tree() {
     local dir=$1
     shift
     local arguments="$*"
     if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.configured-with" 2>/dev/null)" != "$arguments" ]; then
+        rm -f "$dir/CMakeCache.txt"
         cmake -S "$corvane_root" -B "$dir" -G Ninja "$@"
         echo "$arguments" >"$dir/.configured-with"
     fi
