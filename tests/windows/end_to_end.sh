@@ -18,7 +18,9 @@ client=$2
 
 wine=/usr/lib/wine/wine64
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+window=
+# A window left open (a failed check) goes with the test's files.
+trap '[ -z "$window" ] || xdotool windowkill "$window" 2>/dev/null; rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 failures=0
