@@ -5,9 +5,9 @@
 // The services that every OS's implementation shares.
 namespace corvane::os {
 
-std::unique_ptr<ReplacingWriter> ReplacingWriter::open(const std::string& path) {
+std::unique_ptr<ReplacingWriter> ReplacingWriter::open(const std::string& path, InPlace rewrite) {
     std::string reason;
-    auto writer = tryOpen(path, reason);
+    auto writer = tryOpen(path, reason, rewrite);
     if (!writer) {
         throw IoError("create", path, reason);
     }

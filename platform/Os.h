@@ -47,15 +47,19 @@ private:
 // written, flushed and closed. Dropping an uncommitted writer discards the
 // new file. A link is kept: the file it leads to is replaced, beside itself.
 // Where no new file can be made beside it but the file itself is writable, it
-// is truncated and rewritten in place instead.
+// is truncated and rewritten in place instead, unless the caller forbids it.
 class ReplacingWriter {
 public:
+    enum class InPlace { Allowed, Never };
+
     // A tested open: null when the target is read-only, is no regular file
-    // (a directory, a FIFO, a device) or the new file cannot be created;
-    // `reason` then says why.
-    static std::unique_ptr<ReplacingWriter> tryOpen(const std::string& path, std::string& reason);
+    // (a directory, a FIFO, a device) or the new file cannot be created (and
+    // the target may not be rewritten in place); `reason` then says why.
+    static std::unique_ptr<ReplacingWriter> tryOpen(const std::string& path, std::string& reason,
+                                                    InPlace rewrite = InPlace::Allowed);
     // The same, throwing IoError instead of returning null.
-    static std::unique_ptr<ReplacingWriter> open(const std::string& path);
+    static std::unique_ptr<ReplacingWriter> open(const std::string& path,
+                                                 InPlace rewrite = InPlace::Allowed);
     ~ReplacingWriter();
     ReplacingWriter(const ReplacingWriter&) = delete;
     ReplacingWriter& operator=(const ReplacingWriter&) = delete;

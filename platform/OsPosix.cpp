@@ -129,7 +129,7 @@ void ReadFile::close() {
 }
 
 std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& path,
-                                                          std::string& reason) {
+                                                          std::string& reason, InPlace rewrite) {
     // A link stays in place: the file it leads to is the one replaced.
     const std::string target = posix::followLinks(path);
     struct stat existing {};
@@ -150,7 +150,7 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
     }
     const int error = errno;
     reason = errorText(error);
-    if (!exists || !posix::isPermissionError(error)) {
+    if (!exists || !posix::isPermissionError(error) || rewrite == InPlace::Never) {
         return nullptr;
     }
     // No new file can be made beside it, but the file itself is writable:
