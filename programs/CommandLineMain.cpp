@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     corvane::os::setUpProcess();  // stays in force in the window program
     const corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
     if (commandLine.mode != corvane::cli::Mode::Window) {
-        return corvane::cli::runCommandMode(commandLine, argc, argv);
+        return corvane::cli::runCommandMode(commandLine);
     }
     // The window program's shortcuts and help texts belong to this program.
     ::setenv("CORVANE_PROGRAM_PATH", corvane::cli::executablePath().c_str(), 1);

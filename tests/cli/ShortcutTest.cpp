@@ -13,6 +13,7 @@
 #include "storage/ShardListFile.h"
 #include "support/DesktopEntryReading.h"
 #include "support/ProgramRun.h"
+#include "support/RunRecord.h"
 #include "support/SettingsBytes.h"
 #include "support/TempDir.h"
 
@@ -36,6 +37,8 @@ const std::vector<std::string> HostileNames = {
     "line\nbreak",
     "--help",
     "-",
+    "-style",
+    "--sync",
     "<>|&*?~()",
 };
 
@@ -96,11 +99,13 @@ protected:
         ::mkdir(dir.file("home").c_str(), 0755);
         writeShardList(dir.file("data"));
     }
-    void writeShardList(const std::string& dataDir) const {
+    void writeShardList(const std::string& dataDir,
+                        const std::vector<std::string>& names = HostileNames,
+                        const std::string& exe = "client.exe") const {
         std::filesystem::create_directories(dataDir);
         ShardRegistry registry;
-        for (const std::string& name : HostileNames) {
-            registry.append({name, "client.exe", true, dir.file("shard/"), {}});
+        for (const std::string& name : names) {
+            registry.append({name, exe, true, dir.file("shard/"), {}});
         }
         saveShardList(dataDir + "/Shards.zem", registry);
     }
@@ -169,7 +174,40 @@ TEST_F(CreateShortcut, UnknownOrUnfitNamesWriteNothingAndEndWithStatusTwo) {
         EXPECT_EQ(result.exitStatus, 2) << name;
         EXPECT_NE(result.err.find("corvane --list"), std::string::npos) << result.err;
     }
+    // A shard whose name is not UTF-8 (Windows-1252 here) is found, but a
+    // desktop entry cannot hold its name.
+    writeShardList(dir.file("latin"), {"Lat\xE9n"});
+    const ProgramResult refused = create({"--data-dir", "latin", "--create-shortcut", "Lat\xE9n"});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_EQ(refused.err,
+              "corvane: no shortcut for \"Lat\xE9n\": the name is empty, not UTF-8 or holds "
+              "control characters\n");
     EXPECT_FALSE(dir.exists("xdg/applications"));
+}
+
+TEST_F(CreateShortcut, TheEntryOfAShardNamedLikeAToolkitOptionStartsIt) {
+    for (const char* directory : {"game", "shard"}) {
+        std::filesystem::create_directories(dir.file(directory));
+    }
+    dir.write("shard/a.mul", "the shard's a");
+    writeShardList(dir.file("configured"), {"-style"}, "client");
+    std::ofstream(dir.file("configured/CV10.cfg"), std::ios::binary)
+        << test::configBytes(dir.file("game/"), '\0', 0);
+    test::writeRecordingProgram(dir.file("game/client"), dir.file("client.rec"));
+
+    const ProgramResult result =
+        create({"--data-dir", "configured", "--create-shortcut", "-style"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    // Run the entry's command as the desktop does.
+    const std::vector<std::string> exec = test::execArguments(
+        test::unescapeString(test::desktopEntryKeys(entryText(result)).at("Exec")));
+    ASSERT_FALSE(exec.empty());
+    const ProgramResult started = test::runProgram(exec.front(), {exec.begin() + 1, exec.end()},
+                                                   environment, dir.file("home"));
+    EXPECT_EQ(started.exitStatus, 0) << started.err;
+    EXPECT_EQ(dir.read("game/a.mul"), "the shard's a");
+    EXPECT_TRUE(test::waitForRecord(dir.file("client.rec")).has_value());
+    EXPECT_EQ(dir.read("configured/CV10.cur"), test::currentBytes("-style", '\0'));
 }
 
 }  // namespace
