@@ -11,13 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "cli/DataDirectory.h"
-#include "cli/DesktopEntry.h"
+#include "cli/InstalledFiles.h"
 #include "cli/StartCommand.h"
 #include "cli/TerminalProgress.h"
+#include "common/NameOrder.h"
 #include "core/StateHolder.h"
+#include "platform/DataDirectory.h"
 #include "platform/IoError.h"
-#include "ui/Collation.h"
+#include "platform/Shortcut.h"
 
 namespace corvane::cli {
 
@@ -95,13 +96,13 @@ int listShards() {
     if (!loadShardsHere(state, std::cerr)) {
         return CannotStart;
     }
-    std::vector<QString> texts;
-    texts.reserve(state.Shards.size());
+    std::vector<std::string_view> names;
+    names.reserve(state.Shards.size());
     for (const ShardType& shard : state.Shards) {
-        texts.push_back(QString::fromLocal8Bit(shard.Name.data(), qsizetype(shard.Name.size())));
+        names.emplace_back(shard.Name);
     }
     std::string out;
-    for (const std::size_t position : sortedOrder(texts, caseInsensitiveCollator())) {
+    for (const std::size_t position : sortedOrder(names)) {
         out += state.Shards[position].Name;
         out += '\n';
     }
@@ -119,7 +120,8 @@ int createShortcut(const std::string& name) {
         return CannotStart;
     }
     try {
-        std::cout << "Desktop shortcut written: " << writeShortcutFor(name, state.BaseDir) << '\n';
+        std::cout << "Desktop shortcut written: " << os::writeShardShortcut(name, state.BaseDir)
+                  << '\n';
         return Success;
     } catch (const std::invalid_argument& error) {
         std::cerr << "corvane: no shortcut for \"" << name << "\": " << error.what() << '\n';
@@ -245,12 +247,12 @@ the window.
 }
 
 std::optional<std::string> prepareDataDirectory(const CommandLine& commandLine) {
-    const auto directory = chooseDataDirectory(environmentSources(
+    const auto directory = os::chooseDataDirectory(os::environmentSources(
         commandLine.dataDirectory ? commandLine.dataDirectory->c_str() : nullptr));
     if (!directory) {
         return "cannot tell the data directory: HOME is not set; give --data-dir.";
     }
-    if (auto problem = enterDataDirectory(*directory)) {
+    if (auto problem = os::enterDataDirectory(*directory)) {
         return problem;
     }
     for (const std::string& failure : installMissingHelpTexts(helpTextSources())) {

@@ -1,17 +1,15 @@
-// Desktop shortcuts: the Exec quoting and file names, and --create-shortcut
-// run as a real process, its entries checked by desktop-file-validate and
-// read back as a desktop does.
+// --create-shortcut run as a real process: its desktop entries checked by
+// desktop-file-validate, read back as a desktop does and run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 
-#include "cli/DesktopEntry.h"
 #include "storage/ShardListFile.h"
 #include "support/DesktopEntryReading.h"
+#include "support/HostileNames.h"
 #include "support/ProgramRun.h"
 #include "support/RunRecord.h"
 #include "support/SettingsBytes.h"
@@ -22,76 +20,6 @@ namespace {
 
 using test::ProgramResult;
 
-// Names that a shard may bear and that a shell or a desktop would misread.
-const std::vector<std::string> HostileNames = {
-    "Plain",
-    "Two  spaces inside",
-    " leading and trailing ",
-    "double \" and single ' quotes",
-    "100% %f %U %%",
-    "back\\slash \\\\ and \\\"",
-    "$HOME `id` $(id) ${x}",
-    "Città d'Oro ☀ Ærø",
-    "semi;colon=equals#hash[group]",
-    "tab\there",
-    "line\nbreak",
-    "--help",
-    "-",
-    "-style",
-    "--sync",
-    "<>|&*?~()",
-};
-
-TEST(ExecQuoting, QuotesOnlyWhatNeedsItAndEscapesInsideQuotes) {
-    const struct {
-        const char* argument;
-        const char* quoted;
-    } cases[] = {
-        {"corvane", "corvane"},
-        {"/usr/bin/corvane", "/usr/bin/corvane"},
-        {"", "\"\""},
-        {"a b", "\"a b\""},
-        {"say \"hi\"", "\"say \\\"hi\\\"\""},
-        {"$x `y` \\z", "\"\\$x \\`y\\` \\\\z\""},
-        {"100%", "100%%"},
-        {"50% off", "\"50%% off\""},
-        {"Città", "Città"},
-        {"it's", "\"it's\""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(cli::quoteExecArgument(c.argument), c.quoted) << c.argument;
-    }
-}
-
-TEST(ShortcutFileName, IsSafeDistinctAndBounded) {
-    std::set<std::string> seen;
-    std::vector<std::string> names = HostileNames;
-    names.insert(names.end(), {"a_20b", "a b", "A b", std::string(300, 'x'),
-                               std::string(300, 'x') + "y", "/etc/passwd", "..", "\xff\xfe"});
-    for (const std::string& name : names) {
-        const std::string file = cli::shortcutFileName(name);
-        EXPECT_TRUE(seen.insert(file).second) << "shared by " << name;
-        EXPECT_LE(file.size(), 200u) << name;
-        EXPECT_EQ(file.rfind("corvane-", 0), 0u) << file;
-        EXPECT_EQ(file.substr(file.size() - 8), ".desktop") << file;
-        for (const char c : file) {
-            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
-                        c == '.')
-                << file;
-        }
-    }
-    EXPECT_EQ(cli::shortcutFileName("My Shard-2"), "corvane-My_20Shard-2.desktop");
-}
-
-TEST(ShortcutNames, ThatADesktopEntryCannotHoldAreRefused) {
-    for (const char* name : {"", "\xff", "caf\xc3", "bell\a", "del\x7f", "\xed\xa0\x80"}) {
-        EXPECT_FALSE(cli::fitsDesktopEntry(name)) << name;
-    }
-    for (const std::string& name : HostileNames) {
-        EXPECT_TRUE(cli::fitsDesktopEntry(name)) << name;
-    }
-}
-
 // --create-shortcut as a process, in a data directory with every hostile name.
 class CreateShortcut : public testing::Test {
 protected:
@@ -100,7 +28,7 @@ protected:
         writeShardList(dir.file("data"));
     }
     void writeShardList(const std::string& dataDir,
-                        const std::vector<std::string>& names = HostileNames,
+                        const std::vector<std::string>& names = test::HostileShardNames,
                         const std::string& exe = "client.exe") const {
         std::filesystem::create_directories(dataDir);
         ShardRegistry registry;
@@ -134,7 +62,7 @@ protected:
 };
 
 TEST_F(CreateShortcut, HostileNamesGiveValidEntriesThatStartExactlyThatShard) {
-    for (const std::string& name : HostileNames) {
+    for (const std::string& name : test::HostileShardNames) {
         SCOPED_TRACE(name);
         const ProgramResult result = create({"--data-dir", "data", "--create-shortcut", name});
         ASSERT_EQ(result.exitStatus, 0) << result.err;
