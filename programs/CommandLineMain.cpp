@@ -11,17 +11,17 @@
 #include <iostream>
 
 #include "cli/CommandLine.h"
-#include "cli/DataDirectory.h"
+#include "cli/InstalledFiles.h"
 #include "platform/Process.h"
 
 int main(int argc, char** argv) {
     corvane::os::setUpProcess();  // stays in force in the window program
     const corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
     if (commandLine.mode != corvane::cli::Mode::Window) {
-        return corvane::cli::runCommandMode(commandLine, argc, argv);
+        return corvane::cli::runCommandMode(commandLine);
     }
     // The window program's shortcuts and help texts belong to this program.
-    ::setenv("CORVANE_PROGRAM_PATH", corvane::cli::executablePath().c_str(), 1);
+    ::setenv("CORVANE_PROGRAM_PATH", corvane::os::executablePath().c_str(), 1);
     const std::string window = corvane::cli::windowProgramPath();
     ::execv(window.c_str(), argv);
     std::cerr << "corvane: cannot start the window program \"" << window

@@ -50,15 +50,28 @@ ensure_packages() {
 # and ./screenshots share the native tree, and so its settings.
 CORVANE_GATE=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 
-# Configures build directory $1 with the remaining arguments (again only when
-# they changed) and builds it incrementally.
+# Configures build directory $1 with the arguments that follow, up to "--"
+# (again only when they changed), and builds incrementally the targets after
+# "--", or everything when none are named.
 build_tree() {
     local dir=$1
     shift
-    local arguments="$*"
+    local configure=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        configure+=("$1")
+        shift
+    done
+    if [ $# -gt 0 ]; then
+        shift
+    fi
+    local arguments="${configure[*]}"
     if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.configured-with" 2>/dev/null)" != "$arguments" ]; then
-        cmake -S "$corvane_root" -B "$dir" -G Ninja "$@"
+        cmake -S "$corvane_root" -B "$dir" -G Ninja "${configure[@]}"
         echo "$arguments" >"$dir/.configured-with"
     fi
-    cmake --build "$dir"
+    if [ $# -gt 0 ]; then
+        cmake --build "$dir" --target "$@"
+    else
+        cmake --build "$dir"
+    fi
 }

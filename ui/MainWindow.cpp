@@ -14,13 +14,13 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "cli/DesktopEntry.h"
 #include "core/Credits.h"
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
 #include "core/StateHolder.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "platform/Shortcut.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
 #include "storage/StaleSaves.h"
@@ -419,7 +419,7 @@ void TForm01::CreateShortcut1Click() {
     std::string message;
     try {
         message = formatText(texts[OwnText::ShortcutWritten],
-                             {cli::writeShortcutFor(name, Form00->BaseDir)});
+                             {os::writeShardShortcut(name, Form00->BaseDir)});
     } catch (const std::exception& error) {
         message = formatText(texts[OwnText::ShortcutFailed], {name, error.what()});
     }

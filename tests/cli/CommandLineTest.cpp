@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -175,6 +176,54 @@ TEST_F(CommandLine, TheWindowToolkitsOwnOptionsAreNoBadOptions) {
         EXPECT_EQ(result.exitStatus, 0) << arguments.front();
         EXPECT_EQ(result.out, "Alpha\n") << arguments.front();
     }
+}
+
+TEST_F(CommandLine, BytesThatAreNotUtf8PassThroughTheOptionsUnchanged) {
+    // Shard lists written on Windows hold names in the ANSI code page.
+    const std::string latin = "Lat\xE9n";
+    const std::string dataDir = "dd\xFF";
+    writeDataFiles(dir.file(dataDir), {allFiles("Citt\xE0"), allFiles(latin), allFiles("Alpha")});
+
+    const ProgramResult listed = corvane({"--data-dir", dataDir, "--list"});
+    EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Alpha\nCitt\xE0\n" + latin + "\n");
+    EXPECT_TRUE(dir.exists(dataDir + "/enhelp.txt"));  // the help texts went into it
+    EXPECT_FALSE(dir.exists("dd\xEF\xBF\xBD"));        // and into no look-alike
+
+    test::writeRecordingProgram(dir.file("game/client"), dir.file("client.rec"));
+    const ProgramResult started = corvane({"--data-dir", dataDir, "--start", latin, "--no-wait"});
+    EXPECT_EQ(started.exitStatus, 0) << started.err;
+    EXPECT_TRUE(test::waitForRecord(dir.file("client.rec")).has_value());
+    EXPECT_EQ(fileText(dir.file(dataDir + "/CV10.cur")), test::currentBytes(latin, '\0'));
+}
+
+// A name or directory that looks like one of the window toolkit's options
+// (-style, --sync, …) is the value of the option before it, never taken for
+// the toolkit.
+TEST_F(CommandLine, OptionValuesThatLookLikeToolkitOptionsAreTakenAsValues) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string shard;
+    } cases[] = {
+        {{"--data-dir", "-platform", "--start", "-style", "--no-wait"}, "-style"},
+        {{"--start", "--sync", "--no-wait", "--data-dir", "-platform"}, "--sync"},
+        {{"-style", "fusion", "--data-dir=-platform", "--start=-reverse", "--no-wait"}, "-reverse"},
+    };
+    writeDataFiles(dir.file("-platform"),
+                   {allFiles("-style", "style"), allFiles("--sync", "sync"),
+                    allFiles("-reverse", "reverse"), allFiles("--no-wait", "no-wait")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shard);
+        const std::string exe = c.shard.substr(c.shard.find_first_not_of('-'));
+        test::writeRecordingProgram(dir.file("game/" + exe), dir.file(exe + ".rec"));
+        const auto began = std::chrono::steady_clock::now();
+        const ProgramResult result = corvane(c.arguments);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(4));  // no wait
+        EXPECT_TRUE(test::waitForRecord(dir.file(exe + ".rec")).has_value());
+        EXPECT_EQ(fileText(dir.file("-platform/CV10.cur")), test::currentBytes(c.shard, '\0'));
+    }
+    EXPECT_FALSE(dir.exists("no-wait.rec"));
 }
 
 TEST_F(CommandLine, ListOfAMissingShardListIsEmpty) {
