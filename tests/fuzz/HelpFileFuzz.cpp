@@ -52,27 +52,28 @@ void checkLines(const Lines& lines, std::string_view bytes) {
 // The reader asks for blocks of this size.
 constexpr std::size_t ReaderBlock = 64 * 1024;
 
-// Files whose reads end where the test says: a socket of records, each read
+// A file whose reads end where the test says: a socket of records, each read
 // taking one, where an empty record reads as the end of the file. One socket
 // serves every input, as making one costs more than the reads. It never
 // waits: a read past the end fails, and so does a piece that does not fit.
 class PieceFeed {
 public:
     PieceFeed() {
+        int ends[2];
         fuzz::requireDone(
-            ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, m_ends) == 0,
+            ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) == 0,
             "make a socket pair");
+        m_reading = ends[0];
+        m_writing = ends[1];
+        m_file = os::ReadFile::adopt(m_reading, "pieces");
     }
-    ~PieceFeed() {
-        ::close(m_ends[0]);
-        ::close(m_ends[1]);
-    }
+    ~PieceFeed() { ::close(m_writing); }
     PieceFeed(const PieceFeed&) = delete;
     PieceFeed& operator=(const PieceFeed&) = delete;
 
-    // An open file whose reads give `pieces` one after the other, then the
+    // The file, whose next reads give `pieces` one after the other, then the
     // end. No piece may be longer than a read asks for.
-    std::unique_ptr<os::ReadFile> file(std::initializer_list<std::string_view> pieces) {
+    os::ReadFile& file(std::initializer_list<std::string_view> pieces) {
         dropUnread();
         for (const std::string_view piece : pieces) {
             // An empty piece would read as the end.
@@ -81,26 +82,26 @@ public:
             }
         }
         send({});
-        const int reading = ::dup(m_ends[0]);
-        fuzz::requireDone(reading >= 0, "open the pieces");
-        return os::ReadFile::adopt(reading, "pieces");
+        return *m_file;
     }
 
 private:
     void send(std::string_view piece) {
         fuzz::requireDone(
-            ::send(m_ends[1], piece.data(), piece.size(), 0) == static_cast<ssize_t>(piece.size()),
+            ::send(m_writing, piece.data(), piece.size(), 0) == static_cast<ssize_t>(piece.size()),
             "queue a piece of the file");
     }
 
     // Removes what a reader that stopped early (at a Ctrl-Z) left.
     void dropUnread() {
         char byte = 0;
-        while (::recv(m_ends[0], &byte, 1, 0) >= 0) {
+        while (::recv(m_reading, &byte, 1, 0) >= 0) {
         }
     }
 
-    int m_ends[2] = {-1, -1};
+    int m_reading = -1;  // owned by m_file
+    int m_writing = -1;
+    std::unique_ptr<os::ReadFile> m_file;
 };
 
 auto collectInto(Lines& lines) {
@@ -127,10 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view all = bytes;
         const std::size_t edge = 1 + size / 2;
         static PieceFeed feed;
-        const auto pieces = feed.file({all.substr(0, edge), all.substr(edge)});
         Lines straddled;
-        readHelpFile(*pieces, collectInto(straddled));
-        pieces->close();
+        readHelpFile(feed.file({all.substr(0, edge), all.substr(edge)}), collectInto(straddled));
         checkLines(straddled, bytes);
     }
     return 0;
