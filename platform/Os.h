@@ -28,6 +28,11 @@ public:
     // are: null when it is missing, read-only (for everybody, root included)
     // or cannot be opened so for any other reason.
     static std::unique_ptr<ReadFile> openForUpdate(const std::string& path);
+    // Takes over `handle`, already open for reading (a descriptor on POSIX
+    // systems, a HANDLE on Windows), for a reader fed by something other than
+    // a named file; reads go on from where it stands, and `name` stands for it
+    // in errors.
+    static std::unique_ptr<ReadFile> adopt(std::intptr_t handle, std::string name);
     ~ReadFile();
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;

@@ -44,11 +44,13 @@ bool isReadOnly(const struct stat& info) {
 // Opens `path` as a data file is read: without blocking, so that a FIFO
 // cannot hang the open, and only when it is a regular file once links are
 // followed (a FIFO, a device or a directory counts as a file that cannot be
-// opened). Returns the descriptor, in blocking mode again, or -1.
+// opened). Returns the descriptor, in blocking mode again, or -1. Of the
+// flags that F_SETFL sets, the open asked for O_NONBLOCK only, so clearing
+// them all needs no F_GETFL first.
 int openRegular(const std::string& path, int access, struct stat& info) {
     posix::Descriptor file(::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::fcntl(file.get(), F_SETFL, 0) != 0) {
         return -1;
     }
     return file.release();

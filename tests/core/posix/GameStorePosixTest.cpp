@@ -96,6 +96,16 @@ protected:
 
     GameStore store() const { return GameStore(state.BaseDir, state.Config.UODir.str()); }
 
+    // The data directory beside the game directory, and one on another file
+    // system where the machine has one.
+    std::vector<std::string> dataDirectoriesOnBothFileSystems() const {
+        std::vector<std::string> directories{dir.file("data/")};
+        if (secondFileSystem) {
+            directories.push_back(secondFileSystem->path() + "/");
+        }
+        return directories;
+    }
+
     // The store's directory for the game directory (there is one store).
     std::string storeDirectory() const {
         const auto stores = std::filesystem::directory_iterator(dir.file("data/Originals"));
@@ -104,6 +114,7 @@ protected:
 
     test::TempDir dir;
     TForm00 state;
+    const std::optional<test::TempDir> secondFileSystem = onAnotherFileSystem(dir);
 };
 
 TEST_F(GameStoreTest, OriginalsKeptAcrossTwoShardsAreRestoredToTheExactEarlierTree) {
@@ -233,12 +244,7 @@ TEST_F(GameStoreTest, ALinkThatAShardReplacesIsKeptAndPutBackAsTheLink) {
     ::utimensat(AT_FDCWD, dir.file("game/map0.mul").c_str(), linkTimes, AT_SYMLINK_NOFOLLOW);
     const Tree before = listing(dir, "game");
 
-    std::vector<std::string> dataDirectories{dir.file("data/")};
-    const std::optional<test::TempDir> otherFileSystem = onAnotherFileSystem(dir);
-    if (otherFileSystem) {
-        dataDirectories.push_back(otherFileSystem->path() + "/");
-    }
-    for (const std::string& dataDirectory : dataDirectories) {
+    for (const std::string& dataDirectory : dataDirectoriesOnBothFileSystems()) {
         SCOPED_TRACE(dataDirectory);
         state.BaseDir = dataDirectory;
         ASSERT_TRUE(start("shardA").allCopied());
@@ -484,12 +490,7 @@ TEST_F(GameStoreTest, ACopyOfAReadOnlySourceCanBeReplacedByCorvane) {
     const Tree before = listing(dir, "game");
     ::mkdir(dir.file("shardC").c_str(), 0755);
     writeFile(dir, "shardC/art.mul", "shard C's art", 0644, 1'750'000'000);
-    std::vector<std::string> dataDirectories{dir.file("data/")};
-    const std::optional<test::TempDir> otherFileSystem = onAnotherFileSystem(dir);
-    if (otherFileSystem) {
-        dataDirectories.push_back(otherFileSystem->path() + "/");
-    }
-    for (const std::string& dataDirectory : dataDirectories) {
+    for (const std::string& dataDirectory : dataDirectoriesOnBothFileSystems()) {
         SCOPED_TRACE(dataDirectory);
         state.BaseDir = dataDirectory;
         ASSERT_TRUE(start("shardB").allCopied());  // art.mul becomes read-only
