@@ -1,18 +1,8 @@
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 toolchain (POSIX
-# threads flavour). The programs are linked statically so that they run on
-# Windows, or under Wine, without the toolchain's DLLs.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# threads flavour): the compilers and search rules that Qt is built with,
+# and programs linked statically so that they run on Windows, or under Wine,
+# without the toolchain's DLLs.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-qt.cmake)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
