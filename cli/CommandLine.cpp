@@ -1,20 +1,24 @@
 #include "cli/CommandLine.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "cli/DataDirectory.h"
-#include "cli/DesktopEntry.h"
+#include "cli/InstalledFiles.h"
 #include "cli/StartCommand.h"
 #include "cli/TerminalProgress.h"
+#include "common/NameOrder.h"
 #include "core/StateHolder.h"
+#include "platform/DataDirectory.h"
 #include "platform/IoError.h"
-#include "ui/Collation.h"
+#include "platform/Shortcut.h"
 
 namespace corvane::cli {
 
@@ -22,61 +26,69 @@ namespace {
 
 constexpr std::chrono::milliseconds StartDelay{5000};
 
-// The options, described for --help.
-struct Parser {
-    Parser() {
-        parser.setApplicationDescription(QStringLiteral(
-            "Corvane keeps your game shards and starts them: it copies the chosen shard's files "
-            "into the game directory and runs its client.\nWith no option it opens its window."));
-        parser.addOptions({help, version, dataDir, list, start, noWait, createShortcut, restore});
-    }
-
-    QCommandLineParser parser;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Print these options and end.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Print the program's version and end.")};
-    QCommandLineOption dataDir{
-        QStringLiteral("data-dir"),
-#ifdef _WIN32
-        QStringLiteral("Keep the data files in DIR instead of the working directory "
-                       "(or %CORVANE_DATA_DIR%)."),
-#else
-        QStringLiteral("Keep the data files in DIR instead of the per-user data directory "
-                       "($CORVANE_DATA_DIR, else $XDG_DATA_HOME/corvane or "
-                       "~/.local/share/corvane)."),
-#endif
-        QStringLiteral("DIR")};
-    QCommandLineOption list{QStringLiteral("list"),
-                            QStringLiteral("Print the shard names, one a line, in the order of "
-                                           "the window's shard chooser.")};
-    QCommandLineOption start{QStringLiteral("start"),
-                             QStringLiteral("Start the shard NAME without the window: copy its "
-                                            "files, wait 5 seconds and launch its client."),
-                             QStringLiteral("NAME")};
-    QCommandLineOption noWait{QStringLiteral("no-wait"),
-                              QStringLiteral("With --start: launch right after the copy.")};
-    QCommandLineOption createShortcut{
-        QStringLiteral("create-shortcut"),
-        QStringLiteral("Write a desktop shortcut that starts the shard NAME into the user's "
-                       "applications directory."),
-        QStringLiteral("NAME")};
-    QCommandLineOption restore{
-        QStringLiteral("restore"),
-        QStringLiteral("Give the game directory back as it was before Corvane's first start: "
-                       "put the game's original files back and remove the files added.")};
+// The program's options: the name after "--", the letter after "-" (or
+// none) and whether a value follows.
+struct Option {
+    std::string_view name;
+    char letter;
+    bool takesValue;
 };
 
-std::string bytes(const QString& text) {
-    const QByteArray local = text.toLocal8Bit();
-    return std::string(local.constData(), std::size_t(local.size()));
+constexpr Option Options[] = {
+    {"help", 'h', false},         {"version", 'v', false}, {"data-dir", 0, true},
+    {"list", 0, false},           {"start", 0, true},      {"no-wait", 0, false},
+    {"create-shortcut", 0, true}, {"restore", 0, false},
+};
+
+// The window toolkit's own options (Qt's), taken with one dash or two.
+constexpr std::string_view ToolkitOptionsWithValue[] = {
+    "style",   "stylesheet",      "platform",      "platformpluginpath", "platformtheme",
+    "plugin",  "qwindowgeometry", "qwindowicon",   "qwindowtitle",       "session",
+    "display", "geometry",        "qmljsdebugger",
+};
+constexpr std::string_view ToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+template <typename Range>
+bool contains(const Range& names, std::string_view name) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-CommandLine badCommandLine(const QString& error) {
+// An argument that starts with dashes, taken apart: its name, and its value
+// when written after "=" in the same argument.
+struct Named {
+    std::string_view name;
+    std::optional<std::string_view> value;
+    bool twoDashes;
+};
+
+Named takeApart(std::string_view argument) {
+    const bool twoDashes = argument.substr(0, 2) == "--";
+    argument.remove_prefix(twoDashes ? 2 : 1);
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string_view::npos) {
+        return {argument, std::nullopt, twoDashes};
+    }
+    return {argument.substr(0, equals), argument.substr(equals + 1), twoDashes};
+}
+
+const Option* programOption(const Named& named) {
+    const auto matches = [&named](const Option& option) {
+        return named.twoDashes ? named.name == option.name
+                               : named.name.size() == 1 && named.name[0] == option.letter;
+    };
+    const Option* found = std::find_if(std::begin(Options), std::end(Options), matches);
+    return found == std::end(Options) ? nullptr : found;
+}
+
+CommandLine badCommandLine(std::string error) {
     CommandLine commandLine;
     commandLine.mode = Mode::BadCommandLine;
-    commandLine.error = bytes(error);
+    commandLine.error = std::move(error);
     return commandLine;
+}
+
+CommandLine unexpectedArgument(std::string_view argument) {
+    return badCommandLine("unexpected argument \"" + std::string(argument) + "\".");
 }
 
 int listShards() {
@@ -84,13 +96,13 @@ int listShards() {
     if (!loadShardsHere(state, std::cerr)) {
         return CannotStart;
     }
-    std::vector<QString> texts;
-    texts.reserve(state.Shards.size());
+    std::vector<std::string_view> names;
+    names.reserve(state.Shards.size());
     for (const ShardType& shard : state.Shards) {
-        texts.push_back(QString::fromLocal8Bit(shard.Name.data(), qsizetype(shard.Name.size())));
+        names.emplace_back(shard.Name);
     }
     std::string out;
-    for (const std::size_t position : sortedOrder(texts, caseInsensitiveCollator())) {
+    for (const std::size_t position : sortedOrder(names)) {
         out += state.Shards[position].Name;
         out += '\n';
     }
@@ -108,7 +120,8 @@ int createShortcut(const std::string& name) {
         return CannotStart;
     }
     try {
-        std::cout << "Desktop shortcut written: " << writeShortcutFor(name, state.BaseDir) << '\n';
+        std::cout << "Desktop shortcut written: " << os::writeShardShortcut(name, state.BaseDir)
+                  << '\n';
         return Success;
     } catch (const std::invalid_argument& error) {
         std::cerr << "corvane: no shortcut for \"" << name << "\": " << error.what() << '\n';
@@ -119,101 +132,127 @@ int createShortcut(const std::string& name) {
     }
 }
 
-// The window toolkit's own options (Qt's -style, -platform, …): the
-// application object takes them, so they are no bad options here.
-bool isToolkitOption(const QString& argument, bool& takesValue) {
-    static const QStringList withValue = {
-        QStringLiteral("style"),           QStringLiteral("stylesheet"),
-        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
-        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
-        QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
-        QStringLiteral("display"),         QStringLiteral("geometry"),
-        QStringLiteral("qmljsdebugger"),
-    };
-    static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                                      QStringLiteral("nograb"), QStringLiteral("dograb"),
-                                      QStringLiteral("sync")};
-    if (!argument.startsWith(QLatin1Char('-'))) {
-        return false;
-    }
-    QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
-    const qsizetype equals = name.indexOf(QLatin1Char('='));
-    if (equals >= 0) {
-        name.truncate(equals);
-        takesValue = false;  // the value is in the same argument
-        return withValue.contains(name);
-    }
-    takesValue = withValue.contains(name);
-    return takesValue || flags.contains(name);
-}
-
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
-    Parser options;
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        bool takesValue = false;
-        if (i > 0 && isToolkitOption(argument, takesValue)) {
-            i += takesValue ? 1 : 0;
-            continue;
+    // The options given, each with its last value.
+    std::map<std::string_view, std::string> given;
+    std::vector<std::string> toolkitArguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {  // what follows would be no option
+            if (i + 1 < argc) {
+                return unexpectedArgument(argv[i + 1]);
+            }
+            break;
         }
-        arguments << argument;
+        if (argument.size() < 2 || argument[0] != '-') {
+            return unexpectedArgument(argument);
+        }
+        const Named named = takeApart(argument);
+        if (const Option* option = programOption(named)) {
+            std::string value;
+            if (option->takesValue && named.value) {
+                value = *named.value;
+            } else if (option->takesValue && i + 1 < argc) {
+                value = argv[++i];  // whatever it looks like: a name may start with "-"
+            } else if (option->takesValue) {
+                return badCommandLine("missing value after " + std::string(argument) + ".");
+            } else if (named.value) {
+                return badCommandLine("--" + std::string(option->name) + " takes no value.");
+            }
+            given[option->name] = std::move(value);
+        } else if (contains(ToolkitOptionsWithValue, named.name)) {
+            toolkitArguments.emplace_back(argument);
+            if (!named.value && i + 1 < argc) {
+                toolkitArguments.emplace_back(argv[++i]);
+            }
+        } else if (contains(ToolkitFlags, named.name) && !named.value) {
+            toolkitArguments.emplace_back(argument);
+        } else {
+            return badCommandLine("unknown option \"" + std::string(argument) + "\".");
+        }
     }
-    QCommandLineParser& parser = options.parser;
-    if (!parser.parse(arguments)) {
-        return badCommandLine(parser.errorText());
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        return badCommandLine(QStringLiteral("unexpected argument \"%1\".")
-                                  .arg(parser.positionalArguments().constFirst()));
-    }
+    const auto isSet = [&given](std::string_view name) { return given.count(name) != 0; };
     CommandLine commandLine;
-    if (parser.isSet(options.help)) {
+    commandLine.toolkitArguments = std::move(toolkitArguments);
+    if (isSet("help")) {
         commandLine.mode = Mode::Help;
         return commandLine;
     }
-    if (parser.isSet(options.version)) {
+    if (isSet("version")) {
         commandLine.mode = Mode::Version;
         return commandLine;
     }
-    const int modes = int(parser.isSet(options.list)) + int(parser.isSet(options.start)) +
-                      int(parser.isSet(options.createShortcut)) +
-                      int(parser.isSet(options.restore));
+    const int modes = int(isSet("list")) + int(isSet("start")) + int(isSet("create-shortcut")) +
+                      int(isSet("restore"));
     if (modes > 1) {
-        return badCommandLine(
-            QStringLiteral("--list, --start, --create-shortcut and --restore go one at a time."));
+        return badCommandLine("--list, --start, --create-shortcut and --restore go one at a time.");
     }
-    if (parser.isSet(options.noWait) && !parser.isSet(options.start)) {
-        return badCommandLine(QStringLiteral("--no-wait goes with --start."));
+    if (isSet("no-wait") && !isSet("start")) {
+        return badCommandLine("--no-wait goes with --start.");
     }
-    if (parser.isSet(options.dataDir)) {
-        commandLine.dataDirectory = bytes(parser.value(options.dataDir));
+    if (isSet("data-dir")) {
+        commandLine.dataDirectory = given["data-dir"];
     }
-    if (parser.isSet(options.list)) {
+    if (isSet("list")) {
         commandLine.mode = Mode::List;
-    } else if (parser.isSet(options.start)) {
+    } else if (isSet("start")) {
         commandLine.mode = Mode::Start;
-        commandLine.shard = bytes(parser.value(options.start));
-        commandLine.wait = !parser.isSet(options.noWait);
-    } else if (parser.isSet(options.createShortcut)) {
+        commandLine.shard = given["start"];
+        commandLine.wait = !isSet("no-wait");
+    } else if (isSet("create-shortcut")) {
         commandLine.mode = Mode::CreateShortcut;
-        commandLine.shard = bytes(parser.value(options.createShortcut));
-    } else if (parser.isSet(options.restore)) {
+        commandLine.shard = given["create-shortcut"];
+    } else if (isSet("restore")) {
         commandLine.mode = Mode::Restore;
     }
     return commandLine;
 }
 
+std::string helpText() {
+    return R"(Usage: corvane [--data-dir DIR]
+       corvane [--data-dir DIR] --list
+       corvane [--data-dir DIR] --start NAME [--no-wait]
+       corvane [--data-dir DIR] --restore
+       corvane [--data-dir DIR] --create-shortcut NAME
+       corvane --help | --version
+
+Corvane keeps your game shards and starts them: it copies the chosen shard's
+files into the game directory and runs its client. With no option it opens its
+window.
+
+Options:
+  -h, --help                Print these options and end.
+  -v, --version             Print the program's version and end.
+  --data-dir <DIR>          Keep the data files in DIR instead of the usual
+                            place: $CORVANE_DATA_DIR, else
+                            $XDG_DATA_HOME/corvane or ~/.local/share/corvane
+                            (on Windows, the directory the program starts in).
+  --list                    Print the shard names, one a line, in the order of
+                            the window's shard chooser.
+  --start <NAME>            Start the shard NAME without the window: copy its
+                            files, wait 5 seconds and launch its client.
+  --no-wait                 With --start: launch right after the copy.
+  --create-shortcut <NAME>  Write a shortcut that starts the shard NAME into
+                            the user's menu (a desktop entry; on Windows, a
+                            Start-menu shortcut).
+  --restore                 Give the game directory back as it was before
+                            Corvane's first start: put the game's original
+                            files back and remove the files added.
+
+The window toolkit's own options, such as -style NAME or -platform NAME, go to
+the window.
+)";
+}
+
 std::optional<std::string> prepareDataDirectory(const CommandLine& commandLine) {
-    const auto directory = chooseDataDirectory(environmentSources(
+    const auto directory = os::chooseDataDirectory(os::environmentSources(
         commandLine.dataDirectory ? commandLine.dataDirectory->c_str() : nullptr));
     if (!directory) {
         return "cannot tell the data directory: HOME is not set; give --data-dir.";
     }
-    if (auto problem = enterDataDirectory(*directory)) {
+    if (auto problem = os::enterDataDirectory(*directory)) {
         return problem;
     }
     for (const std::string& failure : installMissingHelpTexts(helpTextSources())) {
@@ -222,7 +261,7 @@ std::optional<std::string> prepareDataDirectory(const CommandLine& commandLine) 
     return std::nullopt;
 }
 
-int runCommandMode(const CommandLine& commandLine, int argc, char** argv) {
+int runCommandMode(const CommandLine& commandLine) {
     switch (commandLine.mode) {
         case Mode::Window:
             break;
@@ -230,12 +269,9 @@ int runCommandMode(const CommandLine& commandLine, int argc, char** argv) {
             std::cerr << "corvane: " << commandLine.error
                       << "\nTry \"corvane --help\" for the options.\n";
             return CannotStart;
-        case Mode::Help: {
-            // The usage line names the program as the application object tells.
-            QCoreApplication application(argc, argv);
-            std::cout << Parser().parser.helpText().toLocal8Bit().constData();
+        case Mode::Help:
+            std::cout << helpText();
             return Success;
-        }
         case Mode::Version:
             std::cout << "corvane " << CORVANE_VERSION << '\n';
             return Success;

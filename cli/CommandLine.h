@@ -2,9 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The program's command line: which mode it runs in, and the modes that need
 // no window, which run without any display and without a GUI application.
+// Arguments are taken as the bytes the system gives, in its narrow encoding,
+// as the core keeps every text: a name is never re-encoded on its way in.
 namespace corvane::cli {
 
 enum class Mode { Window, BadCommandLine, Help, Version, List, Start, CreateShortcut, Restore };
@@ -15,9 +18,16 @@ struct CommandLine {
     std::string shard;                         // the NAME of --start or --create-shortcut
     bool wait = true;                          // false with --no-wait
     std::string error;                         // what is wrong with a bad command line
+    // The window toolkit's own options (-style NAME, -platform NAME, …) with
+    // their values, in the order given, for the application object. A value
+    // of one of the program's options is never one of them.
+    std::vector<std::string> toolkitArguments;
 };
 
 CommandLine parseCommandLine(int argc, char** argv);
+
+// What --help prints.
+std::string helpText();
 
 // Decides the data directory, creates it when missing, makes it current and
 // copies the installed help texts into it when missing there. Returns what
@@ -25,6 +35,6 @@ CommandLine parseCommandLine(int argc, char** argv);
 std::optional<std::string> prepareDataDirectory(const CommandLine& commandLine);
 
 // Runs every mode but the window and returns the exit status.
-int runCommandMode(const CommandLine& commandLine, int argc, char** argv);
+int runCommandMode(const CommandLine& commandLine);
 
 }  // namespace corvane::cli

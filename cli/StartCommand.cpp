@@ -99,8 +99,8 @@ int startShard(const std::string& name, std::chrono::milliseconds delay,
     }
     state.Current.CloseOnStart = storedFlag;
     recordCurrent(errors);
-    if (!copied.allCopied()) {
-        errors << "corvane: " << copyFailureMessage(copied, EnglishOwnTexts) << '\n';
+    if (const std::string report = startReport(copied, EnglishOwnTexts); !report.empty()) {
+        errors << "corvane: " << report << '\n';
     }
     std::this_thread::sleep_for(delay);
     launchClient(launchCommandFor(state, *shard));

@@ -1,17 +1,17 @@
 #include "core/GameStore.h"
 
-#include <sstream>
+#include <algorithm>
 
 #include "platform/IoError.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
-#include "platform/StoreFiles.h"
 
 namespace corvane {
 
 namespace {
 
-constexpr std::string_view ManifestHeader = "Corvane originals 1";
+const std::string KeptDirectory = "Kept";
+const std::string AsideDirectory = "Aside";
 
 // A stable name for a game directory's store: FNV-1a of its path.
 std::string storeKey(const std::string& gameDir) {
@@ -41,18 +41,83 @@ std::string readAll(const std::string& path) {
     return bytes;
 }
 
-// A name is stored with its length first, so that any byte may occur in it.
-void writeName(std::ostream& out, const std::string& name) {
-    out << name.size() << ' ' << name << '\n';
-}
-
-bool readName(std::istream& in, std::string& name) {
-    std::size_t length = 0;
-    if (!(in >> length) || in.get() != ' ' || length > 4096) {
+// Whether the files at `a` and `b` hold the same bytes; false when either
+// cannot be read.
+bool sameContents(const std::string& a, const std::string& b) {
+    const auto first = os::ReadFile::open(a);
+    const auto second = os::ReadFile::open(b);
+    if (!first || !second) {
         return false;
     }
-    name.resize(length);
-    return in.read(name.data(), static_cast<std::streamsize>(length)) && in.get() == '\n';
+    try {
+        char one[65536];
+        char other[sizeof one];
+        for (;;) {
+            const std::size_t count = first->read(one, sizeof one);
+            std::size_t got = 0;
+            while (got < count) {
+                const std::size_t more = second->read(other + got, count - got);
+                if (more == 0) {
+                    return false;
+                }
+                got += more;
+            }
+            if (count == 0) {
+                return second->read(other, 1) == 0;
+            }
+            if (!std::equal(one, one + count, other)) {
+                return false;
+            }
+        }
+    } catch (const IoError&) {
+        return false;
+    }
+}
+
+// Whether the game file `gamePath` (status `game`) is the kept file
+// `keptPath` (status `kept`): the same file, or a copy of it with the same
+// bytes.
+bool isKeptFile(const os::FileStatus& game, const std::string& gamePath, const os::FileStatus& kept,
+                const std::string& keptPath) {
+    return game.isSameFileAs(kept) ||
+           (game.looksLike(kept) && !game.isLink && sameContents(gamePath, keptPath));
+}
+
+// Whether `game` is the file that Corvane's last complete copy left, as
+// `entry` records it: the same file with the same size and modification
+// time, and the same permissions when `permissionsToo`.
+bool isWrittenFile(const StoreEntry& entry, const os::FileStatus& game, bool permissionsToo) {
+    if (!entry.written || game.isLink) {
+        return false;
+    }
+    const os::FileStatus& written = *entry.written;
+    const bool sizeAndTime = game.size == written.size && game.modified == written.modified;
+    if (entry.sizeAndTimeOnly) {
+        return sizeAndTime;
+    }
+    return sizeAndTime && game.isSameFileAs(written) &&
+           (!permissionsToo || game.permissions == written.permissions);
+}
+
+// Whether `game` is a copy of the pending source: its size and modification
+// time, and its permissions when `permissionsToo`.
+bool isPendingCopy(const StoreEntry& entry, const os::FileStatus& game, bool permissionsToo) {
+    return entry.pending && !game.isLink && game.size == entry.pending->size &&
+           game.modified == entry.pending->modified &&
+           (!permissionsToo || game.permissions == entry.pending->permissions);
+}
+
+// Whether the game file holds Corvane's own copy, its bytes unchanged since
+// (a change of its permissions alone changes no bytes).
+bool isOwnCopy(const StoreEntry& entry, const std::optional<os::FileStatus>& game) {
+    return game && (isWrittenFile(entry, *game, false) || isPendingCopy(entry, *game, false));
+}
+
+// Whether the game file is Corvane's own copy with the permissions Corvane
+// gave it: then it may be replaced even if read-only, since Corvane made it
+// so; one that was made read-only since is protected as any other.
+bool isUntouchedOwnCopy(const StoreEntry& entry, const std::optional<os::FileStatus>& game) {
+    return game && (isWrittenFile(entry, *game, true) || isPendingCopy(entry, *game, true));
 }
 
 void check(const os::OsResult& result, const char* action, const std::string& path) {
@@ -65,29 +130,29 @@ void check(const os::OsResult& result, const char* action, const std::string& pa
 
 GameStore::GameStore(const std::string& dataDir, const std::string& gameDir)
     : m_gameDir(gameDir),
+      m_canonicalGameDir(os::canonicalDirectory(gameDir)),
       m_originalsDir(path::withTrailingSeparator(dataDir) + "Originals"),
-      m_storeDir(path::withTrailingSeparator(m_originalsDir) + storeKey(gameDir)),
-      m_manifest(path::withTrailingSeparator(m_storeDir) + "manifest") {
+      m_storeDir(path::withTrailingSeparator(m_originalsDir) + storeKey(m_canonicalGameDir)) {
+    // A store made before stores were keyed on the canonical path, under the
+    // key of the directory's spelling, serves until one under the new key exists.
+    if (const std::string spelled = path::withTrailingSeparator(m_originalsDir) + storeKey(gameDir);
+        spelled != m_storeDir && !os::directoryExists(m_storeDir) && os::directoryExists(spelled)) {
+        m_storeDir = spelled;
+    }
+    m_manifest = path::withTrailingSeparator(m_storeDir) + "manifest";
+    // What a save killed before its rename left beside the manifest.
+    os::removeStaleReplacements(m_manifest);
     const std::string bytes = readAll(m_manifest);
     if (bytes.empty()) {
         return;
     }
-    std::istringstream in(bytes);
-    std::string header;
-    std::string recordedDir;
-    std::getline(in, header);
-    bool valid = header == ManifestHeader && readName(in, recordedDir);
-    char kind = 0;
-    while (valid && in >> kind) {
-        StoreEntry entry;
-        entry.keptOriginal = kind == 'K';
-        valid = (kind == 'K' || kind == 'A') && in >> entry.size >> entry.modified &&
-                in.get() == ' ' && readName(in, entry.name);
-        m_positions.emplace(entry.name, m_entries.size());
-        m_entries.push_back(std::move(entry));
+    Manifest manifest = parseManifest(bytes, m_manifest);
+    if (os::canonicalDirectory(manifest.gameDirectory) != m_canonicalGameDir) {
+        throw IoError("read", m_manifest,
+                      "The manifest is damaged: it records another game directory");
     }
-    if (!valid) {
-        throw IoError("read", m_manifest, "The manifest is damaged");
+    for (StoreEntry& entry : manifest.entries) {
+        add(std::move(entry));
     }
 }
 
@@ -96,8 +161,38 @@ StoreEntry* GameStore::find(const std::string& name) {
     return found == m_positions.end() ? nullptr : &m_entries[found->second];
 }
 
+const StoreEntry* GameStore::find(const std::string& name) const {
+    const auto found = m_positions.find(name);
+    return found == m_positions.end() ? nullptr : &m_entries[found->second];
+}
+
+StoreEntry& GameStore::add(StoreEntry entry) {
+    m_positions.emplace(entry.name, m_entries.size());
+    m_entries.push_back(std::move(entry));
+    return m_entries.back();
+}
+
+void GameStore::erase(const std::string& name) {
+    const auto found = m_positions.find(name);
+    if (found == m_positions.end()) {
+        return;
+    }
+    const std::size_t position = found->second;
+    m_positions.erase(found);
+    if (position + 1 != m_entries.size()) {
+        m_entries[position] = std::move(m_entries.back());
+        m_positions[m_entries[position].name] = position;
+    }
+    m_entries.pop_back();
+}
+
 std::string GameStore::keptPath(const std::string& name) const {
-    return path::withTrailingSeparator(path::withTrailingSeparator(m_storeDir) + "Kept") + name;
+    return path::withTrailingSeparator(path::withTrailingSeparator(m_storeDir) + KeptDirectory) +
+           name;
+}
+
+std::string GameStore::asideDirectory() const {
+    return path::withTrailingSeparator(path::withTrailingSeparator(m_storeDir) + AsideDirectory);
 }
 
 os::OsResult GameStore::makeDirectories() {
@@ -113,52 +208,149 @@ os::OsResult GameStore::makeDirectories() {
     return {};
 }
 
-os::OsResult GameStore::keep(const std::string& name) const {
-    const std::string gameFile = m_gameDir + name;
-    const std::string kept = keptPath(name);
-    os::OsResult linked = os::linkOrCopy(gameFile, kept);
-    if (!linked && os::fileStatus(kept, os::Links::DoNotFollow)) {
-        // A kept file without a record is left from a Start that was killed
-        // before recording it, so the game file is still that original and
-        // the stale one can go.
-        if (os::OsResult removed = os::removeFile(kept); !removed) {
-            return removed;
-        }
-        linked = os::linkOrCopy(gameFile, kept);
+os::KeepAs GameStore::keepAs() {
+    // A directory that takes no new files is copied into in place, which
+    // would write through a hard link into the kept original.
+    if (!m_keepAs) {
+        m_keepAs = os::takesNewFiles(m_gameDir) ? os::KeepAs::LinkWherePossible : os::KeepAs::Copy;
     }
-    return linked;
+    return *m_keepAs;
 }
 
-os::OsResult GameStore::prepare(const std::string& name, const os::FileStatus& written,
-                                bool present) {
-    if (StoreEntry* entry = find(name)) {
-        entry->size = written.size;
-        entry->modified = written.modified;
-        return {};
-    }
-    StoreEntry entry{name, false, written.size, written.modified};
-    if (present) {
-        // An original: keep it first.
-        if (os::OsResult made = makeDirectories(); !made) {
-            return made;
+os::OsResult GameStore::keep(const std::string& name) {
+    return os::linkOrCopy(gameFile(name), keptPath(name), keepAs());
+}
+
+os::OsResult GameStore::setAside(const std::string& path, bool copy) {
+    const std::string name(path::fileNamePart(path));
+    for (int slot = 1;; ++slot) {
+        const std::string directory = asideDirectory() + std::to_string(slot);
+        const std::string target = path::withTrailingSeparator(directory) + name;
+        if (os::fileStatus(target, os::Links::DoNotFollow)) {
+            continue;
         }
-        if (os::OsResult kept = keep(name); !kept) {
-            return kept;
+        for (const std::string& made : {asideDirectory(), directory}) {
+            if (os::OsResult result = os::makeDirectory(made); !result) {
+                return result;
+            }
         }
-        entry.keptOriginal = true;
+        return copy ? os::linkOrCopy(path, target, keepAs()) : os::moveReplacing(path, target);
     }
-    m_positions.emplace(name, m_entries.size());
-    m_entries.push_back(std::move(entry));
+}
+
+// A name without a record. A kept file of that name is an original kept by
+// a Start whose record is gone (killed before saving it, or the manifest was
+// lost): it stays the original, and a game file that is not that same file
+// is kept aside before it is replaced, since nothing explains it.
+os::OsResult GameStore::keepUnrecorded(const std::string& name,
+                                       const std::optional<os::FileStatus>& game,
+                                       bool& keptOriginal) {
+    const std::string kept = keptPath(name);
+    const auto keptStatus = os::fileStatus(kept, os::Links::DoNotFollow);
+    if (!keptStatus) {
+        keptOriginal = game.has_value();
+        return game ? keep(name) : os::OsResult{};
+    }
+    keptOriginal = true;
+    if (game && !isKeptFile(*game, gameFile(name), *keptStatus, kept)) {
+        os::OsResult result = setAside(gameFile(name), true);
+        m_setAside += result ? 1 : 0;
+        return result;
+    }
     return {};
 }
 
-bool GameStore::restoreRecord(const StoreEntry& entry) {
-    StoreEntry* recorded = find(entry.name);
-    if (recorded == nullptr) {
+// A recorded name. The game file is kept first when it is an original now:
+// written by the game since Corvane wrote it (its newest original, which
+// takes the older one's place; that one goes aside), or put back by a
+// restore that did not finish (its kept copy is gone).
+os::OsResult GameStore::keepBeforeRewrite(StoreEntry& entry,
+                                          const std::optional<os::FileStatus>& game, bool ownCopy) {
+    if (!entry.keptOriginal) {
+        if (game && !ownCopy) {
+            os::OsResult kept = keep(entry.name);
+            entry.keptOriginal = kept.ok;
+            return kept;
+        }
+        return {};
+    }
+    const std::string kept = keptPath(entry.name);
+    const auto keptStatus = os::fileStatus(kept, os::Links::DoNotFollow);
+    if (!keptStatus) {
+        if (!game) {
+            entry.keptOriginal = false;  // nothing left to give back
+            return {};
+        }
+        return keep(entry.name);
+    }
+    if (game && !ownCopy && !isKeptFile(*game, gameFile(entry.name), *keptStatus, kept)) {
+        if (os::OsResult moved = setAside(kept, false); !moved) {
+            return moved;
+        }
+        return keep(entry.name);
+    }
+    return {};
+}
+
+bool GameStore::holdsCopyOf(const std::string& name, const std::string& sourcePath,
+                            const os::FileStatus& source,
+                            const std::optional<os::FileStatus>& game) const {
+    const StoreEntry* entry = find(name);
+    if (entry == nullptr || !entry->source || entry->pending || entry->sourcePath != sourcePath ||
+        !game || !isWrittenFile(*entry, *game, true) || entry->sizeAndTimeOnly) {
         return false;
     }
-    *recorded = entry;
-    return true;
+    const os::FileStatus& recorded = *entry->source;
+    return source.isSameFileAs(recorded) && source.size == recorded.size &&
+           source.modified == recorded.modified && source.changed == recorded.changed &&
+           source.permissions == recorded.permissions;
+}
+
+PreparedWrite GameStore::prepare(const std::string& name, const os::FileStatus& source,
+                                 const std::optional<os::FileStatus>& game) {
+    if (os::OsResult made = makeDirectories(); !made) {
+        return {made};
+    }
+    PreparedWrite prepared;
+    StoreEntry* entry = find(name);
+    if (entry == nullptr) {
+        bool keptOriginal = false;
+        prepared.result = keepUnrecorded(name, game, keptOriginal);
+        if (prepared.result) {
+            StoreEntry added;
+            added.name = name;
+            added.keptOriginal = keptOriginal;
+            entry = &add(std::move(added));
+        }
+    } else {
+        prepared.replacesOwnCopy = isUntouchedOwnCopy(*entry, game);
+        prepared.result = keepBeforeRewrite(*entry, game, isOwnCopy(*entry, game));
+    }
+    if (prepared.result) {
+        entry->pending = source;
+    }
+    return prepared;
+}
+
+void GameStore::recordCopied(const std::string& name, const std::string& sourcePath,
+                             const os::CopiedFile& copied) {
+    if (StoreEntry* entry = find(name)) {
+        entry->written = copied.written;
+        entry->sizeAndTimeOnly = false;
+        entry->sourcePath = sourcePath;
+        entry->source = copied.source;
+        entry->pending.reset();
+    }
+}
+
+void GameStore::recordNotCopied(const std::string& name) {
+    if (StoreEntry* entry = find(name)) {
+        entry->pending.reset();
+        // Nothing written and nothing kept: nothing to restore.
+        if (!entry->written && !entry->keptOriginal) {
+            erase(name);
+        }
+    }
 }
 
 void GameStore::save() {
@@ -167,16 +359,11 @@ void GameStore::save() {
         return;
     }
     check(makeDirectories(), "create", m_storeDir);
-    std::ostringstream out;
-    out << ManifestHeader << '\n';
-    writeName(out, m_gameDir);
-    for (const StoreEntry& entry : m_entries) {
-        out << (entry.keptOriginal ? 'K' : 'A') << ' ' << entry.size << ' ' << entry.modified
-            << ' ';
-        writeName(out, entry.name);
-    }
-    const auto writer = os::ReplacingWriter::open(m_manifest);
-    writer->write(out.str());
+    Manifest manifest{m_canonicalGameDir, 2, m_entries};
+    std::sort(manifest.entries.begin(), manifest.entries.end(),
+              [](const StoreEntry& a, const StoreEntry& b) { return a.name < b.name; });
+    const auto writer = os::ReplacingWriter::open(m_manifest, os::ReplacingWriter::InPlace::Never);
+    writer->write(formatManifest(manifest));
     writer->commit();
 }
 
@@ -188,63 +375,136 @@ void GameStore::removeCopyLeftovers() const {
     }
 }
 
-std::size_t GameStore::originalsKept() const {
-    std::size_t count = 0;
-    for (const StoreEntry& entry : m_entries) {
-        count += entry.keptOriginal ? 1 : 0;
+std::vector<std::string> GameStore::unrecordedKept() const {
+    std::vector<std::string> names;
+    for (std::string& name : os::namesIn(keptPath(""))) {
+        if (path::isBareFileName(name) && find(name) == nullptr &&
+            os::fileStatus(keptPath(name), os::Links::DoNotFollow)) {
+            names.push_back(std::move(name));
+        }
     }
-    return count;
+    return names;
+}
+
+std::vector<std::string> GameStore::setAsideFiles() const {
+    std::vector<std::string> paths;
+    for (const std::string& slot : os::namesIn(asideDirectory())) {
+        const std::string directory = path::withTrailingSeparator(asideDirectory() + slot);
+        for (const std::string& name : os::namesIn(directory)) {
+            if (path::isBareFileName(slot) && path::isBareFileName(name) &&
+                os::fileStatus(directory + name, os::Links::DoNotFollow)) {
+                paths.push_back(directory + name);
+            }
+        }
+    }
+    return paths;
+}
+
+std::size_t GameStore::originalsKept() const {
+    const auto recorded = static_cast<std::size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(),
+                      [](const StoreEntry& entry) { return entry.keptOriginal; }));
+    return recorded + unrecordedKept().size() + setAsideFiles().size();
 }
 
 std::size_t GameStore::filesAdded() const {
-    return m_entries.size() - originalsKept();
+    return static_cast<std::size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(),
+                      [](const StoreEntry& entry) { return !entry.keptOriginal; }));
+}
+
+bool GameStore::nothingToRestore() const {
+    return m_entries.empty() && unrecordedKept().empty() && setAsideFiles().empty();
+}
+
+void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
+    std::vector<std::string> names;
+    for (const StoreEntry& entry : m_entries) {
+        if (entry.keptOriginal == originals) {
+            names.push_back(entry.name);
+        }
+    }
+    for (const std::string& name : names) {
+        const StoreEntry& entry = *find(name);
+        const std::string game = gameFile(name);
+        const auto now = os::fileStatus(game, os::Links::DoNotFollow);
+        const bool ownCopy = isOwnCopy(entry, now);
+        os::OsResult result;
+        if (!originals) {
+            if (now && ownCopy) {
+                result = os::removeFile(game);
+                outcome.removed += result ? 1 : 0;
+            } else if (now) {
+                result = {false, "changed since Corvane wrote it"};
+            }
+        } else if (const auto kept = os::fileStatus(keptPath(name), os::Links::DoNotFollow)) {
+            if (now && isKeptFile(*now, game, *kept, keptPath(name))) {
+                // Never replaced: a Start that failed or was killed before its copy.
+                result = os::removeFile(keptPath(name));
+            } else if (!now || ownCopy) {
+                result = os::moveReplacing(keptPath(name), game);
+                outcome.putBack += result ? 1 : 0;
+            } else {
+                result = {false, "changed since Corvane wrote it"};
+            }
+        }
+        // No kept file: put back by a restore that did not finish.
+        if (result) {
+            erase(name);
+        } else {
+            outcome.leftAlone.push_back(name + ": " + result.reason);
+        }
+    }
+}
+
+// Kept files that no record names (a first Start killed before it saved
+// its manifest, or a lost manifest): the same as the game file, they go; with
+// no game file of their name, they are put back; otherwise they are kept
+// aside, never deleted.
+void GameStore::restoreUnrecordedKept(RestoreOutcome& outcome) {
+    for (const std::string& name : unrecordedKept()) {
+        const std::string kept = keptPath(name);
+        const auto keptStatus = os::fileStatus(kept, os::Links::DoNotFollow);
+        const auto now = os::fileStatus(gameFile(name), os::Links::DoNotFollow);
+        if (!keptStatus) {
+            continue;
+        }
+        if (now && isKeptFile(*now, gameFile(name), *keptStatus, kept)) {
+            os::removeFile(kept);
+        } else if (!now) {
+            outcome.putBack += os::moveReplacing(kept, gameFile(name)) ? 1 : 0;
+        } else if (!setAside(kept, false)) {
+            ++outcome.setAside;  // still in Kept/, still kept
+        }
+    }
+}
+
+// Files kept aside go back where the game directory has no file of their
+// name; the others stay, and are reported.
+void GameStore::offerSetAsideBack(RestoreOutcome& outcome) {
+    for (const std::string& path : setAsideFiles()) {
+        const std::string game = gameFile(std::string(path::fileNamePart(path)));
+        if (!os::fileStatus(game, os::Links::DoNotFollow) && os::moveReplacing(path, game)) {
+            ++outcome.putBack;
+            os::removeEmptyDirectory(path::directoryOf(path));
+        } else {
+            ++outcome.setAside;
+        }
+    }
+    os::removeEmptyDirectory(asideDirectory());
+    outcome.asideDirectory = asideDirectory();
 }
 
 RestoreOutcome GameStore::restore() {
     removeCopyLeftovers();
     RestoreOutcome outcome;
-    std::vector<StoreEntry> remaining;
-    for (StoreEntry& entry : m_entries) {
-        const std::string gameFile = m_gameDir + entry.name;
-        const std::string kept = keptPath(entry.name);
-        const auto now = os::fileStatus(gameFile, os::Links::DoNotFollow);
-        const auto original =
-            entry.keptOriginal ? os::fileStatus(kept, os::Links::DoNotFollow) : std::nullopt;
-        const bool asWritten =
-            now && !now->isLink && now->size == entry.size && now->modified == entry.modified;
-        // Already done by a restore that was interrupted before it could
-        // clear the manifest, or never written by a Start that was. A kept
-        // copy (from another file system) is not the same file as the
-        // original still in place: it passes the quick check instead.
-        const bool done =
-            entry.keptOriginal
-                ? !original || (now && (now->isSameFileAs(*original) || now->looksLike(*original)))
-                : !now;
-        os::OsResult result;
-        if (done) {
-            if (original) {
-                result = os::removeFile(kept);
-            }
-        } else if (!asWritten) {
-            result = {false, "changed since Corvane wrote it"};
-        } else if (entry.keptOriginal) {
-            result = os::moveReplacing(kept, gameFile);
-            outcome.putBack += result ? 1 : 0;
-        } else {
-            result = os::removeFile(gameFile);
-            outcome.removed += result ? 1 : 0;
-        }
-        if (!result) {
-            outcome.leftAlone.push_back(entry.name + ": " + result.reason);
-            remaining.push_back(std::move(entry));
-        }
-    }
-    m_entries = std::move(remaining);
-    m_positions.clear();
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        m_positions.emplace(m_entries[i].name, i);
-    }
+    // Added files go first, so that the originals find room.
+    restoreEntries(outcome, false);
     save();
+    restoreEntries(outcome, true);
+    save();
+    restoreUnrecordedKept(outcome);
+    offerSetAsideBack(outcome);
     return outcome;
 }
 
@@ -261,6 +521,11 @@ std::string restoreMessage(const std::string& gameDir, const RestoreOutcome& out
         message +=
             formatText(texts[OwnText::RestoreLeftAlone],
                        {std::to_string(outcome.leftAlone.size()), outcome.leftAlone.front()});
+    }
+    if (outcome.setAside > 0) {
+        message += '\n';
+        message += formatText(texts[OwnText::RestoreSetAside],
+                              {std::to_string(outcome.setAside), outcome.asideDirectory});
     }
     return message;
 }

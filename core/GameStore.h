@@ -1,97 +1,148 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/OwnTexts.h"
+#include "core/StoreManifest.h"
+#include "platform/Copy.h"
 #include "platform/FileStatus.h"
-#include "platform/Launch.h"
+#include "platform/StoreFiles.h"
 
 // The game's own files that Start replaces are kept aside, so that the game
 // directory can be given back as it was before Corvane's first Start into it.
 namespace corvane {
-
-// One file that Corvane wrote into the game directory.
-struct StoreEntry {
-    std::string name;           // its bare name in the game directory
-    bool keptOriginal = false;  // an original was kept; otherwise the file was added
-    std::uint64_t size = 0;     // as Corvane wrote it
-    std::int64_t modified = 0;  // as Corvane wrote it (see os::FileStatus)
-};
 
 // What a restore did.
 struct RestoreOutcome {
     std::size_t putBack = 0;             // originals put back
     std::size_t removed = 0;             // added files removed
     std::vector<std::string> leftAlone;  // changed since written, with their reasons
+    std::size_t setAside = 0;            // files kept aside that could not go back
+    std::string asideDirectory;          // where those are
 
-    bool nothingToDo() const { return putBack == 0 && removed == 0 && leftAlone.empty(); }
+    bool nothingToDo() const {
+        return putBack == 0 && removed == 0 && leftAlone.empty() && setAside == 0;
+    }
 };
 
-// The store of one game directory inside the data directory: a directory
-// "Originals/<key>/" with the kept originals in "Kept/" and the manifest, a
-// text file written crash-safely. The order of the steps is such that no kill
-// loses an original: an original is linked (or copied) into the store, then
-// recorded, and only then replaced.
+// What a Start's preparation of one file decided.
+struct PreparedWrite {
+    os::OsResult result;  // a failure: the file must not be written
+    // The game file is Corvane's own copy, untouched since: it may be
+    // replaced whatever its mode.
+    bool replacesOwnCopy = false;
+};
+
+// The store of one game directory inside the data directory:
+// "Originals/<key>/" (the key is a hash of the directory's canonical path)
+// with the kept originals in "Kept/", files kept aside that no record
+// explains in "Aside/<n>/", and the manifest (see StoreManifest), written as
+// a new file renamed into place, never rewritten in place.
+//
+// The store is the only copy of the player's originals, so no step deletes
+// one: an original is kept, then recorded, and only then replaced; a kept
+// file without a record is taken for the original it is; a game file that
+// nothing explains is kept aside before it is replaced.
 class GameStore {
 public:
     // Loads the manifest of `gameDir` (with a trailing separator) from the
-    // store under `dataDir`, if there is one. Throws IoError when it cannot
-    // be read or makes no sense.
+    // store under `dataDir`, if there is one. Throws IoError naming the
+    // manifest when it cannot be read or is damaged, also when it records
+    // another game directory.
     GameStore(const std::string& dataDir, const std::string& gameDir);
 
     const std::vector<StoreEntry>& entries() const { return m_entries; }
 
-    // Prepares the game directory's file `name` to be written with the
-    // status `written`: keeps it first when it is an original, records the
-    // file. `present` tells whether the game directory holds a regular file
-    // or a symbolic link of that name. Recorded in memory: save() before the
-    // file is written.
-    os::OsResult prepare(const std::string& name, const os::FileStatus& written, bool present);
+    // Whether the game file `name`, whose status is `game`, holds Corvane's
+    // complete copy of the file at `sourcePath`, whose status is `source`,
+    // and neither has changed since.
+    bool holdsCopyOf(const std::string& name, const std::string& sourcePath,
+                     const os::FileStatus& source, const std::optional<os::FileStatus>& game) const;
 
-    // Puts back the record of `entry.name` as `entry` holds it; false when
-    // there is no such record.
-    bool restoreRecord(const StoreEntry& entry);
+    // Prepares the game directory's file `name` (status `game`) to be
+    // replaced by a copy of a source with the status `source`: keeps what
+    // is an original now and records the copy as begun, in memory; save()
+    // before the file is written.
+    PreparedWrite prepare(const std::string& name, const os::FileStatus& source,
+                          const std::optional<os::FileStatus>& game);
 
-    // Writes the manifest (crash-safely), or removes it when nothing is
-    // recorded. Throws IoError.
+    // Records the outcome of a prepared copy: what it wrote, or that it
+    // wrote nothing.
+    void recordCopied(const std::string& name, const std::string& sourcePath,
+                      const os::CopiedFile& copied);
+    void recordNotCopied(const std::string& name);
+
+    // Writes the manifest, or removes it when nothing is recorded. Throws
+    // IoError, also when the store's directory takes no new file.
     void save();
 
     // Removes what copies of recorded files left in the game directory when
     // they were killed midway.
     void removeCopyLeftovers() const;
 
-    // How many originals a restore would put back and how many files it would remove.
+    // Game files that this store's Starts kept aside because no record
+    // explained them, and where.
+    std::size_t setAsideByStart() const { return m_setAside; }
+    std::string asideDirectory() const;
+
+    // What a restore would do: originals to put back (recorded ones, kept
+    // files without a record, files kept aside) and added files to remove.
     std::size_t originalsKept() const;
     std::size_t filesAdded() const;
+    bool nothingToRestore() const;
 
-    // Puts every kept original back, removes every added file and clears the
-    // manifest; a file that is no longer as Corvane wrote it is left alone,
-    // with its original kept. Can be run again after an interruption.
+    // Removes every added file, then puts every kept original back, and
+    // offers back what was kept aside where the game directory has no file
+    // of that name; a file that is no longer as Corvane wrote it is left
+    // alone, with its original kept. Saves its progress after each of these
+    // steps; can be run again after an interruption.
     RestoreOutcome restore();
 
 private:
     StoreEntry* find(const std::string& name);
+    const StoreEntry* find(const std::string& name) const;
+    StoreEntry& add(StoreEntry entry);
+    void erase(const std::string& name);
+
+    std::string gameFile(const std::string& name) const { return m_gameDir + name; }
     std::string keptPath(const std::string& name) const;
-    // Makes the store's directories, once.
     os::OsResult makeDirectories();
-    // Keeps the game directory's file `name` in the store.
-    os::OsResult keep(const std::string& name) const;
+    // How originals are kept in this game directory.
+    os::KeepAs keepAs();
+    // Keeps the game file `name` as its original in Kept/.
+    os::OsResult keep(const std::string& name);
+    // Moves or copies `path` into a free place in Aside/.
+    os::OsResult setAside(const std::string& path, bool copy);
+    os::OsResult keepUnrecorded(const std::string& name, const std::optional<os::FileStatus>& game,
+                                bool& keptOriginal);
+    os::OsResult keepBeforeRewrite(StoreEntry& entry, const std::optional<os::FileStatus>& game,
+                                   bool ownCopy);
+
+    void restoreEntries(RestoreOutcome& outcome, bool originals);
+    void restoreUnrecordedKept(RestoreOutcome& outcome);
+    void offerSetAsideBack(RestoreOutcome& outcome);
+    std::vector<std::string> unrecordedKept() const;
+    std::vector<std::string> setAsideFiles() const;
 
     std::string m_gameDir;
+    std::string m_canonicalGameDir;
     std::string m_originalsDir;
     std::string m_storeDir;
     std::string m_manifest;
     bool m_directoriesMade = false;
+    std::optional<os::KeepAs> m_keepAs;  // decided at the first keep
+    std::size_t m_setAside = 0;
     std::vector<StoreEntry> m_entries;
     std::unordered_map<std::string, std::size_t> m_positions;  // of each name in m_entries
 };
 
 // What a restore of `gameDir` did, in the language of `texts`: one line for
-// what was put back and removed (or that there was nothing to restore), and
-// one more for files left alone.
+// what was put back and removed (or that there was nothing to restore), one
+// more for files left alone, and one for files kept aside that stay there.
 std::string restoreMessage(const std::string& gameDir, const RestoreOutcome& outcome,
                            const OwnTextSet& texts);
 

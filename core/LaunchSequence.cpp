@@ -6,6 +6,8 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/GameStore.h"
@@ -53,29 +55,21 @@ std::string sourceOf(const ShardType& shard, const std::string& entry) {
     return shard.AllFiles ? path::withTrailingSeparator(shard.Dir) + entry : entry;
 }
 
-// The quick check: a destination that is a regular file of the source's size,
-// modification time and permissions is taken to hold the source's bytes
-// already, as the copy keeps all three. The same file is never taken as in
-// place, so that the copy reports it.
-bool alreadyInPlace(const std::optional<os::FileStatus>& from,
-                    const std::optional<os::FileStatus>& to) {
-    return from && to && !from->isSameFileAs(*to) && from->looksLike(*to);
-}
-
 // One file of the copy loop.
 struct PlannedCopy {
     std::string source;
-    std::string name;                      // in the game directory
-    std::optional<os::FileStatus> status;  // of the source, when it is a regular file
-    bool replaces = false;  // the game directory holds a regular file or a link of that name
+    std::string name;                           // in the game directory
+    std::optional<os::FileStatus> status;       // of the source, when it is a regular file
+    std::optional<os::FileStatus> destination;  // the game file or link of that name
     bool skip = false;
+    os::ReadOnlyDestination readOnly = os::ReadOnlyDestination::Refuse;
     os::OsResult result;
 
-    bool writes() const { return !skip && status; }
+    bool writes() const { return !skip && status && result; }
 };
 
-// The shard's files to copy into `gameDir`, each with its source's status and
-// whether it is already in place there.
+// The shard's files to copy into `gameDir`, each with its source's status
+// and its game file's, if any.
 std::vector<PlannedCopy> planCopies(const ShardType& shard, const std::string& gameDir) {
     std::vector<PlannedCopy> files(shard.Files.size());
     StringList names;
@@ -97,65 +91,70 @@ std::vector<PlannedCopy> planCopies(const ShardType& shard, const std::string& g
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].name = std::move(names[i]);
         files[i].status = sources[i];
-        files[i].replaces = destinations[i].has_value();
-        files[i].skip = alreadyInPlace(sources[i], destinations[i]);
+        files[i].destination = destinations[i];
+        if (!path::isBareFileName(files[i].name)) {
+            files[i].result = {false, {}};
+        }
     }
     return files;
+}
+
+// Marks the files that an earlier Start copied and that are still in place.
+// A name that comes twice is written each time, so that the last one wins.
+void skipFilesInPlace(std::vector<PlannedCopy>& files, const GameStore& store) {
+    if (store.entries().empty()) {
+        return;
+    }
+    std::unordered_map<std::string_view, std::size_t> uses;
+    for (const PlannedCopy& file : files) {
+        ++uses[file.name];
+    }
+    for (PlannedCopy& file : files) {
+        file.skip = file.status && uses[file.name] == 1 &&
+                    store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
+    }
 }
 
 void noteFailure(CopyOutcome& outcome, const PlannedCopy& file) {
     if (outcome.failed++ == 0) {
         outcome.firstFailed = file.source;
         outcome.firstReason = file.result.reason;
+        outcome.firstNameNotRecordable = !path::isBareFileName(file.name);
     }
 }
 
-// Whether the game directory's file system has room for the files to copy.
+// Whether the game directory's file system has room for the files to copy,
+// each rounded up to the unit in which the file system allocates.
 bool hasRoomFor(const std::vector<PlannedCopy>& files, const std::string& gameDir) {
-    std::uint64_t needed = 0;
-    for (const PlannedCopy& file : files) {
-        needed += file.writes() ? file.status->size : 0;
-    }
-    if (needed == 0) {
+    const auto free = os::freeSpace(gameDir.empty() ? std::string(".") : gameDir);
+    if (!free) {
         return true;
     }
-    const auto free = os::freeSpace(gameDir.empty() ? std::string(".") : gameDir);
-    return !free || *free >= needed;
+    const std::uint64_t unit = free->allocationUnit;
+    std::uint64_t needed = 0;
+    for (const PlannedCopy& file : files) {
+        if (file.writes()) {
+            needed += (file.status->size + unit - 1) / unit * unit;
+        }
+    }
+    return free->bytes >= needed;
 }
 
 // Keeps the originals among the game files about to be replaced and records
 // every file to be written, before any is: a file whose original cannot be
-// kept is not copied. Returns the records as they were before.
-std::vector<StoreEntry> keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
-    std::vector<StoreEntry> before = store.entries();
+// kept is not copied. Throws IoError when the record cannot be saved.
+void keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
+    store.removeCopyLeftovers();
     for (PlannedCopy& file : files) {
         if (file.writes()) {
-            file.result = store.prepare(file.name, *file.status, file.replaces);
-        }
-    }
-    store.save();
-    return before;
-}
-
-// A file recorded before whose copy failed still holds what Corvane wrote
-// then: its record goes back to that, so that a restore does not take it
-// for a file changed since.
-void recordFailedCopies(const std::vector<PlannedCopy>& files,
-                        const std::vector<StoreEntry>& before, GameStore& store) {
-    bool changed = false;
-    for (const PlannedCopy& file : files) {
-        if (file.skip || file.result) {
-            continue;
-        }
-        for (const StoreEntry& entry : before) {
-            if (entry.name == file.name) {
-                changed |= store.restoreRecord(entry);
+            const PreparedWrite prepared = store.prepare(file.name, *file.status, file.destination);
+            file.result = prepared.result;
+            if (prepared.replacesOwnCopy) {
+                file.readOnly = os::ReadOnlyDestination::Replace;
             }
         }
     }
-    if (changed) {
-        store.save();
-    }
+    store.save();
 }
 
 }  // namespace
@@ -188,6 +187,11 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
         }
     };
     std::vector<PlannedCopy> files = planCopies(shard, outcome.gameDir);
+    std::optional<GameStore> store;
+    if (!files.empty()) {
+        store.emplace(dataDir, outcome.gameDir);
+        skipFilesInPlace(files, *store);
+    }
     report(0);
     if (!hasRoomFor(files, outcome.gameDir)) {
         outcome.noRoom = true;
@@ -196,13 +200,11 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
         report(toCopy);
         return outcome;
     }
-    // Only a Start that writes a file needs the store of originals.
-    std::optional<GameStore> store;
-    std::vector<StoreEntry> recordedBefore;
-    if (std::any_of(files.begin(), files.end(), std::mem_fn(&PlannedCopy::writes))) {
-        store.emplace(dataDir, outcome.gameDir);
-        store->removeCopyLeftovers();
-        recordedBefore = keepOriginals(files, *store);
+    const bool writes = std::any_of(files.begin(), files.end(), std::mem_fn(&PlannedCopy::writes));
+    if (writes) {
+        keepOriginals(files, *store);
+        outcome.setAside = store->setAsideByStart();
+        outcome.asideDirectory = store->asideDirectory();
     }
     for (std::size_t i = 0; i < toCopy; ++i) {
         PlannedCopy& file = files[i];
@@ -210,16 +212,24 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
             ++outcome.skipped;
         } else {
             if (file.result) {
-                file.result = os::copyFile(file.source, outcome.gameDir + file.name);
+                os::CopiedFile copied;
+                file.result =
+                    os::copyFile(file.source, outcome.gameDir + file.name, file.readOnly, &copied);
+                if (writes && file.result) {
+                    store->recordCopied(file.name, file.source, copied);
+                }
             }
             if (!file.result) {
+                if (writes) {
+                    store->recordNotCopied(file.name);
+                }
                 noteFailure(outcome, file);
             }
         }
         report(i + 1);
     }
-    if (store) {
-        recordFailedCopies(files, recordedBefore, *store);
+    if (writes) {
+        store->save();
     }
     return outcome;
 }
@@ -238,10 +248,22 @@ std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& tex
     const OwnText pattern = outcome.total == 1 ? OwnText::CopyFailedOne : OwnText::CopyFailedMany;
     const std::string_view reason = outcome.noRoom           ? texts[OwnText::NoRoom]
                                     : outcome.firstNameUnfit ? texts[OwnText::NameNotStorable]
-                                                             : outcome.firstReason;
+                                    : outcome.firstNameNotRecordable
+                                        ? texts[OwnText::NameNotRecordable]
+                                        : std::string_view(outcome.firstReason);
     return formatText(texts[pattern],
                       {std::to_string(outcome.failed), std::to_string(outcome.total), where,
                        printable(outcome.firstFailed), reason});
+}
+
+std::string startReport(const CopyOutcome& outcome, const OwnTextSet& texts) {
+    std::string report = outcome.allCopied() ? std::string() : copyFailureMessage(outcome, texts);
+    if (outcome.setAside > 0) {
+        report += report.empty() ? "" : "\n";
+        report += formatText(texts[OwnText::StartSetAside],
+                             {std::to_string(outcome.setAside), outcome.asideDirectory});
+    }
+    return report;
 }
 
 }  // namespace corvane

@@ -16,14 +16,17 @@ using CopyProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // What the copy loop did.
 struct CopyOutcome {
-    std::string gameDir;          // where the files went
-    std::size_t total = 0;        // files to copy
-    std::size_t failed = 0;       // files that could not be copied
-    std::string firstFailed;      // the source of the first of them
-    std::string firstReason;      // and the system's reason
-    bool firstNameUnfit = false;  // the first was left out for a name the list cannot hold
-    std::size_t skipped = 0;      // files already in place, not copied again
-    bool noRoom = false;          // nothing was copied: the game directory's disk is too full
+    std::string gameDir;                  // where the files went
+    std::size_t total = 0;                // files to copy
+    std::size_t failed = 0;               // files that could not be copied
+    std::string firstFailed;              // the source of the first of them
+    std::string firstReason;              // and the system's reason
+    bool firstNameUnfit = false;          // the first was left out for a name the list cannot hold
+    bool firstNameNotRecordable = false;  // or for a name the store's record cannot hold
+    std::size_t skipped = 0;              // files already in place, not copied again
+    bool noRoom = false;           // nothing was copied: the game directory's disk is too full
+    std::size_t setAside = 0;      // game files that no record explained, kept aside first
+    std::string asideDirectory{};  // where those are
 
     bool allCopied() const { return failed == 0; }
 };
@@ -47,14 +50,16 @@ private:
 // with the bare names listed there afresh (IoError when the directory cannot
 // be made current or read: nothing is copied then); copies each file into the
 // game directory, replacing files of the same names, except those already in
-// place by rsync's quick check (same size, modification time and permission
-// bits as the source, as a copy leaves them). Before the first replacement of
-// an original game file it is kept in the game directory's store in the data
-// directory (BaseDir, or the current directory when that is not set; see
-// GameStore). When the game directory's file system has no room for the
-// files to copy, none is copied and all of them count as failed. A file
-// that cannot be
-// copied is counted and the loop goes on. A listed name that the shard list
+// place: files that an earlier Start copied from the same source file, where
+// neither has changed since (see GameStore::holdsCopyOf). Before the first
+// replacement of an original game file it is kept in the game directory's
+// store in the data directory (BaseDir, or the current directory when that
+// is not set; see GameStore); the store's manifest is saved before any file
+// is written (IoError when it cannot be: nothing is copied then). When the
+// game directory's file system has no room for the files to copy, none is
+// copied and all of them count as failed. A file that cannot be copied is
+// counted and the loop goes on; so is a file whose name the store cannot
+// record (see path::isBareFileName). A listed name that the shard list
 // file could not load back as it is (see fitsFileEntry) is left out of Files
 // and counted as failed, so that a later save cannot inject lines. `progress`
 // counts the files to copy only.
@@ -72,5 +77,9 @@ void launchClient(const std::string& command);
 // into which directory, and the first of them with the system's reason, in
 // the language of `texts`. Control characters of the file's name show as '?'.
 std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts);
+
+// What a Start has to tell: the failure message when files could not be
+// copied, and a line for game files kept aside; empty when there is nothing.
+std::string startReport(const CopyOutcome& outcome, const OwnTextSet& texts);
 
 }  // namespace corvane

@@ -19,8 +19,13 @@ const OwnTextSet EnglishOwnTexts = {{
     "Nothing to restore in %1",                                           // NothingToRestore
     "Restored %3: original files put back: %1, added files removed: %2",  // RestoreDone
     "Files changed since Corvane wrote them, left alone: %1. First: %2",  // RestoreLeftAlone
-    "Ok",                                                                 // ConfirmOk
-    "Cancel",                                                             // ConfirmCancel
+    "Files kept aside that were not put back, as the game directory has files of their "
+    "names: %1, in %2",  // RestoreSetAside
+    "Corvane's record of the game's original files was missing or incomplete: game files "
+    "it could not account for were kept aside before being replaced: %1, in %2",  // StartSetAside
+    "the record of the game's original files cannot hold its name",  // NameNotRecordable
+    "Ok",                                                            // ConfirmOk
+    "Cancel",                                                        // ConfirmCancel
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -40,8 +45,13 @@ const OwnTextSet ItalianOwnTexts = {{
     "Niente da ripristinare in %1",    // NothingToRestore
     "Directory %3 ripristinata: file originali rimessi: %1, file aggiunti rimossi: %2",  // RestoreDone
     "File modificati dopo la copia di Corvane, lasciati com'erano: %1. Primo: %2",  // RestoreLeftAlone
-    "Ok",                                                                           // ConfirmOk
-    "Annulla",                                                                      // ConfirmCancel
+    "File conservati a parte e non rimessi, perché nella directory del gioco ci sono file "
+    "con lo stesso nome: %1, in %2",  // RestoreSetAside
+    "Il registro dei file originali del gioco mancava o era incompleto: i file del gioco "
+    "non riconosciuti sono stati conservati a parte prima di essere sostituiti: %1, in %2",  // StartSetAside
+    "il registro dei file originali del gioco non ammette il suo nome",  // NameNotRecordable
+    "Ok",                                                                // ConfirmOk
+    "Annulla",                                                           // ConfirmCancel
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

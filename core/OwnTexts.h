@@ -26,6 +26,9 @@ enum class OwnText : std::size_t {
     NothingToRestore,      // %1 the game directory
     RestoreDone,           // %1 originals put back; %2 files removed; %3 where
     RestoreLeftAlone,      // %1 how many; %2 the first with the reason
+    RestoreSetAside,       // %1 files kept aside that stay there; %2 where
+    StartSetAside,         // %1 game files no record explained, kept aside; %2 where
+    NameNotRecordable,     // why a file was not copied: the store's record cannot hold its name
     ConfirmOk,             // the buttons of a confirmation, as the designed dialogs name theirs
     ConfirmCancel,
     Count

@@ -2,22 +2,38 @@
 
 #include <string>
 
+#include "platform/FileStatus.h"
 #include "platform/OsResult.h"
 
 // The replacing file copy that Start and the data directory's preparation use.
 namespace corvane::os {
+
+// Whether a destination without write bits (the read-only attribute on
+// Windows) may be replaced: only a file that the caller knows it wrote itself.
+enum class ReadOnlyDestination { Refuse, Replace };
+
+// What a copy read and left: the source as it was opened, the destination as
+// written.
+struct CopiedFile {
+    FileStatus source;
+    FileStatus written;
+};
 
 // Copies `source` to `destination`, replacing an existing destination file
 // whole or not at all: its bytes, permission bits and modification time go to
 // a new file beside it (through the kernel's own copy), which takes its place
 // only once complete. A link at `destination` is replaced by the file itself;
 // nothing it leads to is written. Where the directory takes no new files but
-// the destination is writable, the destination is copied over in place.
+// the destination is writable, the destination is copied over in place,
+// unless it has other names (hard links), which would change with it.
 // Fails, leaving the destination as it was, when the source cannot be read,
 // is not a regular file or gives fewer bytes than its size, when the
-// destination has no write bits or (for a new file) its directory has none,
-// even for root, when it is a directory or another special file, and when
-// both name the same file.
-OsResult copyFile(const std::string& source, const std::string& destination);
+// destination has no write bits (unless `readOnly` allows it) or (for a new
+// file) its directory has none, even for root, when it is a directory or
+// another special file, and when both name the same file. On success fills
+// `copied` when given.
+OsResult copyFile(const std::string& source, const std::string& destination,
+                  ReadOnlyDestination readOnly = ReadOnlyDestination::Refuse,
+                  CopiedFile* copied = nullptr);
 
 }  // namespace corvane::os

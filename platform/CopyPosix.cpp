@@ -69,7 +69,8 @@ OsResult copyContents(int in, const struct stat& source, int out) {
 
 // Whether the existing game-directory entry `existing` may be replaced by a
 // copy of `source`. A link is replaced by the file itself, wherever it leads.
-OsResult checkReplaceable(const struct stat& existing, const struct stat& source) {
+OsResult checkReplaceable(const struct stat& existing, const struct stat& source,
+                          ReadOnlyDestination readOnly) {
     if (S_ISLNK(existing.st_mode)) {
         return {};
     }
@@ -82,16 +83,18 @@ OsResult checkReplaceable(const struct stat& existing, const struct stat& source
     if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino) {
         return failure("Source and destination are the same file");
     }
-    if (!posix::hasWriteBits(existing.st_mode)) {
+    if (readOnly == ReadOnlyDestination::Refuse && !posix::hasWriteBits(existing.st_mode)) {
         return failure(EACCES);
     }
     return {};
 }
 
 // Copies over the destination itself, for a game directory that takes no new
-// files: the destination must still be the regular file `existing` was.
+// files: the destination must still be the regular file `existing` was, and
+// have no other name that the write would change too (a kept original).
+// Fills `written` with what it left.
 OsResult copyInPlace(int in, const struct stat& source, const std::string& destination,
-                     const struct stat& existing) {
+                     const struct stat& existing, struct stat& written) {
     Descriptor out(::open(destination.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (out.get() < 0 || ::fstat(out.get(), &opened) != 0) {
@@ -100,10 +103,16 @@ OsResult copyInPlace(int in, const struct stat& source, const std::string& desti
     if (opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
         return failure("The destination changed while it was copied");
     }
+    if (opened.st_nlink > 1) {
+        return failure("The destination has other names (hard links) that the copy would change");
+    }
     if (::ftruncate(out.get(), 0) != 0) {
         return failure(errno);
     }
     OsResult result = copyContents(in, source, out.get());
+    if (result && ::fstat(out.get(), &written) != 0) {
+        result = failure(errno);
+    }
     if (!out.close() && result) {
         result = failure(errno);
     }
@@ -112,7 +121,8 @@ OsResult copyInPlace(int in, const struct stat& source, const std::string& desti
 
 }  // namespace
 
-OsResult copyFile(const std::string& source, const std::string& destination) {
+OsResult copyFile(const std::string& source, const std::string& destination,
+                  ReadOnlyDestination readOnly, CopiedFile* copied) {
     // Non-blocking, so that a FIFO given as the source cannot hang the copy.
     const Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) {
@@ -135,30 +145,41 @@ OsResult copyFile(const std::string& source, const std::string& destination) {
         return failure(errno);
     }
     if (exists) {
-        if (OsResult refused = checkReplaceable(existing, info); !refused) {
+        if (OsResult refused = checkReplaceable(existing, info, readOnly); !refused) {
             return refused;
         }
     }
+    struct stat written {};
     // The copy goes to a new file beside the destination, which replaces it
     // only once complete: a failure leaves the previous file as it was.
     std::string newPath;
     Descriptor out(posix::createBeside(destination, S_IRUSR | S_IWUSR, newPath));
+    OsResult result;
     if (out.get() < 0) {
         const int error = errno;
-        if (exists && S_ISREG(existing.st_mode) && posix::isPermissionError(error)) {
-            return copyInPlace(in.get(), info, destination, existing);
+        if (!exists || !S_ISREG(existing.st_mode) || !posix::isPermissionError(error)) {
+            return failure(error);
         }
-        return failure(error);
+        result = copyInPlace(in.get(), info, destination, existing, written);
+    } else {
+        result = copyContents(in.get(), info, out.get());
+        // The status before the rename: the rename keeps the file, its size
+        // and times.
+        if (result && ::fstat(out.get(), &written) != 0) {
+            result = failure(errno);
+        }
+        if (!out.close() && result) {
+            result = failure(errno);
+        }
+        if (result && ::rename(newPath.c_str(), destination.c_str()) != 0) {
+            result = failure(errno);
+        }
+        if (!result) {
+            ::unlink(newPath.c_str());
+        }
     }
-    OsResult result = copyContents(in.get(), info, out.get());
-    if (!out.close() && result) {
-        result = failure(errno);
-    }
-    if (result && ::rename(newPath.c_str(), destination.c_str()) != 0) {
-        result = failure(errno);
-    }
-    if (!result) {
-        ::unlink(newPath.c_str());
+    if (result && copied != nullptr) {
+        *copied = {posix::statusOf(info), posix::statusOf(written)};
     }
     return result;
 }

@@ -7,12 +7,35 @@
 
 namespace corvane::os {
 
-OsResult copyFile(const std::string& source, const std::string& destination) {
-    // A read-only destination is never replaced; checked here too, since
-    // under Wine an administrator could replace it.
-    if (win32::isReadOnly(destination)) {
-        return {false, errorText(ERROR_ACCESS_DENIED)};
+namespace {
+
+// How many names (hard links) the file at `path` has; 1 when that cannot be read.
+DWORD nameCount(const std::string& path) {
+    const HANDLE file =
+        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 1;
     }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool read = ::GetFileInformationByHandle(file, &info);
+    ::CloseHandle(file);
+    return read ? info.nNumberOfLinks : 1;
+}
+
+// Copies over the destination itself, for a directory that takes no new
+// files, unless the destination has other names that would change with it.
+OsResult copyInPlace(const std::string& source, const std::string& destination) {
+    if (nameCount(destination) > 1) {
+        return {false, "The destination has other names (hard links) that the copy would change"};
+    }
+    if (!::CopyFileA(source.c_str(), destination.c_str(), FALSE)) {
+        return {false, lastErrorText()};
+    }
+    return {};
+}
+
+OsResult copyBeside(const std::string& source, const std::string& destination) {
     // The copy goes to a new file beside the destination, which replaces it
     // only once complete: a failure leaves the previous file as it was.
     char newPath[MAX_PATH];
@@ -23,11 +46,7 @@ OsResult copyFile(const std::string& source, const std::string& destination) {
         if (!exists || error != ERROR_ACCESS_DENIED) {
             return {false, errorText(error)};
         }
-        // A directory that takes no new files: copy over the file itself.
-        if (!::CopyFileA(source.c_str(), destination.c_str(), FALSE)) {
-            return {false, lastErrorText()};
-        }
-        return {};
+        return copyInPlace(source, destination);
     }
     if (!::CopyFileA(source.c_str(), newPath, FALSE) ||
         !::MoveFileExA(newPath, destination.c_str(), MOVEFILE_REPLACE_EXISTING)) {
@@ -36,6 +55,38 @@ OsResult copyFile(const std::string& source, const std::string& destination) {
         return {false, reason};
     }
     return {};
+}
+
+}  // namespace
+
+OsResult copyFile(const std::string& source, const std::string& destination,
+                  ReadOnlyDestination readOnly, CopiedFile* copied) {
+    const std::optional<FileStatus> read = fileStatus(source, Links::Follow);
+    // A read-only destination is replaced only when the caller allows it;
+    // checked here, since under Wine an administrator could replace it. An
+    // allowed one loses the attribute for the copy and gets it back if the
+    // copy fails.
+    const bool wasReadOnly = win32::isReadOnly(destination);
+    if (wasReadOnly) {
+        if (readOnly == ReadOnlyDestination::Refuse) {
+            return {false, errorText(ERROR_ACCESS_DENIED)};
+        }
+        ::SetFileAttributesA(destination.c_str(),
+                             ::GetFileAttributesA(destination.c_str()) & ~FILE_ATTRIBUTE_READONLY);
+    }
+    OsResult result = copyBeside(source, destination);
+    if (!result && wasReadOnly) {
+        ::SetFileAttributesA(destination.c_str(),
+                             ::GetFileAttributesA(destination.c_str()) | FILE_ATTRIBUTE_READONLY);
+    }
+    if (result && copied != nullptr) {
+        const std::optional<FileStatus> written = fileStatus(destination, Links::DoNotFollow);
+        if (!read || !written) {
+            return {false, lastErrorText()};
+        }
+        *copied = {*read, *written};
+    }
+    return result;
 }
 
 }  // namespace corvane::os

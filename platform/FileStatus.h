@@ -14,6 +14,9 @@ struct FileStatus {
     std::uint64_t size = 0;
     // Nanoseconds since 1970 on POSIX; 100-nanosecond ticks since 1601 on Windows.
     std::int64_t modified = 0;
+    // When its status last changed (the inode's change time), in the same
+    // unit; 0 where the system keeps none.
+    std::int64_t changed = 0;
     // The permission bits on POSIX; the read-only attribute on Windows.
     unsigned permissions = 0;
     // Which file it is: device and inode, or volume serial and file index.

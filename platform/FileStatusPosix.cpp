@@ -16,14 +16,7 @@ std::optional<FileStatus> statusAt(int directoryFd, const char* name, Links link
         !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
         return std::nullopt;
     }
-    FileStatus status;
-    status.size = static_cast<std::uint64_t>(info.st_size);
-    status.modified = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    status.permissions = info.st_mode & 07777;
-    status.volume = info.st_dev;
-    status.index = info.st_ino;
-    status.isLink = S_ISLNK(info.st_mode);
-    return status;
+    return posix::statusOf(info);
 }
 
 }  // namespace

@@ -24,7 +24,10 @@ std::optional<FileStatus> fileStatus(const std::string& path, Links links) {
         return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO times{};
     const bool read = ::GetFileInformationByHandle(file, &info);
+    const bool timesRead =
+        ::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times);
     ::CloseHandle(file);
     const DWORD special =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
@@ -35,6 +38,7 @@ std::optional<FileStatus> fileStatus(const std::string& path, Links links) {
     status.size = combine(info.nFileSizeHigh, info.nFileSizeLow);
     status.modified = static_cast<std::int64_t>(
         combine(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    status.changed = timesRead ? times.ChangeTime.QuadPart : 0;
     status.permissions = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
     status.volume = info.dwVolumeSerialNumber;
     status.index = combine(info.nFileIndexHigh, info.nFileIndexLow);

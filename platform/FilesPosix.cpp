@@ -38,6 +38,18 @@ bool Descriptor::close() {
     return ::close(std::exchange(m_fd, -1)) == 0;
 }
 
+FileStatus statusOf(const struct stat& info) {
+    FileStatus status;
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.modified = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    status.changed = std::int64_t(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+    status.permissions = info.st_mode & 07777;
+    status.volume = info.st_dev;
+    status.index = info.st_ino;
+    status.isLink = S_ISLNK(info.st_mode);
+    return status;
+}
+
 std::optional<std::string> readLink(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/FileStatus.h"
 #include "platform/OsResult.h"
 
 // File helpers that the POSIX services share: replacing a file by a new one
@@ -45,6 +46,9 @@ private:
 inline bool hasWriteBits(mode_t mode) {
     return (mode & 0222) != 0;
 }
+
+// The status that `info` tells of a regular file or a link.
+FileStatus statusOf(const struct stat& info);
 
 // What the symbolic link `path` holds; nothing when it is no link or cannot
 // be read.

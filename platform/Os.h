@@ -28,6 +28,11 @@ public:
     // are: null when it is missing, read-only (for everybody, root included)
     // or cannot be opened so for any other reason.
     static std::unique_ptr<ReadFile> openForUpdate(const std::string& path);
+    // Takes over `handle`, already open for reading (a descriptor on POSIX
+    // systems, a HANDLE on Windows), for a reader fed by something other than
+    // a named file; reads go on from where it stands, and `name` stands for it
+    // in errors.
+    static std::unique_ptr<ReadFile> adopt(std::intptr_t handle, std::string name);
     ~ReadFile();
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;
@@ -47,15 +52,19 @@ private:
 // written, flushed and closed. Dropping an uncommitted writer discards the
 // new file. A link is kept: the file it leads to is replaced, beside itself.
 // Where no new file can be made beside it but the file itself is writable, it
-// is truncated and rewritten in place instead.
+// is truncated and rewritten in place instead, unless the caller forbids it.
 class ReplacingWriter {
 public:
+    enum class InPlace { Allowed, Never };
+
     // A tested open: null when the target is read-only, is no regular file
-    // (a directory, a FIFO, a device) or the new file cannot be created;
-    // `reason` then says why.
-    static std::unique_ptr<ReplacingWriter> tryOpen(const std::string& path, std::string& reason);
+    // (a directory, a FIFO, a device) or the new file cannot be created (and
+    // the target may not be rewritten in place); `reason` then says why.
+    static std::unique_ptr<ReplacingWriter> tryOpen(const std::string& path, std::string& reason,
+                                                    InPlace rewrite = InPlace::Allowed);
     // The same, throwing IoError instead of returning null.
-    static std::unique_ptr<ReplacingWriter> open(const std::string& path);
+    static std::unique_ptr<ReplacingWriter> open(const std::string& path,
+                                                 InPlace rewrite = InPlace::Allowed);
     ~ReplacingWriter();
     ReplacingWriter(const ReplacingWriter&) = delete;
     ReplacingWriter& operator=(const ReplacingWriter&) = delete;

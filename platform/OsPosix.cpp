@@ -44,11 +44,13 @@ bool isReadOnly(const struct stat& info) {
 // Opens `path` as a data file is read: without blocking, so that a FIFO
 // cannot hang the open, and only when it is a regular file once links are
 // followed (a FIFO, a device or a directory counts as a file that cannot be
-// opened). Returns the descriptor, in blocking mode again, or -1.
+// opened). Returns the descriptor, in blocking mode again, or -1. Of the
+// flags that F_SETFL sets, the open asked for O_NONBLOCK only, so clearing
+// them all needs no F_GETFL first.
 int openRegular(const std::string& path, int access, struct stat& info) {
     posix::Descriptor file(::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::fcntl(file.get(), F_SETFL, 0) != 0) {
         return -1;
     }
     return file.release();
@@ -129,7 +131,7 @@ void ReadFile::close() {
 }
 
 std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& path,
-                                                          std::string& reason) {
+                                                          std::string& reason, InPlace rewrite) {
     // A link stays in place: the file it leads to is the one replaced.
     const std::string target = posix::followLinks(path);
     struct stat existing {};
@@ -150,7 +152,7 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
     }
     const int error = errno;
     reason = errorText(error);
-    if (!exists || !posix::isPermissionError(error)) {
+    if (!exists || !posix::isPermissionError(error) || rewrite == InPlace::Never) {
         return nullptr;
     }
     // No new file can be made beside it, but the file itself is writable:

@@ -115,7 +115,7 @@ void ReadFile::close() {
 }
 
 std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& path,
-                                                          std::string& reason) {
+                                                          std::string& reason, InPlace rewrite) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -131,7 +131,7 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
     if (::GetTempFileNameA(directory.c_str(), win32::ReplacementPrefix, 0, newPath) == 0) {
         const DWORD error = ::GetLastError();
         reason = errorText(error);
-        if (!exists || error != ERROR_ACCESS_DENIED) {
+        if (!exists || error != ERROR_ACCESS_DENIED || rewrite == InPlace::Never) {
             return nullptr;
         }
         // No new file can be made beside it, but the file itself is writable:

@@ -1,5 +1,6 @@
 #include "platform/PathRules.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace corvane::path {
@@ -32,6 +33,17 @@ std::string_view fileNamePart(std::string_view path, Style style) {
     const std::string_view delimiters = style == Style::Windows ? "\\:" : "/";
     const std::size_t last = path.find_last_of(delimiters);
     return last == std::string_view::npos ? path : path.substr(last + 1);
+}
+
+bool isBareFileName(std::string_view name, Style style) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(), [style](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f ||
+               (style == Style::Windows && c == ':');
+    });
 }
 
 std::string directoryOf(std::string_view path, Style style) {

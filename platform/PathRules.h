@@ -28,6 +28,12 @@ std::string withTrailingSeparator(std::string path, Style style = NativeStyle);
 // after the last colon), or the whole text when there is none.
 std::string_view fileNamePart(std::string_view path, Style style = NativeStyle);
 
+// Whether `name` names a file directly inside a directory, in both systems'
+// rules: not empty, not "." or "..", no separator of either system, no
+// control character; in the Windows style also no colon (a drive or a
+// stream).
+bool isBareFileName(std::string_view name, Style style = NativeStyle);
+
 // The directory part, where a new file beside `path` goes: everything before
 // the last separator (on Windows "\", "/" or a drive's colon). A root keeps its
 // separator ("/x" gives "/", "C:\x" gives "C:\", "\x" gives "\"), a

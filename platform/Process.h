@@ -5,7 +5,7 @@
 #include "platform/OsResult.h"
 
 // The running process: the set-up that the program makes once, before
-// anything else, the file it runs from, and handing it over to another
+// anything else, what it knows of itself, and handing it over to another
 // program.
 namespace corvane::os {
 
@@ -14,9 +14,10 @@ namespace corvane::os {
 // is ignored; programs that the launcher starts get its default back).
 void setUpProcess();
 
-// The file that the running program was started from; empty when the system
-// cannot tell.
-std::string programFile();
+// The program the user runs: its full path, empty when the system cannot
+// tell. On POSIX the command-line program hands its own path to the window
+// program in CORVANE_PROGRAM_PATH, so that both name the same program.
+std::string executablePath();
 
 // Runs `program` with this process's arguments (argv[1] on) in this
 // process's place. POSIX: the process becomes the program (execv), so that

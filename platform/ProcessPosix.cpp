@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -16,7 +17,10 @@ void setUpProcess() {
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-std::string programFile() {
+std::string executablePath() {
+    if (const char* front = std::getenv("CORVANE_PROGRAM_PATH"); front != nullptr && *front) {
+        return front;
+    }
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : self.string();

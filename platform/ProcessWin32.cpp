@@ -35,7 +35,7 @@ bool leadsNowhere(DWORD stream) {
 // Windows has no signal for a file-size limit: writes simply fail.
 void setUpProcess() {}
 
-std::string programFile() {
+std::string executablePath() {
     std::string file(MAX_PATH, '\0');
     for (;;) {
         const DWORD length = ::GetModuleFileNameA(nullptr, file.data(), DWORD(file.size()));

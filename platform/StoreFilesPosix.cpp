@@ -1,11 +1,17 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "platform/FilesPosix.h"
+#include "platform/PathRules.h"
 #include "platform/StoreFiles.h"
 
 namespace corvane::os {
@@ -38,24 +44,27 @@ OsResult copyLink(const std::string& from, const std::string& to) {
     return {};
 }
 
-// A copy of `from` at `to`, replacing it: of the link itself where `from` is one.
+// A copy of `from` at `to`, replacing it whatever its mode: of the link
+// itself where `from` is one.
 OsResult copyEntry(const std::string& from, const std::string& to) {
     struct stat info {};
     if (::lstat(from.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         return copyLink(from, to);
     }
-    return copyFile(from, to);
+    return copyFile(from, to, ReadOnlyDestination::Replace);
 }
 
 }  // namespace
 
-OsResult linkOrCopy(const std::string& existing, const std::string& path) {
-    // A link to a symbolic link, not to what it leads to.
-    if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, path.c_str(), 0) == 0) {
-        return {};
-    }
-    if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) {
-        return failure(errno);
+OsResult linkOrCopy(const std::string& existing, const std::string& path, KeepAs keepAs) {
+    if (keepAs == KeepAs::LinkWherePossible) {
+        // A link to a symbolic link, not to what it leads to.
+        if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, path.c_str(), 0) == 0) {
+            return {};
+        }
+        if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) {
+            return failure(errno);
+        }
     }
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0) {
@@ -91,12 +100,53 @@ OsResult makeDirectory(const std::string& path) {
     return {};
 }
 
-std::optional<std::uint64_t> freeSpace(const std::string& directory) {
+bool removeEmptyDirectory(const std::string& path) {
+    return ::rmdir(path.c_str()) == 0;
+}
+
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* const handle = ::opendir(directory.c_str());
+    if (handle == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(handle)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(handle);
+    return names;
+}
+
+bool takesNewFiles(const std::string& directory) {
+    struct stat info {};
+    const std::string path = directory.empty() ? "." : directory;
+    return ::stat(path.c_str(), &info) == 0 && posix::hasWriteBits(info.st_mode) &&
+           ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string canonicalDirectory(const std::string& path) {
+    if (path.empty()) {
+        return path;  // the current directory, whichever it is at the time
+    }
+    char* const resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path::withTrailingSeparator(path);
+    }
+    std::string canonical = path::withTrailingSeparator(resolved);
+    ::free(resolved);
+    return canonical;
+}
+
+std::optional<FreeSpace> freeSpace(const std::string& directory) {
     struct statvfs info {};
     if (::statvfs(directory.c_str(), &info) != 0) {
         return std::nullopt;
     }
-    return std::uint64_t(info.f_bavail) * info.f_frsize;
+    return FreeSpace{std::uint64_t(info.f_bavail) * info.f_frsize,
+                     std::max<std::uint64_t>(info.f_frsize, 1)};
 }
 
 }  // namespace corvane::os

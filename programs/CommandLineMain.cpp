@@ -8,20 +8,19 @@
 #include <iostream>
 
 #include "cli/CommandLine.h"
-#include "cli/DataDirectory.h"
+#include "cli/InstalledFiles.h"
 #include "platform/Process.h"
 
 int main(int argc, char** argv) {
     corvane::os::setUpProcess();  // stays in force in the window program
     const corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
     if (commandLine.mode != corvane::cli::Mode::Window) {
-        return corvane::cli::runCommandMode(commandLine, argc, argv);
+        return corvane::cli::runCommandMode(commandLine);
     }
 #ifndef _WIN32
     // The window program lives apart (lib/corvane/); its shortcuts and help
-    // texts belong to this program. On Windows both share one folder, and
-    // shortcuts run the window program, which opens no console.
-    ::setenv("CORVANE_PROGRAM_PATH", corvane::cli::executablePath().c_str(), 1);
+    // texts belong to this program. On Windows both share one folder.
+    ::setenv("CORVANE_PROGRAM_PATH", corvane::os::executablePath().c_str(), 1);
 #endif
     const std::string window = corvane::cli::windowProgramPath();
     if (const auto started = corvane::os::handOver(window, argv); !started) {

@@ -5,6 +5,9 @@
 // program. Run on its own it also serves the modes of the command line
 // (corvane.exe on Windows, which then writes to the console it was started
 // from).
+#include <string>
+#include <vector>
+
 #include "cli/CommandLine.h"
 #include "core/StateHolder.h"
 #include "platform/Process.h"
@@ -14,12 +17,21 @@
 
 int main(int argc, char** argv) {
     corvane::os::setUpProcess();
-    const corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
+    corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
     if (commandLine.mode != corvane::cli::Mode::Window) {
         corvane::os::useParentConsole();
-        return corvane::cli::runCommandMode(commandLine, argc, argv);
+        return corvane::cli::runCommandMode(commandLine);
     }
-    corvane::CorvaneApplication application(argc, argv);
+    // The application object sees the toolkit's own options only, so that it
+    // never takes a value of the program's options (a data directory named
+    // "-reverse") for one of them.
+    std::vector<char*> toolkitArgv{argv[0]};
+    for (std::string& argument : commandLine.toolkitArguments) {
+        toolkitArgv.push_back(argument.data());
+    }
+    int toolkitArgc = int(toolkitArgv.size());
+    toolkitArgv.push_back(nullptr);
+    corvane::CorvaneApplication application(toolkitArgc, toolkitArgv.data());
     if (const auto problem = corvane::cli::prepareDataDirectory(commandLine)) {
         corvane::showErrorMessage(QString::fromLocal8Bit(*problem));
         return 2;

@@ -54,19 +54,32 @@ ensure_packages() {
 # and ./screenshots share the native tree, and so its settings.
 CORVANE_GATE=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 
-# Configures build directory $1 with the remaining arguments (again only when
-# they changed, then from a fresh cache, as a changed toolchain file needs)
-# and builds it incrementally.
+# Configures build directory $1 with the arguments that follow, up to "--"
+# (again only when they changed, then from a fresh cache, as a changed
+# toolchain file needs), and builds incrementally the targets after "--", or
+# everything when none are named.
 build_tree() {
     local dir=$1
     shift
-    local arguments="$*"
+    local configure=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        configure+=("$1")
+        shift
+    done
+    if [ $# -gt 0 ]; then
+        shift
+    fi
+    local arguments="${configure[*]}"
     if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.configured-with" 2>/dev/null)" != "$arguments" ]; then
         rm -f "$dir/CMakeCache.txt"
-        cmake -S "$corvane_root" -B "$dir" -G Ninja "$@"
+        cmake -S "$corvane_root" -B "$dir" -G Ninja "${configure[@]}"
         echo "$arguments" >"$dir/.configured-with"
     fi
-    cmake --build "$dir"
+    if [ $# -gt 0 ]; then
+        cmake --build "$dir" --target "$@"
+    else
+        cmake --build "$dir"
+    fi
 }
 
 # Sets CORVANE_WINDOWS_BUILD to the configure arguments of a Windows build

@@ -1,6 +1,5 @@
 #include "storage/HelpFile.h"
 
-#include "platform/Os.h"
 #include "storage/LineReader.h"
 
 namespace corvane {
@@ -10,12 +9,16 @@ bool readHelpFile(const std::string& path, const std::function<void(std::string)
     if (!file) {
         return false;
     }
-    LineReader in(*file);
+    readHelpFile(*file, addLine);
+    file->close();
+    return true;
+}
+
+void readHelpFile(os::ReadFile& file, const std::function<void(std::string)>& addLine) {
+    LineReader in(file);
     while (!in.atEnd()) {
         addLine(in.readLine());
     }
-    file->close();
-    return true;
 }
 
 }  // namespace corvane

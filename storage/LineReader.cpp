@@ -18,7 +18,7 @@ bool LineReader::fill() {
         return false;
     }
     m_pos = 0;
-    m_len = m_file.read(m_buffer.data(), m_buffer.size());
+    m_len = m_file.read(m_buffer.get(), BufferSize);
     m_ended = m_len == 0;
     return !m_ended;
 }
@@ -38,11 +38,12 @@ bool LineReader::atEnd() {
 std::string LineReader::readLine() {
     std::string line;
     while (!atEnd()) {
-        const auto begin = m_buffer.begin() + static_cast<std::ptrdiff_t>(m_pos);
-        const auto end = m_buffer.begin() + static_cast<std::ptrdiff_t>(m_len);
-        const auto stop = std::find_if(begin, end, [](char c) { return c == CR || c == CtrlZ; });
+        const char* const begin = m_buffer.get() + m_pos;
+        const char* const end = m_buffer.get() + m_len;
+        const char* const stop =
+            std::find_if(begin, end, [](char c) { return c == CR || c == CtrlZ; });
         line.append(begin, stop);
-        m_pos = static_cast<std::size_t>(stop - m_buffer.begin());
+        m_pos = static_cast<std::size_t>(stop - m_buffer.get());
         if (stop == end || *stop == CtrlZ) {
             continue;  // refill, or let atEnd() see the Ctrl-Z
         }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/IoError.h"
 #include "platform/Os.h"
@@ -15,7 +15,8 @@ namespace corvane {
 // have no length limit. Reading at the end yields empty lines.
 class LineReader {
 public:
-    explicit LineReader(os::ReadFile& file) : m_file(file), m_buffer(std::size_t{64} * 1024) {}
+    explicit LineReader(os::ReadFile& file)
+        : m_file(file), m_buffer(std::make_unique_for_overwrite<char[]>(BufferSize)) {}
 
     // True when no byte is left before the physical end or a Ctrl-Z.
     bool atEnd();
@@ -25,8 +26,11 @@ private:
     // Makes at least one byte available unless at the end.
     bool fill();
 
+    static constexpr std::size_t BufferSize = std::size_t{64} * 1024;
+
     os::ReadFile& m_file;
-    std::vector<char> m_buffer;
+    // Filled by reads before any byte is looked at, so never cleared.
+    std::unique_ptr<char[]> m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_len = 0;
     bool m_ended = false;

@@ -14,13 +14,13 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "cli/DesktopEntry.h"
 #include "core/Credits.h"
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
 #include "core/StateHolder.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "platform/Shortcut.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
 #include "storage/StaleSaves.h"
@@ -400,11 +400,12 @@ void TForm01::BBStartClick() {
         TimerStart->setEnabled(true);
     }
     // A file that could not be copied leaves the wrong shard's file in the
-    // game directory: say so. The launch is armed and the directory restored
-    // already, so a box left open neither delays nor changes the launch, which
-    // ends the box when it closes the program.
-    if (!copied.allCopied()) {
-        showMessage(QString::fromLocal8Bit(copyFailureMessage(copied, Form00->ownTexts())));
+    // game directory, and game files kept aside want the player's eye: say
+    // so. The launch is armed and the directory restored already, so a box
+    // left open neither delays nor changes the launch, which ends the box
+    // when it closes the program.
+    if (const std::string report = startReport(copied, Form00->ownTexts()); !report.empty()) {
+        showMessage(QString::fromLocal8Bit(report));
     }
 }
 
@@ -418,7 +419,7 @@ void TForm01::CreateShortcut1Click() {
     std::string message;
     try {
         message = formatText(texts[OwnText::ShortcutWritten],
-                             {cli::writeShortcutFor(name, Form00->BaseDir)});
+                             {os::writeShardShortcut(name, Form00->BaseDir)});
     } catch (const std::exception& error) {
         message = formatText(texts[OwnText::ShortcutFailed], {name, error.what()});
     }
@@ -429,7 +430,7 @@ void TForm01::RestoreGameFiles1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
     const std::string gameDir = Form00->Config.UODir.str();
     GameStore store(Form00->BaseDir, gameDir);
-    if (store.entries().empty()) {
+    if (store.nothingToRestore()) {
         showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, {}, texts)));
         return;
     }

@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/NameOrder.h"
 #include "core/StateHolder.h"
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "storage/ListLine.h"
-#include "ui/Collation.h"
 #include "ui/DesignHelpers.h"
 #include "ui/DirectoryPicker.h"
 #include "ui/Handlers.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -177,6 +178,54 @@ TEST_F(CommandLine, TheWindowToolkitsOwnOptionsAreNoBadOptions) {
     }
 }
 
+TEST_F(CommandLine, BytesThatAreNotUtf8PassThroughTheOptionsUnchanged) {
+    // Shard lists written on Windows hold names in the ANSI code page.
+    const std::string latin = "Lat\xE9n";
+    const std::string dataDir = "dd\xFF";
+    writeDataFiles(dir.file(dataDir), {allFiles("Citt\xE0"), allFiles(latin), allFiles("Alpha")});
+
+    const ProgramResult listed = corvane({"--data-dir", dataDir, "--list"});
+    EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Alpha\nCitt\xE0\n" + latin + "\n");
+    EXPECT_TRUE(dir.exists(dataDir + "/enhelp.txt"));  // the help texts went into it
+    EXPECT_FALSE(dir.exists("dd\xEF\xBF\xBD"));        // and into no look-alike
+
+    test::writeRecordingProgram(dir.file("game/client"), dir.file("client.rec"));
+    const ProgramResult started = corvane({"--data-dir", dataDir, "--start", latin, "--no-wait"});
+    EXPECT_EQ(started.exitStatus, 0) << started.err;
+    EXPECT_TRUE(test::waitForRecord(dir.file("client.rec")).has_value());
+    EXPECT_EQ(fileText(dir.file(dataDir + "/CV10.cur")), test::currentBytes(latin, '\0'));
+}
+
+// A name or directory that looks like one of the window toolkit's options
+// (-style, --sync, …) is the value of the option before it, never taken for
+// the toolkit.
+TEST_F(CommandLine, OptionValuesThatLookLikeToolkitOptionsAreTakenAsValues) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string shard;
+    } cases[] = {
+        {{"--data-dir", "-platform", "--start", "-style", "--no-wait"}, "-style"},
+        {{"--start", "--sync", "--no-wait", "--data-dir", "-platform"}, "--sync"},
+        {{"-style", "fusion", "--data-dir=-platform", "--start=-reverse", "--no-wait"}, "-reverse"},
+    };
+    writeDataFiles(dir.file("-platform"),
+                   {allFiles("-style", "style"), allFiles("--sync", "sync"),
+                    allFiles("-reverse", "reverse"), allFiles("--no-wait", "no-wait")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shard);
+        const std::string exe = c.shard.substr(c.shard.find_first_not_of('-'));
+        test::writeRecordingProgram(dir.file("game/" + exe), dir.file(exe + ".rec"));
+        const auto began = std::chrono::steady_clock::now();
+        const ProgramResult result = corvane(c.arguments);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(4));  // no wait
+        EXPECT_TRUE(test::waitForRecord(dir.file(exe + ".rec")).has_value());
+        EXPECT_EQ(fileText(dir.file("-platform/CV10.cur")), test::currentBytes(c.shard, '\0'));
+    }
+    EXPECT_FALSE(dir.exists("no-wait.rec"));
+}
+
 TEST_F(CommandLine, ListOfAMissingShardListIsEmpty) {
     const ProgramResult result = corvane({"--list", "--data-dir", "fresh"});
     EXPECT_EQ(result.exitStatus, 0);
@@ -274,11 +323,19 @@ TEST_F(Starting, RestoreGivesTheGameDirectoryBackAndSaysWhatItLeftAlone) {
     EXPECT_EQ(dir.read("game/b.mul"), "patched b");
     EXPECT_FALSE(dir.exists("game/c.mul"));
 
-    // Once the patched file goes back to what Corvane wrote, its original returns too.
+    // The patched file is the game's newest original: the next Start keeps
+    // it, and the restore gives back the game as last patched, with the
+    // older original kept aside.
     ASSERT_EQ(start("Alpha").exitStatus, 0);
+    EXPECT_EQ(dir.read("game/b.mul"), "shard b");
     const ProgramResult rest = restore();
     EXPECT_EQ(rest.exitStatus, 0) << rest.out;
-    EXPECT_EQ(dir.read("game/b.mul"), "the game's b");
+    EXPECT_NE(rest.out.find("Files kept aside that were not put back, as the game directory has "
+                            "files of their names: 1, in "),
+              std::string::npos)
+        << rest.out;
+    EXPECT_EQ(dir.read("game/b.mul"), "patched b");
+    EXPECT_EQ(dir.read("game/a.mul"), "the game's a");
     EXPECT_FALSE(dir.exists("game/c.mul"));
 }
 

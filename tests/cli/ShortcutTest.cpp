@@ -1,18 +1,17 @@
-// Desktop shortcuts: the Exec quoting and file names, and --create-shortcut
-// run as a real process, its entries checked by desktop-file-validate and
-// read back as a desktop does.
+// --create-shortcut run as a real process: its desktop entries checked by
+// desktop-file-validate, read back as a desktop does and run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 
-#include "cli/DesktopEntry.h"
 #include "storage/ShardListFile.h"
 #include "support/DesktopEntryReading.h"
+#include "support/HostileNames.h"
 #include "support/ProgramRun.h"
+#include "support/RunRecord.h"
 #include "support/SettingsBytes.h"
 #include "support/TempDir.h"
 
@@ -21,74 +20,6 @@ namespace {
 
 using test::ProgramResult;
 
-// Names that a shard may bear and that a shell or a desktop would misread.
-const std::vector<std::string> HostileNames = {
-    "Plain",
-    "Two  spaces inside",
-    " leading and trailing ",
-    "double \" and single ' quotes",
-    "100% %f %U %%",
-    "back\\slash \\\\ and \\\"",
-    "$HOME `id` $(id) ${x}",
-    "Città d'Oro ☀ Ærø",
-    "semi;colon=equals#hash[group]",
-    "tab\there",
-    "line\nbreak",
-    "--help",
-    "-",
-    "<>|&*?~()",
-};
-
-TEST(ExecQuoting, QuotesOnlyWhatNeedsItAndEscapesInsideQuotes) {
-    const struct {
-        const char* argument;
-        const char* quoted;
-    } cases[] = {
-        {"corvane", "corvane"},
-        {"/usr/bin/corvane", "/usr/bin/corvane"},
-        {"", "\"\""},
-        {"a b", "\"a b\""},
-        {"say \"hi\"", "\"say \\\"hi\\\"\""},
-        {"$x `y` \\z", "\"\\$x \\`y\\` \\\\z\""},
-        {"100%", "100%%"},
-        {"50% off", "\"50%% off\""},
-        {"Città", "Città"},
-        {"it's", "\"it's\""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(cli::quoteExecArgument(c.argument), c.quoted) << c.argument;
-    }
-}
-
-TEST(ShortcutFileName, IsSafeDistinctAndBounded) {
-    std::set<std::string> seen;
-    std::vector<std::string> names = HostileNames;
-    names.insert(names.end(), {"a_20b", "a b", "A b", std::string(300, 'x'),
-                               std::string(300, 'x') + "y", "/etc/passwd", "..", "\xff\xfe"});
-    for (const std::string& name : names) {
-        const std::string file = cli::shortcutFileName(name);
-        EXPECT_TRUE(seen.insert(file).second) << "shared by " << name;
-        EXPECT_LE(file.size(), 200u) << name;
-        EXPECT_EQ(file.rfind("corvane-", 0), 0u) << file;
-        EXPECT_EQ(file.substr(file.size() - 8), ".desktop") << file;
-        for (const char c : file) {
-            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
-                        c == '.')
-                << file;
-        }
-    }
-    EXPECT_EQ(cli::shortcutFileName("My Shard-2"), "corvane-My_20Shard-2.desktop");
-}
-
-TEST(ShortcutNames, ThatADesktopEntryCannotHoldAreRefused) {
-    for (const char* name : {"", "\xff", "caf\xc3", "bell\a", "del\x7f", "\xed\xa0\x80"}) {
-        EXPECT_FALSE(cli::fitsDesktopEntry(name)) << name;
-    }
-    for (const std::string& name : HostileNames) {
-        EXPECT_TRUE(cli::fitsDesktopEntry(name)) << name;
-    }
-}
-
 // --create-shortcut as a process, in a data directory with every hostile name.
 class CreateShortcut : public testing::Test {
 protected:
@@ -96,11 +27,13 @@ protected:
         ::mkdir(dir.file("home").c_str(), 0755);
         writeShardList(dir.file("data"));
     }
-    void writeShardList(const std::string& dataDir) const {
+    void writeShardList(const std::string& dataDir,
+                        const std::vector<std::string>& names = test::HostileShardNames,
+                        const std::string& exe = "client.exe") const {
         std::filesystem::create_directories(dataDir);
         ShardRegistry registry;
-        for (const std::string& name : HostileNames) {
-            registry.append({name, "client.exe", true, dir.file("shard/"), {}});
+        for (const std::string& name : names) {
+            registry.append({name, exe, true, dir.file("shard/"), {}});
         }
         saveShardList(dataDir + "/Shards.zem", registry);
     }
@@ -129,7 +62,7 @@ protected:
 };
 
 TEST_F(CreateShortcut, HostileNamesGiveValidEntriesThatStartExactlyThatShard) {
-    for (const std::string& name : HostileNames) {
+    for (const std::string& name : test::HostileShardNames) {
         SCOPED_TRACE(name);
         const ProgramResult result = create({"--data-dir", "data", "--create-shortcut", name});
         ASSERT_EQ(result.exitStatus, 0) << result.err;
@@ -169,7 +102,40 @@ TEST_F(CreateShortcut, UnknownOrUnfitNamesWriteNothingAndEndWithStatusTwo) {
         EXPECT_EQ(result.exitStatus, 2) << name;
         EXPECT_NE(result.err.find("corvane --list"), std::string::npos) << result.err;
     }
+    // A shard whose name is not UTF-8 (Windows-1252 here) is found, but a
+    // desktop entry cannot hold its name.
+    writeShardList(dir.file("latin"), {"Lat\xE9n"});
+    const ProgramResult refused = create({"--data-dir", "latin", "--create-shortcut", "Lat\xE9n"});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_EQ(refused.err,
+              "corvane: no shortcut for \"Lat\xE9n\": the name is empty, not UTF-8 or holds "
+              "control characters\n");
     EXPECT_FALSE(dir.exists("xdg/applications"));
+}
+
+TEST_F(CreateShortcut, TheEntryOfAShardNamedLikeAToolkitOptionStartsIt) {
+    for (const char* directory : {"game", "shard"}) {
+        std::filesystem::create_directories(dir.file(directory));
+    }
+    dir.write("shard/a.mul", "the shard's a");
+    writeShardList(dir.file("configured"), {"-style"}, "client");
+    std::ofstream(dir.file("configured/CV10.cfg"), std::ios::binary)
+        << test::configBytes(dir.file("game/"), '\0', 0);
+    test::writeRecordingProgram(dir.file("game/client"), dir.file("client.rec"));
+
+    const ProgramResult result =
+        create({"--data-dir", "configured", "--create-shortcut", "-style"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    // Run the entry's command as the desktop does.
+    const std::vector<std::string> exec = test::execArguments(
+        test::unescapeString(test::desktopEntryKeys(entryText(result)).at("Exec")));
+    ASSERT_FALSE(exec.empty());
+    const ProgramResult started = test::runProgram(exec.front(), {exec.begin() + 1, exec.end()},
+                                                   environment, dir.file("home"));
+    EXPECT_EQ(started.exitStatus, 0) << started.err;
+    EXPECT_EQ(dir.read("game/a.mul"), "the shard's a");
+    EXPECT_TRUE(test::waitForRecord(dir.file("client.rec")).has_value());
+    EXPECT_EQ(dir.read("configured/CV10.cur"), test::currentBytes("-style", '\0'));
 }
 
 }  // namespace

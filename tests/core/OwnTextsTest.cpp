@@ -95,5 +95,27 @@ TEST(CopyFailureMessage, NamesALeftOutFileOnOneLine) {
               "\"/src/x??Injected???end\": l'elenco degli shard non ammette il suo nome");
 }
 
+// A Start that kept game files aside says where, after the failure line if
+// there is one; a Start with nothing to tell says nothing.
+TEST(StartReport, AddsTheFilesKeptAsideInTheInterfaceLanguage) {
+    CopyOutcome outcome{"/games/uo/", 5, 0, "", ""};
+    EXPECT_EQ(startReport(outcome, EnglishOwnTexts), "");
+    outcome.setAside = 2;
+    outcome.asideDirectory = "/data/Originals/k/Aside/";
+    EXPECT_EQ(startReport(outcome, EnglishOwnTexts),
+              "Corvane's record of the game's original files was missing or incomplete: game "
+              "files it could not account for were kept aside before being replaced: 2, in "
+              "/data/Originals/k/Aside/");
+    outcome.failed = 1;
+    outcome.firstFailed = "/src/map0.mul";
+    outcome.firstReason = "Permission denied";
+    EXPECT_EQ(startReport(outcome, ItalianOwnTexts),
+              "File non copiati nella directory /games/uo/: 1 su 5. Primo: \"/src/map0.mul\": "
+              "Permission denied\n"
+              "Il registro dei file originali del gioco mancava o era incompleto: i file del "
+              "gioco non riconosciuti sono stati conservati a parte prima di essere sostituiti: "
+              "2, in /data/Originals/k/Aside/");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -2,15 +2,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "support/TempDir.h"
 
-// What every fuzz target shares: real files for the loaders, and failing loudly.
+// What every fuzz target shares: files for the readers, and failing loudly.
 namespace corvane::fuzz {
 
-// The process's scratch directory, where the inputs become files: created at
-// the first use, removed with everything in it when the process exits.
+// A file that lives in memory (memfd_create) and that the readers open by its
+// path, as they open any file. Each input replaces its bytes in one or two
+// system calls, where a file on disk takes an open, a write through a stream
+// buffer and a close.
+class MemoryFile {
+public:
+    MemoryFile();
+    ~MemoryFile();
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    // A path that opens this file (/proc/self/fd/N), also through a link.
+    const std::string& path() const { return m_path; }
+    // Makes `bytes` its whole content.
+    void fill(std::string_view bytes);
+    // Whether its content is exactly `bytes`.
+    bool holds(std::string_view bytes) const;
+
+private:
+    int m_descriptor;
+    std::string m_path;
+    std::size_t m_size = 0;          // as the last fill left it
+    mutable std::string m_readBack;  // kept from check to check, to spare allocations
+};
+
+// The process's scratch directory: created at the first use, removed with
+// everything in it when the process exits.
 const test::TempDir& scratch();
 
 inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
@@ -20,5 +46,8 @@ inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
 // Aborts with `what` when a property does not hold, so that libFuzzer keeps
 // the input as a crash.
 void require(bool holds, std::string_view what);
+
+// Aborts with the system's reason when the harness itself could not `what`.
+void requireDone(bool done, std::string_view what);
 
 }  // namespace corvane::fuzz

@@ -1,5 +1,7 @@
 // Loads any bytes as a shard list: no crash, no hang, and what was loaded
-// survives a save and a second load unchanged.
+// survives a save and a second load unchanged. The input and the saved bytes
+// (those that saving the list writes) are memory files that the loader opens
+// by path, as it opens the list file.
 #include <algorithm>
 
 #include "fuzz/FuzzSupport.h"
@@ -9,19 +11,20 @@ using namespace corvane;
 
 namespace {
 
-ShardRegistry load(const std::string& path) {
+ShardRegistry load(const fuzz::MemoryFile& file) {
     ShardRegistry registry;
-    fuzz::require(loadShardList(path, registry), "the list file opens");
+    fuzz::require(loadShardList(file.path(), registry), "the list file opens");
     return registry;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const ShardRegistry loaded =
-        load(fuzz::scratch().write("input.zem", fuzz::bytesOf(data, size)));
-    const std::string saved = fuzz::scratch().file("saved.zem");
-    saveShardList(saved, loaded);
+    static fuzz::MemoryFile input;
+    static fuzz::MemoryFile saved;
+    input.fill(fuzz::bytesOf(data, size));
+    const ShardRegistry loaded = load(input);
+    saved.fill(formatShardList(loaded));
     const ShardRegistry reloaded = load(saved);
     fuzz::require(std::equal(loaded.begin(), loaded.end(), reloaded.begin(), reloaded.end()),
                   "a saved list loads back to the same registry");

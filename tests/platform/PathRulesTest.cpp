@@ -118,5 +118,22 @@ TEST(PathRules, DirectoryChainRunsFromTheRootDown) {
               (Chain{"\\\\srv\\share\\", "\\\\srv\\share\\uo"}));
 }
 
+TEST(PathRules, BareFileNamesInBothStyles) {
+    const struct {
+        const char* name;
+        bool posix;
+        bool windows;
+    } cases[] = {
+        {"map0.mul", true, true}, {".hidden", true, true}, {"a b", true, true},
+        {"a:b", true, false},     {"", false, false},      {".", false, false},
+        {"..", false, false},     {"../x", false, false},  {"a/b", false, false},
+        {"a\\b", false, false},   {"a\nb", false, false},  {"a\x7f", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(path::isBareFileName(c.name, path::Style::Posix), c.posix) << c.name;
+        EXPECT_EQ(path::isBareFileName(c.name, path::Style::Windows), c.windows) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace corvane::path

@@ -18,6 +18,27 @@ inline const std::vector<std::string> UnfitNames{
 // A name that fits: a lone LF is an ordinary character of a line.
 inline const std::string LoneLineFeed = "lone\nfeed";
 
+// Names that a shard may bear and that a shell, a desktop or a command line
+// would misread, or that look like options.
+inline const std::vector<std::string> HostileShardNames{
+    "Plain",
+    "Two  spaces inside",
+    " leading and trailing ",
+    "double \" and single ' quotes",
+    "100% %f %U %%",
+    "back\\slash \\\\ and \\\"",
+    "$HOME `id` $(id) ${x}",
+    "Città d'Oro ☀ Ærø",
+    "semi;colon=equals#hash[group]",
+    "tab\there",
+    "line\nbreak",
+    "--help",
+    "-",
+    "-style",
+    "--sync",
+    "<>|&*?~()",
+};
+
 // The registry as a save and a load through `path` leave it.
 inline ShardRegistry reloaded(const ShardRegistry& registry, const std::string& path) {
     saveShardList(path, registry);

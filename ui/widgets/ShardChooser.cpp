@@ -3,7 +3,7 @@
 #include <QStandardItemModel>
 #include <algorithm>
 
-#include "ui/Collation.h"
+#include "common/NameOrder.h"
 
 namespace corvane {
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
+#include "platform/IoError.h"
 #include "support/FullDevice.h"
 #include "support/TempDir.h"
 
@@ -94,8 +96,25 @@ protected:
 
     GameStore store() const { return GameStore(state.BaseDir, state.Config.UODir.str()); }
 
+    // The data directory beside the game directory, and one on another file
+    // system where the machine has one.
+    std::vector<std::string> dataDirectoriesOnBothFileSystems() const {
+        std::vector<std::string> directories{dir.file("data/")};
+        if (secondFileSystem) {
+            directories.push_back(secondFileSystem->path() + "/");
+        }
+        return directories;
+    }
+
+    // The store's directory for the game directory (there is one store).
+    std::string storeDirectory() const {
+        const auto stores = std::filesystem::directory_iterator(dir.file("data/Originals"));
+        return stores->path().string() + "/";
+    }
+
     test::TempDir dir;
     TForm00 state;
+    const std::optional<test::TempDir> secondFileSystem = onAnotherFileSystem(dir);
 };
 
 TEST_F(GameStoreTest, OriginalsKeptAcrossTwoShardsAreRestoredToTheExactEarlierTree) {
@@ -225,12 +244,7 @@ TEST_F(GameStoreTest, ALinkThatAShardReplacesIsKeptAndPutBackAsTheLink) {
     ::utimensat(AT_FDCWD, dir.file("game/map0.mul").c_str(), linkTimes, AT_SYMLINK_NOFOLLOW);
     const Tree before = listing(dir, "game");
 
-    std::vector<std::string> dataDirectories{dir.file("data/")};
-    const std::optional<test::TempDir> otherFileSystem = onAnotherFileSystem(dir);
-    if (otherFileSystem) {
-        dataDirectories.push_back(otherFileSystem->path() + "/");
-    }
-    for (const std::string& dataDirectory : dataDirectories) {
+    for (const std::string& dataDirectory : dataDirectoriesOnBothFileSystems()) {
         SCOPED_TRACE(dataDirectory);
         state.BaseDir = dataDirectory;
         ASSERT_TRUE(start("shardA").allCopied());
@@ -244,21 +258,6 @@ TEST_F(GameStoreTest, ALinkThatAShardReplacesIsKeptAndPutBackAsTheLink) {
         EXPECT_TRUE(std::filesystem::is_symlink(dir.file("game/map0.mul")));
         EXPECT_EQ(std::filesystem::read_symlink(dir.file("game/map0.mul")), "../elsewhere/map.mul");
     }
-}
-
-// A Start killed after keeping an original but before recording it leaves a
-// kept file that no record names; the game file is still that original, so
-// the next Start keeps it afresh.
-TEST_F(GameStoreTest, AKeptFileWithoutARecordGivesWayToTheOriginal) {
-    ASSERT_TRUE(start("shardA").allCopied());
-    const auto stores = std::filesystem::directory_iterator(dir.file("data/Originals"));
-    const std::string kept = (stores->path() / "Kept" / "art.mul").string();
-    std::ofstream(kept) << "left by a killed Start";
-
-    ASSERT_TRUE(start("shardB").allCopied());
-    EXPECT_EQ(dir.read("game/art.mul"), "shard B's art");
-    EXPECT_TRUE(store().restore().leftAlone.empty());
-    EXPECT_EQ(dir.read("game/art.mul"), "the game's art");
 }
 
 // What a copy killed midway leaves beside its target goes with the next Start
@@ -328,6 +327,309 @@ TEST_F(GameStoreTest, WithoutRoomNothingIsCopiedAndTheMessageSaysSo) {
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(listing(dir, "game"), before);
+}
+
+// Where the game directory takes no new files, the copy goes over a game
+// file in place: its original must be a real copy, not a link to the same
+// bytes that the copy then overwrites.
+TEST_F(GameStoreTest, AGameDirectoryThatTakesNoNewFilesKeepsRealCopiesOfItsOriginals) {
+    const Tree before = listing(dir, "game");
+    ::chmod(dir.file("game").c_str(), 0555);
+    const CopyOutcome outcome = start("shardA");
+    EXPECT_EQ(outcome.failed, 1u);  // extra.mul cannot be made
+    EXPECT_EQ(dir.read("game/map0.mul"), "shard A's map");
+    EXPECT_EQ(dir.read(storeDirectory().substr(dir.path().size() + 1) + "Kept/map0.mul"),
+              "the game's map");
+
+    const RestoreOutcome restored = store().restore();
+    ::chmod(dir.file("game").c_str(), 0755);
+    EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+    EXPECT_EQ(restored.putBack, 1u);
+    EXPECT_EQ(listing(dir, "game"), before);
+}
+
+// A restore that stopped after putting an original back but before saving
+// its manifest leaves the original in the game directory, still recorded,
+// with no kept copy: the next Start keeps it before replacing it.
+TEST_F(GameStoreTest, ARestoreThatStoppedMidwayLosesNothingToTheNextStart) {
+    const Tree before = listing(dir, "game");
+    ASSERT_TRUE(start("shardA").allCopied());
+    ASSERT_EQ(
+        ::rename((storeDirectory() + "Kept/map0.mul").c_str(), dir.file("game/map0.mul").c_str()),
+        0);
+
+    ASSERT_TRUE(start("shardB").allCopied());
+    EXPECT_EQ(dir.read("game/map0.mul"), "shard B's longer map");
+    const RestoreOutcome restored = store().restore();
+    EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+    EXPECT_EQ(listing(dir, "game"), before);
+}
+
+// With its manifest gone (deleted, or emptied by a sync), a store's kept
+// files are still the originals: a Start keeps them and keeps the game files
+// that nothing explains aside, and a restore gives every original back.
+// The files that Corvane added are no longer known as its own and stay.
+TEST_F(GameStoreTest, AMissingOrEmptyManifestLosesNoOriginal) {
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "emptied");
+        const Tree before = listing(dir, "game");
+        ASSERT_TRUE(start("shardA").allCopied());
+        const std::string manifest = storeDirectory() + "manifest";
+        if (deleted) {
+            std::filesystem::remove(manifest);
+        } else {
+            std::filesystem::resize_file(manifest, 0);
+        }
+
+        const CopyOutcome second = start("shardB");
+        ASSERT_TRUE(second.allCopied());
+        EXPECT_EQ(second.setAside, 1u);  // shard A's map0.mul
+        EXPECT_NE(startReport(second, EnglishOwnTexts).find(second.asideDirectory),
+                  std::string::npos);
+        EXPECT_FALSE(store().nothingToRestore());
+
+        const RestoreOutcome restored = store().restore();
+        EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+        EXPECT_EQ(restored.setAside, 1u);
+        Tree withoutAdded = listing(dir, "game");
+        EXPECT_EQ(dir.read("game/extra.mul"), "shard A's extra");
+        withoutAdded.erase("extra.mul");
+        EXPECT_EQ(withoutAdded, before);
+        EXPECT_NE(restoreMessage("g", restored, EnglishOwnTexts).find(restored.asideDirectory),
+                  std::string::npos);
+        std::filesystem::remove(dir.file("game/extra.mul"));
+        std::filesystem::remove_all(dir.file("data/Originals"));
+    }
+}
+
+// A first Start killed after it linked originals into its store but before
+// it saved the manifest: the restore has something to do, and clears them.
+TEST_F(GameStoreTest, KeptLinksOfAFirstStartKilledBeforeItsManifestAreCleanedUp) {
+    const Tree before = listing(dir, "game");
+    // A Start and a restore leave the store's directories, empty.
+    ASSERT_TRUE(start("shardA").allCopied());
+    ASSERT_TRUE(store().restore().leftAlone.empty());
+    ASSERT_EQ(
+        ::link(dir.file("game/map0.mul").c_str(), (storeDirectory() + "Kept/map0.mul").c_str()), 0);
+
+    EXPECT_FALSE(store().nothingToRestore());
+    const RestoreOutcome restored = store().restore();
+    EXPECT_TRUE(restored.leftAlone.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(storeDirectory() + "Kept"));
+    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_TRUE(store().nothingToRestore());
+}
+
+// Two shards whose files have the same name, size and modification time
+// (archives that give every file one time, two files written in one clock
+// step) still each get their own bytes into the game directory.
+TEST_F(GameStoreTest, FilesOfEqualSizeAndTimeFromAnotherShardAreCopied) {
+    for (const char* shard : {"shardC", "shardD"}) {
+        ::mkdir(dir.file(shard).c_str(), 0755);
+        writeFile(dir, std::string(shard) + "/map.mul", std::string("map ") + shard[5], 0644,
+                  1'650'000'000);
+    }
+    for (const char* shard : {"shardC", "shardD", "shardC"}) {
+        ASSERT_TRUE(start(shard).allCopied());
+        EXPECT_EQ(dir.read("game/map.mul"), std::string("map ") + shard[5]) << shard;
+    }
+    EXPECT_EQ(start("shardC").skipped, 1u);
+}
+
+// A file that the game's patcher changed after Corvane wrote it is the
+// game's newest original: the next Start keeps it, whether or not a restore
+// left it alone in between, and a restore gives back the game as patched.
+TEST_F(GameStoreTest, AFileThePatcherChangedIsKeptAsTheNewestOriginal) {
+    for (const bool restoredBetween : {false, true}) {
+        SCOPED_TRACE(restoredBetween ? "a restore between" : "no restore between");
+        ASSERT_TRUE(start("shardA").allCopied());
+        writeFile(dir, "game/map0.mul", "patched map", 0644, 1'800'000'000);
+        const Tree patched = listing(dir, "game");
+        if (restoredBetween) {
+            EXPECT_EQ(store().restore().leftAlone.size(), 1u);
+        }
+        ASSERT_TRUE(start("shardB").allCopied());
+        EXPECT_EQ(dir.read("game/map0.mul"), "shard B's longer map");
+
+        const RestoreOutcome restored = store().restore();
+        EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+        EXPECT_EQ(dir.read("game/map0.mul"), "patched map");
+        EXPECT_EQ(listing(dir, "game").at("map0.mul"), patched.at("map0.mul"));
+        EXPECT_EQ(dir.read("game/art.mul"), "the game's art");
+        EXPECT_FALSE(dir.exists("game/extra.mul"));
+        // The older original is kept aside, not deleted.
+        EXPECT_EQ(restored.setAside, 1u);
+        writeFile(dir, "game/map0.mul", "the game's map", 0644, 1'500'000'000);
+        std::filesystem::remove_all(dir.file("data/Originals"));
+    }
+}
+
+// Every spelling of the game directory (redundant separators, a link to it)
+// reaches the one store, so a restore through any of them gives all back.
+TEST_F(GameStoreTest, EverySpellingOfTheGameDirectoryUsesOneStore) {
+    const Tree before = listing(dir, "game");
+    ASSERT_EQ(::symlink(dir.file("game").c_str(), dir.file("link").c_str()), 0);
+    state.Config.UODir = dir.file("game/");
+    ASSERT_TRUE(start("shardA").allCopied());
+    state.Config.UODir = dir.path() + "//game//";
+    ASSERT_TRUE(start("shardB").allCopied());
+    state.Config.UODir = dir.file("link/");
+    const RestoreOutcome restored = store().restore();
+    EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("data/Originals")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// A shard's read-only file makes a read-only copy; Corvane may still replace
+// that copy, its own and unchanged, by another shard's file and by the
+// original, also with the store on another file system. One that the player
+// made read-only since is protected as designed.
+TEST_F(GameStoreTest, ACopyOfAReadOnlySourceCanBeReplacedByCorvane) {
+    const Tree before = listing(dir, "game");
+    ::mkdir(dir.file("shardC").c_str(), 0755);
+    writeFile(dir, "shardC/art.mul", "shard C's art", 0644, 1'750'000'000);
+    for (const std::string& dataDirectory : dataDirectoriesOnBothFileSystems()) {
+        SCOPED_TRACE(dataDirectory);
+        state.BaseDir = dataDirectory;
+        ASSERT_TRUE(start("shardB").allCopied());  // art.mul becomes read-only
+        ASSERT_TRUE(start("shardC").allCopied()) << start("shardC").firstReason;
+        EXPECT_EQ(dir.read("game/art.mul"), "shard C's art");
+        ASSERT_TRUE(start("shardB").allCopied());
+        RestoreOutcome restored = store().restore();
+        EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+        EXPECT_EQ(listing(dir, "game"), before);
+    }
+    ASSERT_TRUE(start("shardA").allCopied());
+    ::chmod(dir.file("game/map0.mul").c_str(), 0444);
+    EXPECT_EQ(start("shardB").failed, 1u);
+    EXPECT_EQ(dir.read("game/map0.mul"), "shard A's map");
+}
+
+// The manifest comes from the data directory, which players copy and sync:
+// one that names anything but a file directly in the game directory, or
+// names a file twice, or records another game directory, is damaged. It is
+// reported with its path, and nothing is written, removed or replaced.
+TEST_F(GameStoreTest, ADamagedManifestIsReportedAndNothingIsTouched) {
+    ASSERT_TRUE(start("shardA").allCopied());
+    const std::string manifest = storeDirectory() + "manifest";
+    const std::string gameDir = std::filesystem::canonical(dir.file("game")).string() + "/";
+    const std::string header =
+        "Corvane originals 2\n" + std::to_string(gameDir.size()) + " " + gameDir + "\n";
+    dir.write("victim", "outside the game directory");
+    std::filesystem::create_directories(storeDirectory() + "Kept/sub");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"parent", header + "A 9 ../victim\n"},
+        {"separator", header + "A 5 sub/x\n"},
+        {"backslash", header + "A 5 sub\\x\n"},
+        {"dot", header + "A 1 .\n"},
+        {"dot dot", header + "K 2 ..\n"},
+        {"empty", header + "A 0 \n"},
+        {"control byte", header + "A 3 a\x1b"
+                                  "b\n"},
+        {"twice", header + "A 8 map0.mul\nK 8 map0.mul\n"},
+        {"another game directory", "Corvane originals 2\n5 /tmp/\nA 8 map0.mul\n"},
+        {"unknown header", "Corvane originals 9\n" + header.substr(20)},
+        {"cut short", header + "K 8 map0.mul W 1 2"},
+        {"first version, parent",
+         "Corvane originals 1\n" + header.substr(20) + "A 26 1500000000000000000 9 ../victim\n"},
+    };
+    const Tree game = listing(dir, "game");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(manifest.substr(dir.path().size() + 1), c.bytes);
+        try {
+            store().restore();
+            ADD_FAILURE() << "a damaged manifest was taken";
+        } catch (const IoError& error) {
+            EXPECT_NE(std::string(error.what()).find(manifest), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find("damaged"), std::string::npos);
+        }
+        EXPECT_THROW(start("shardB"), IoError);
+        EXPECT_EQ(dir.read("victim"), "outside the game directory");
+        EXPECT_EQ(listing(dir, "game"), game);
+        EXPECT_EQ(dir.read(manifest.substr(dir.path().size() + 1)), c.bytes);
+    }
+}
+
+// The manifest is replaced whole or not at all: where the store's directory
+// takes no new file, a Start copies nothing and says why, rather than
+// truncating the manifest and rewriting it in place.
+TEST_F(GameStoreTest, TheManifestIsNeverRewrittenInPlace) {
+    ASSERT_TRUE(start("shardA").allCopied());
+    const std::string manifest = storeDirectory() + "manifest";
+    const std::string saved = dir.read(manifest.substr(dir.path().size() + 1));
+    const Tree game = listing(dir, "game");
+    ::chmod(storeDirectory().c_str(), 0555);
+    EXPECT_THROW(start("shardB"), IoError);
+    ::chmod(storeDirectory().c_str(), 0755);
+    EXPECT_EQ(listing(dir, "game"), game);
+    EXPECT_EQ(dir.read(manifest.substr(dir.path().size() + 1)), saved);
+}
+
+// A manifest of the first version (size and time of what Corvane wrote, no
+// source) still loads: its files are copied once, then skipped, and a
+// restore gives every original back.
+TEST_F(GameStoreTest, AFirstVersionManifestLoadsAndItsFilesAreCopiedOnce) {
+    const Tree before = listing(dir, "game");
+    ASSERT_TRUE(start("shardA").allCopied());
+    const std::string manifest = storeDirectory() + "manifest";
+    const std::string gameDir = dir.file("game/");
+    dir.write(manifest.substr(dir.path().size() + 1),
+              "Corvane originals 1\n" + std::to_string(gameDir.size()) + " " + gameDir +
+                  "\nK 13 1600000000000000123 8 map0.mul\nA 15 1600000100000000123 9 extra.mul\n");
+    EXPECT_EQ(start("shardA").skipped, 0u);
+    EXPECT_EQ(start("shardA").skipped, 2u);
+    const RestoreOutcome restored = store().restore();
+    EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+    EXPECT_EQ(listing(dir, "game"), before);
+}
+
+// A restore onto a game file system that filled up since the Start removes
+// the added files before it puts the originals back (copies, here, from
+// the store on another file system), so that they find room.
+TEST_F(GameStoreTest, ARestoreRemovesAddedFilesBeforeItPutsOriginalsBack) {
+    writeFile(dir, "shardA/map0.mul", std::string(4 << 10, 'a'), 0644, 1'600'000'000);
+    writeFile(dir, "shardA/zz.mul", std::string(16 << 10, 'z'), 0644, 1'600'000'000);
+    const int result = test::withFullDevice(dir.file("game"), [&] {
+        writeFile(dir, "game/map0.mul", std::string(20 << 10, 'o'), 0644, 1'500'000'000);
+        const Tree before = listing(dir, "game");
+        if (!start("shardA").allCopied()) {
+            return 2;
+        }
+        // The game wrote a log since: 8 KiB are left.
+        dir.write("game/log.txt", std::string((64 - 28 - 8) << 10, 'l'));
+        const RestoreOutcome restored = store().restore();
+        std::filesystem::remove(dir.file("game/log.txt"));
+        return restored.leftAlone.empty() && listing(dir, "game") == before ? 0 : 1;
+    });
+    if (result < 0) {
+        GTEST_SKIP() << "this machine does not allow the mount";
+    }
+    EXPECT_EQ(result, 0);
+}
+
+// The room a Start needs is what the file system allocates for the files,
+// not their sizes: many small files need a block each.
+TEST_F(GameStoreTest, NoRoomCountsTheBlocksTheFilesTake) {
+    for (int i = 0; i < 300; ++i) {
+        dir.write("shardA/small" + std::to_string(i), std::string(100, 's'));
+    }
+    const int result = test::withFullDevice(
+        dir.file("game"),
+        [&] {
+            const CopyOutcome outcome = start("shardA");
+            return outcome.noRoom && std::filesystem::is_empty(dir.file("game")) ? 0 : 1;
+        },
+        "1m");
+    if (result < 0) {
+        GTEST_SKIP() << "this machine does not allow the mount";
+    }
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

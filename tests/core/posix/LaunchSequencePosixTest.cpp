@@ -73,6 +73,8 @@ TEST_F(CopyShardFiles, AllFilesShardCopiesTheListedFilesAndKeepsTheirBareNames) 
 
 // A file whose name no line of the shard list can hold is left out of the
 // listing and counted as failed; what the listing keeps loads back as saved.
+// A name that the list holds but the store's record does not (a control
+// character) is listed, but not copied: a restore could not account for it.
 TEST_F(CopyShardFiles, NamesTheListCannotHoldAreLeftOutAndTheListLoadsBackAsSaved) {
     std::vector<std::string> names = test::UnfitNames;
     names.insert(names.end(), {std::string(ShardTerminator), test::LoneLineFeed, "plain.mul"});
@@ -84,12 +86,19 @@ TEST_F(CopyShardFiles, NamesTheListCannotHoldAreLeftOutAndTheListLoadsBackAsSave
 
     EXPECT_EQ(shard.Files, (StringList{test::LoneLineFeed, "plain.mul"}));
     EXPECT_EQ(outcome.total, 5u);
-    EXPECT_EQ(outcome.failed, 3u);
+    EXPECT_EQ(outcome.failed, 4u);
     EXPECT_TRUE(outcome.firstNameUnfit);
     EXPECT_EQ(outcome.firstFailed, dir.file("shard/") + std::string(ShardTerminator));
     EXPECT_EQ(progress.back(), (std::pair<std::size_t, std::size_t>{2, 2}));
-    EXPECT_EQ(namesIn(dir.file("game")),
-              (std::vector<std::string>{test::LoneLineFeed, "plain.mul"}));
+    EXPECT_EQ(namesIn(dir.file("game")), (std::vector<std::string>{"plain.mul"}));
+
+    ShardType onlyTheLineFeed{"Beta", "client.exe", false, "", {dir.file("shard/lone\nfeed")}};
+    const CopyOutcome refused = start(onlyTheLineFeed);
+    EXPECT_EQ(refused.failed, 1u);
+    EXPECT_TRUE(refused.firstNameNotRecordable);
+    EXPECT_NE(copyFailureMessage(refused, EnglishOwnTexts)
+                  .find("the record of the game's original files cannot hold its name"),
+              std::string::npos);
 
     ShardRegistry registry;
     registry.append(shard);
@@ -232,10 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const testing::TestParamInfo<QuickCheckCase>& info) { return info.param.name; });
 
-// The store of originals is read only by a Start that writes a file: one
-// that finds every file in place does without it, so that a damaged manifest
-// stops only the Starts that would change it.
-TEST_F(CopyShardFiles, OnlyAStartThatWritesReadsTheManifest) {
+// Whether a file is in place is the store's to tell, so a damaged manifest
+// stops every Start before anything is written, and says which file it is.
+TEST_F(CopyShardFiles, ADamagedManifestStopsTheStartBeforeAnythingIsWritten) {
     dir.write("shard/a.mul", "a");
     ShardType shard{"Alpha", "client.exe", true, dir.file("shard/"), {}};
     ASSERT_TRUE(start(shard).allCopied());
@@ -248,10 +256,15 @@ TEST_F(CopyShardFiles, OnlyAStartThatWritesReadsTheManifest) {
     ASSERT_FALSE(manifest.empty());
     std::filesystem::resize_file(manifest, 5);
 
-    EXPECT_EQ(start(shard).skipped, 1u);
     dir.write("shard/a.mul", "changed");
-    EXPECT_THROW(start(shard), IoError);
+    try {
+        start(shard);
+        ADD_FAILURE() << "a Start over a damaged manifest went ahead";
+    } catch (const IoError& error) {
+        EXPECT_NE(std::string(error.what()).find(manifest), std::string::npos) << error.what();
+    }
     EXPECT_EQ(dir.read("game/a.mul"), "a");
+    EXPECT_EQ(std::filesystem::file_size(manifest), 5u);
 }
 
 TEST(LaunchCommand, IsTheGameDirectoryFollowedByTheExecutable) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
 #include "platform/FileStatus.h"
@@ -55,6 +57,46 @@ TEST(GameCareWin32, SecondStartSkipsAndARestoreGivesTheOriginalsBack) {
     EXPECT_EQ(dir.read("game\\map0.mul"), "the game's map");
     EXPECT_FALSE(dir.exists("game\\extra.mul"));
     EXPECT_TRUE(GameStore(state.BaseDir, state.Config.UODir.str()).entries().empty());
+}
+
+// A shard's read-only file gives a read-only copy, which Corvane may still
+// replace as its own; the game directory spelled another way (letter case,
+// forward slashes) reaches the same store, and a restore gives all back.
+TEST(GameCareWin32, ReadOnlyCopiesAndOtherSpellingsOfTheGameDirectory) {
+    test::TempDir dir;
+    for (const char* name : {"data", "game", "shardA", "shardB"}) {
+        ASSERT_TRUE(::CreateDirectoryA(dir.file(name).c_str(), nullptr));
+    }
+    dir.write("game\\art.mul", "the game's art");
+    dir.write("shardA\\art.mul", "shard A's art");
+    ASSERT_TRUE(::SetFileAttributesA(dir.file("shardA\\art.mul").c_str(), FILE_ATTRIBUTE_READONLY));
+    dir.write("shardB\\art.mul", "shard B's art");
+    TForm00 state;
+    state.BaseDir = path::withTrailingSeparator(dir.file("data"));
+    const auto start = [&](const char* shardDirectory, const std::string& gameDir) {
+        state.Config.UODir = gameDir;
+        ShardType shard{shardDirectory,
+                        "client.exe",
+                        true,
+                        path::withTrailingSeparator(dir.file(shardDirectory)),
+                        {}};
+        const CurrentDirectoryKeeper keeper;
+        return copyShardFiles(state, shard, false, {});
+    };
+    std::string otherSpelling = dir.file("GAME/");
+    std::replace(otherSpelling.begin(), otherSpelling.end(), '\\', '/');
+
+    ASSERT_TRUE(start("shardA", dir.file("game\\")).allCopied());
+    EXPECT_TRUE(dir.exists("game\\art.mul"));
+    const CopyOutcome second = start("shardB", otherSpelling);
+    ASSERT_TRUE(second.allCopied()) << second.firstReason;
+    EXPECT_EQ(dir.read("game\\art.mul"), "shard B's art");
+
+    const RestoreOutcome restored = GameStore(state.BaseDir, dir.file("game\\")).restore();
+    EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
+    EXPECT_EQ(restored.putBack, 1u);
+    EXPECT_EQ(dir.read("game\\art.mul"), "the game's art");
+    ::SetFileAttributesA(dir.file("shardA\\art.mul").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // A real client, built beside the test and copied into the game directory by

@@ -11,8 +11,8 @@
 namespace corvane::os {
 namespace {
 
-TEST(ProcessWin32, ProgramFileIsTheRunningExecutable) {
-    const std::string file = programFile();
+TEST(ProcessWin32, ExecutablePathIsTheRunningProgram) {
+    const std::string file = executablePath();
     ASSERT_GT(file.size(), 2u);
     EXPECT_EQ(file[1], ':') << file;  // a drive-qualified path
     EXPECT_TRUE(file.ends_with("\\core_tests.exe")) << file;
@@ -21,7 +21,7 @@ TEST(ProcessWin32, ProgramFileIsTheRunningExecutable) {
 
 TEST(ProcessWin32, HandOverStartsTheProgramInThisDirectoryAndReturns) {
     test::TempDir dir;
-    const std::string self = programFile();
+    const std::string self = executablePath();
     const std::string client = self.substr(0, self.find_last_of('\\') + 1) + CORVANE_RECORD_RUN;
     const std::string record = dir.file("ran.txt");
     ASSERT_TRUE(::SetEnvironmentVariableA("CORVANE_RUN_RECORD", record.c_str()));

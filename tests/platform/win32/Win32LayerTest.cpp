@@ -94,6 +94,45 @@ TEST(Win32Layer, SaveReplacesAnOpenFileAtADriveQualifiedPath) {
     EXPECT_EQ(dir.entryCount(), 1u);
 }
 
+HANDLE openHandle(const std::string& path, DWORD access) {
+    return ::CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string readOnce(ReadFile& file) {
+    std::string bytes(16, '\0');
+    bytes.resize(file.read(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+TEST(Win32Layer, AnAdoptedHandleIsReadFromWhereItStandsAndClosedWithTheFile) {
+    test::TempDir dir;
+    const HANDLE handle = openHandle(dir.write("text", "skip|rest"), GENERIC_READ);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(::SetFilePointer(handle, 5, nullptr, FILE_BEGIN), 5u);
+    {
+        const auto file = ReadFile::adopt(reinterpret_cast<std::intptr_t>(handle), "text");
+        EXPECT_EQ(readOnce(*file), "rest");
+        EXPECT_EQ(readOnce(*file), "");
+    }
+    DWORD flags = 0;
+    EXPECT_FALSE(::GetHandleInformation(handle, &flags));
+}
+
+TEST(Win32Layer, AnAdoptedHandleGoesByItsNameInErrors) {
+    test::TempDir dir;
+    // A handle open for writing only cannot be read.
+    const HANDLE handle = openHandle(dir.write("text", "bytes"), GENERIC_WRITE);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    const auto file = ReadFile::adopt(reinterpret_cast<std::intptr_t>(handle), "the text");
+    try {
+        readOnce(*file);
+        FAIL() << "no error raised";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.fileName(), "the text");
+    }
+}
+
 TEST(Win32Layer, CopyReplacesTheDestinationButNotAReadOnlyOne) {
     test::TempDir dir;
     dir.write("new.mul", "new bytes");

@@ -1,15 +1,13 @@
-#include "cli/DataDirectory.h"
+#include "platform/DataDirectory.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Copy.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
-#include "platform/Process.h"
 
-namespace corvane::cli {
+namespace corvane::os {
 
 namespace fs = std::filesystem;
 
@@ -40,8 +38,6 @@ std::optional<std::string> inUserDataHome(const DataDirectorySources& sources, c
 }
 
 }  // namespace
-
-const std::vector<std::string> HelpFileNames = {"enhelp.txt", "ithelp.txt"};
 
 DataDirectorySources environmentSources(const char* option) {
     return {option, std::getenv("CORVANE_DATA_DIR"), std::getenv("XDG_DATA_HOME"),
@@ -79,65 +75,10 @@ std::optional<std::string> enterDataDirectory(const std::string& directory) {
     if (error) {
         return "Cannot create the data directory \"" + directory + "\": " + error.message();
     }
-    if (!os::setCurrentDirectory(directory)) {
+    if (!setCurrentDirectory(directory)) {
         return "Cannot change to the data directory \"" + directory + "\"";
     }
     return std::nullopt;
-}
-
-std::vector<std::string> installMissingHelpTexts(
-    const std::vector<std::string>& sourceDirectories) {
-    std::vector<std::string> failures;
-    for (const std::string& name : HelpFileNames) {
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(name, error))) {
-            continue;  // the user's copy, edited or not
-        }
-        for (const std::string& directory : sourceDirectories) {
-            const std::string source = path::withTrailingSeparator(directory) + name;
-            if (!fs::is_regular_file(source, error)) {
-                continue;
-            }
-            if (const auto copied = os::copyFile(source, name); !copied) {
-                failures.push_back("Cannot copy \"" + source + "\": " + copied.reason);
-            }
-            break;
-        }
-    }
-    return failures;
-}
-
-std::string executablePath() {
-    if (const char* front = std::getenv("CORVANE_PROGRAM_PATH"); given(front)) {
-        return front;
-    }
-    return os::programFile();
-}
-
-std::string windowProgramPath() {
-    const fs::path directory = fs::path(executablePath()).parent_path();
-#ifdef _WIN32
-    return (directory / "corvane.exe").string();  // beside the console companion
-#else
-    const fs::path installed = directory.parent_path() / "lib" / "corvane" / "corvane";
-    std::error_code error;
-    return fs::exists(installed, error) ? installed.string()
-                                        : (directory / "window" / "corvane").string();
-#endif
-}
-
-std::vector<std::string> helpTextSources() {
-    std::vector<std::string> sources;
-    if (const std::string self = executablePath(); !self.empty()) {
-        const fs::path directory = fs::path(self).parent_path();
-#ifdef _WIN32
-        sources.push_back(directory.string());  // shipped beside the program
-#else
-        sources.push_back((directory.parent_path() / "share" / "corvane").string());
-#endif
-    }
-    sources.emplace_back(CORVANE_SOURCE_DATA_DIR);
-    return sources;
 }
 
 bool isDefaultDataDirectory(const std::string& directory, const DataDirectorySources& sources) {
@@ -150,4 +91,4 @@ bool isDefaultDataDirectory(const std::string& directory, const DataDirectorySou
     return !error && given == fs::weakly_canonical(fs::path(*standard) / ".", error) && !error;
 }
 
-}  // namespace corvane::cli
+}  // namespace corvane::os

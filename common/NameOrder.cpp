@@ -1,4 +1,4 @@
-#include "ui/Collation.h"
+#include "common/NameOrder.h"
 
 #include <algorithm>
 #include <numeric>
@@ -27,6 +27,15 @@ std::vector<std::size_t> sortedOrder(const std::vector<QString>& texts, const QC
         return keys[a].compare(keys[b]) < 0;
     });
     return order;
+}
+
+std::vector<std::size_t> sortedOrder(const std::vector<std::string_view>& names) {
+    std::vector<QString> texts;
+    texts.reserve(names.size());
+    for (const std::string_view name : names) {
+        texts.push_back(QString::fromLocal8Bit(name.data(), qsizetype(name.size())));
+    }
+    return sortedOrder(texts, caseInsensitiveCollator());
 }
 
 }  // namespace corvane

@@ -1,18 +1,20 @@
-#include "cli/DesktopEntry.h"
+#include "platform/ShortcutPosix.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
-#include "cli/DataDirectory.h"
+#include "platform/DataDirectory.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "platform/Process.h"
+#include "platform/Shortcut.h"
+#include "platform/ShortcutNames.h"
 
-namespace corvane::cli {
+namespace corvane::os::posix {
 
 namespace fs = std::filesystem;
 
@@ -24,23 +26,6 @@ constexpr std::string_view ReservedInExec = " \t\n\"'\\><~|&;$*?#()`";
 constexpr std::string_view EscapedInQuotes = "\"`$\\";
 
 constexpr std::size_t LongestEncodedName = 160;
-
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    return hash;
-}
-
-std::string hex(std::uint64_t value, int digits) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text(std::size_t(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) {
-        text[std::size_t(i)] = Digits[value & 0xF];
-    }
-    return text;
-}
 
 bool isAsciiAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -160,12 +145,12 @@ std::string shortcutFileName(std::string_view shardName) {
         if (isAsciiAlnum(c) || c == '-') {
             encoded += c;
         } else {
-            encoded += '_' + hex(static_cast<unsigned char>(c), 2);
+            encoded += '_' + hexDigits(static_cast<unsigned char>(c), 2);
         }
     }
     if (encoded.size() > LongestEncodedName) {
         encoded.resize(LongestEncodedName);
-        encoded += '-' + hex(fnv1a(shardName), 16);
+        encoded += '-' + nameHash(shardName);
     }
     return "corvane-" + encoded + ".desktop";
 }
@@ -228,24 +213,29 @@ std::string writeShortcut(std::string_view shardName, const ShortcutTarget& targ
     }
     std::string file =
         path::withTrailingSeparator(applicationsDirectory) + shortcutFileName(shardName);
-    const auto writer = os::ReplacingWriter::open(file);
+    const auto writer = ReplacingWriter::open(file);
     writer->write(desktopEntryFor(shardName, target));
     writer->commit();
     return file;
 }
 
-std::string writeShortcutFor(std::string_view shardName, const std::string& dataDirectory) {
+}  // namespace corvane::os::posix
+
+namespace corvane::os {
+
+std::string writeShardShortcut(std::string_view shardName, const std::string& dataDirectory) {
     const DataDirectorySources sources = environmentSources(nullptr);
     const auto applications = applicationsDirectory(sources);
     if (!applications) {
         throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set");
     }
     const char* searchPath = std::getenv("PATH");
-    ShortcutTarget target{programForShortcut(executablePath(), searchPath ? searchPath : ""),
-                          isDefaultDataDirectory(dataDirectory, sources)
-                              ? ""
-                              : withoutTrailingSeparator(dataDirectory)};
-    return writeShortcut(shardName, target, *applications);
+    const posix::ShortcutTarget target{
+        posix::programForShortcut(executablePath(), searchPath ? searchPath : ""),
+        isDefaultDataDirectory(dataDirectory, sources)
+            ? ""
+            : posix::withoutTrailingSeparator(dataDirectory)};
+    return posix::writeShortcut(shardName, target, *applications);
 }
 
-}  // namespace corvane::cli
+}  // namespace corvane::os

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// Desktop shortcuts that start one shard: a desktop entry per shard in the
-// user's applications directory, running `corvane --start NAME`.
-namespace corvane::cli {
+// The POSIX shortcut: a desktop entry per shard in the user's applications
+// directory, running `corvane --start NAME`. The parts that the shortcut's
+// tests check on their own.
+namespace corvane::os::posix {
 
 // One argument of an Exec line: quoted when it holds a reserved character,
 // with the characters that stay special inside quotes escaped and % doubled.
@@ -47,10 +46,4 @@ std::string programForShortcut(const std::string& executable, std::string_view s
 std::string writeShortcut(std::string_view shardName, const ShortcutTarget& target,
                           const std::string& applicationsDirectory);
 
-// Writes the shortcut for `shardName` that starts it with this program and
-// the data directory `dataDirectory`, into the user's applications directory.
-// Throws as writeShortcut does, and std::runtime_error when there is no such
-// directory.
-std::string writeShortcutFor(std::string_view shardName, const std::string& dataDirectory);
-
-}  // namespace corvane::cli
+}  // namespace corvane::os::posix

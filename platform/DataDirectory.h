@@ -2,12 +2,12 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 // Where the program keeps its data files, and getting that directory ready:
 // the data files are named after the current directory, so the program makes
-// the data directory current before the main window exists.
-namespace corvane::cli {
+// the data directory current before the main window exists. The command line
+// and the window both use it, and desktop shortcuts name it.
+namespace corvane::os {
 
 // What decides the data directory; a source that is not given is null.
 struct DataDirectorySources {
@@ -40,33 +40,8 @@ std::optional<std::string> chooseDataDirectory(const DataDirectorySources& sourc
 // failure.
 std::optional<std::string> enterDataDirectory(const std::string& directory);
 
-// The program the user runs: the command-line program, whose path it hands
-// to the window program in CORVANE_PROGRAM_PATH, else the running file;
-// empty when the system cannot tell.
-std::string executablePath();
-
-// The window program that the command-line program hands the window mode
-// to: installed in ../lib/corvane beside the program's directory, else
-// window/ in the build tree; on Windows corvane.exe beside it.
-std::string windowProgramPath();
-
-// Where the installed help texts are: the program's shared data beside its
-// installation (../share/corvane from the program's directory; on Windows
-// the program's directory), then, for a program run from its build tree,
-// the source tree's data directory.
-std::vector<std::string> helpTextSources();
-
-// The names of the help texts that the program ships.
-extern const std::vector<std::string> HelpFileNames;
-
-// Copies each help text that the current directory does not hold from the
-// first of `sourceDirectories` that has it. A copy already there, even one
-// the user edited, is never replaced. Returns the reasons of copies that
-// failed.
-std::vector<std::string> installMissingHelpTexts(const std::vector<std::string>& sourceDirectories);
-
 // Whether `directory` is the per-user default data directory: a desktop
 // shortcut then needs no --data-dir.
 bool isDefaultDataDirectory(const std::string& directory, const DataDirectorySources& sources);
 
-}  // namespace corvane::cli
+}  // namespace corvane::os

@@ -1,0 +1,105 @@
+// The parser on its own: modes, values and the toolkit's options, byte for
+// byte. tests/cli/CommandLineTest.cpp runs the program.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+
+namespace corvane::cli {
+namespace {
+
+CommandLine parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "corvane");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return parseCommandLine(int(arguments.size()), argv.data());
+}
+
+TEST(CommandLineParsing, ValuesAreTheNextArgumentAndNeverToolkitOptions) {
+    const struct {
+        std::vector<std::string> arguments;
+        Mode mode;
+        std::string shard;
+        std::optional<std::string> dataDirectory;
+        bool wait;
+        std::vector<std::string> toolkit;
+    } cases[] = {
+        {{}, Mode::Window, "", std::nullopt, true, {}},
+        {{"--data-dir", "-reverse"}, Mode::Window, "", "-reverse", true, {}},
+        {{"--data-dir=-style", "-style", "fusion", "--reverse"},
+         Mode::Window,
+         "",
+         "-style",
+         true,
+         {"-style", "fusion", "--reverse"}},
+        {{"-platform", "offscreen", "-qwindowtitle=T", "--list"},
+         Mode::List,
+         "",
+         std::nullopt,
+         true,
+         {"-platform", "offscreen", "-qwindowtitle=T"}},
+        {{"--start", "--no-wait"}, Mode::Start, "--no-wait", std::nullopt, true, {}},
+        {{"--start", "--sync", "--no-wait"}, Mode::Start, "--sync", std::nullopt, false, {}},
+        {{"--start", "-style", "-style", "x"},
+         Mode::Start,
+         "-style",
+         std::nullopt,
+         true,
+         {"-style", "x"}},
+        {{"--create-shortcut", "-platform"},
+         Mode::CreateShortcut,
+         "-platform",
+         std::nullopt,
+         true,
+         {}},
+        {{"--start=Lat\xE9n", "--data-dir", "dd\xFF"}, Mode::Start, "Lat\xE9n", "dd\xFF", true, {}},
+        {{"--start", "A", "--start", "B"}, Mode::Start, "B", std::nullopt, true, {}},
+        {{"--start", ""}, Mode::Start, "", std::nullopt, true, {}},
+        {{"--restore", "--"}, Mode::Restore, "", std::nullopt, true, {}},
+        {{"-h", "--list"}, Mode::Help, "", std::nullopt, true, {}},
+        {{"-v"}, Mode::Version, "", std::nullopt, true, {}},
+    };
+    for (const auto& c : cases) {
+        const CommandLine parsed = parse(c.arguments);
+        const std::string shown = testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.mode, c.mode) << shown << parsed.error;
+        EXPECT_EQ(parsed.shard, c.shard) << shown;
+        EXPECT_EQ(parsed.dataDirectory, c.dataDirectory) << shown;
+        EXPECT_EQ(parsed.wait, c.wait) << shown;
+        EXPECT_EQ(parsed.toolkitArguments, c.toolkit) << shown;
+    }
+}
+
+TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--start"}, "missing value after --start."},
+        {{"--list=x"}, "--list takes no value."},
+        {{"-x"}, "unknown option \"-x\"."},
+        {{"-reverse=1"}, "unknown option \"-reverse=1\"."},
+        {{"--Start", "A"}, "unknown option \"--Start\"."},
+        {{"stray"}, "unexpected argument \"stray\"."},
+        {{"-"}, "unexpected argument \"-\"."},
+        {{"--", "--list"}, "unexpected argument \"--list\"."},
+        {{"--list", "--restore"},
+         "--list, --start, --create-shortcut and --restore go one at a time."},
+        {{"--no-wait"}, "--no-wait goes with --start."},
+        {{"--list", "caf\xE9"}, "unexpected argument \"caf\xE9\"."},
+    };
+    for (const auto& c : cases) {
+        const CommandLine parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.mode, Mode::BadCommandLine) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace corvane::cli

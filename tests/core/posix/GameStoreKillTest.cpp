@@ -1,0 +1,258 @@
+// Kills a Start or a restore at random moments (SIGKILL), then runs the
+// restore to its end: every time, the game directory must be exactly as it
+// was before the first Start (names, bytes, permission bits, modification
+// times), with nothing left in the store. CORVANE_KILL_TRIALS sets the trials
+// per case (default 50).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "core/GameStore.h"
+#include "core/LaunchSequence.h"
+#include "support/TempDir.h"
+
+namespace corvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FileFacts {
+    std::uintmax_t size;
+    unsigned mode;
+    std::int64_t modified;
+    std::string bytes;
+    bool operator==(const FileFacts&) const = default;
+};
+
+using Tree = std::map<std::string, FileFacts>;
+
+Tree listing(const std::string& directory) {
+    Tree tree;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+        if (fd >= 0) {
+            bytes.resize(static_cast<std::size_t>(::read(fd, bytes.data(), bytes.size())));
+            ::close(fd);
+        }
+        tree[entry.path().filename().string()] = {
+            std::uintmax_t(info.st_size), unsigned(info.st_mode),
+            std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+            std::move(bytes)};
+    }
+    return tree;
+}
+
+// The files of every store of the data directory: kept, set aside, or
+// anything else.
+std::vector<std::string> storedFiles(const std::string& dataDir) {
+    std::vector<std::string> files;
+    const std::string originals = dataDir + "Originals";
+    if (std::filesystem::exists(originals)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(originals)) {
+            if (!entry.is_directory()) {
+                files.push_back(entry.path().string().substr(originals.size()));
+            }
+        }
+    }
+    return files;
+}
+
+// What differs, for a failure's message.
+std::string describe(const Tree& before, const Tree& after, const RestoreOutcome& restored) {
+    std::string text;
+    for (const auto& [name, facts] : before) {
+        const auto found = after.find(name);
+        if (found == after.end()) {
+            text += " lost " + name + ";";
+        } else if (!(found->second == facts)) {
+            text += " changed " + name + ";";
+        }
+    }
+    for (const auto& [name, facts] : after) {
+        text += before.contains(name) ? "" : " added " + name + ";";
+    }
+    for (const std::string& reason : restored.leftAlone) {
+        text += " left alone " + reason + ";";
+    }
+    return text;
+}
+
+std::string describeStore(const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& file : files) {
+        text += " stored " + file + ";";
+    }
+    return text;
+}
+
+int trialsPerCase() {
+    const char* set = std::getenv("CORVANE_KILL_TRIALS");
+    return set != nullptr && std::atoi(set) > 0 ? std::atoi(set) : 50;
+}
+
+class KilledGameCare : public testing::Test {
+protected:
+    KilledGameCare() {
+        state.BaseDir = dir.file("data/");
+        state.Config.UODir = dir.file("game/");
+        // Three shards over a game of 24 files: each replaces some of the
+        // game's files, some of another shard's and adds its own.
+        for (const char* shard : {"shardA", "shardB", "shardC"}) {
+            ::mkdir(dir.file(shard).c_str(), 0755);
+        }
+        for (int i = 0; i < 36; ++i) {
+            const std::string name = "f" + std::to_string(i) + ".mul";
+            const char* shard = i % 3 == 0 ? "shardA" : i % 3 == 1 ? "shardB" : "shardC";
+            write(std::string(shard) + "/" + name, std::string(8 << 10, char('a' + i % 26)),
+                  i % 5 == 0 ? 0444 : 0644, 1'600'000'000 + i);
+            if (i % 4 != 3) {
+                write("shardA/" + name, std::string(4 << 10, 'A'), 0644, 1'600'000'500 + i);
+            }
+        }
+        resetGame();
+    }
+
+    void write(const std::string& name, const std::string& bytes, mode_t mode, time_t modified) {
+        dir.write(name, bytes);
+        ::chmod(dir.file(name).c_str(), mode);
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 321}};
+        ::utimensat(AT_FDCWD, dir.file(name).c_str(), times, 0);
+    }
+
+    // The game directory as before any Start, with an empty data directory.
+    void resetGame() {
+        std::filesystem::remove_all(dir.file("game"));
+        std::filesystem::remove_all(dir.file("data"));
+        ::mkdir(dir.file("game").c_str(), 0755);
+        ::mkdir(dir.file("data").c_str(), 0755);
+        for (int i = 0; i < 24; ++i) {
+            write("game/f" + std::to_string(i * 3 / 2) + ".mul",
+                  "the game's own " + std::to_string(i), i % 7 == 0 ? 0600 : 0644,
+                  1'500'000'000 + i);
+        }
+        write("game/client.cfg", "settings", 0644, 1'500'000'100);
+    }
+
+    void start(const char* shardDirectory) {
+        const CurrentDirectoryKeeper keeper;
+        ShardType shard{shardDirectory, "client.exe", true, dir.file(shardDirectory) + "/", {}};
+        copyShardFiles(state, shard, false, {});
+    }
+
+    RestoreOutcome restore() {
+        return GameStore(state.BaseDir, state.Config.UODir.str()).restore();
+    }
+
+    // Runs `work` in a child process, killed after `delay` if one is given;
+    // returns how long the child lived.
+    static Clock::duration runKilledAfter(const std::function<void()>& work,
+                                          std::optional<std::chrono::microseconds> delay) {
+        const auto forked = Clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                work();
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        if (delay) {
+            std::this_thread::sleep_for(*delay);
+            ::kill(child, SIGKILL);
+        }
+        ::waitpid(child, nullptr, 0);
+        return Clock::now() - forked;
+    }
+
+    // Kills `work` (after `prepare` brought the game to where it starts) at
+    // random moments over the time it takes whole, then restores; the game
+    // must come back exactly as before the first Start.
+    void killAtRandom(const char* name, const std::function<void()>& prepare,
+                      const std::function<void()>& work) {
+        resetGame();
+        const Tree before = listing(dir.file("game"));
+        prepare();
+        const auto whole = runKilledAfter(work, std::nullopt);
+        std::mt19937 random(20'261'217);
+        std::uniform_int_distribution<long> moment(
+            0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count() * 11 / 10);
+        const int trials = trialsPerCase();
+        int held = 0;
+        long latest = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            resetGame();
+            prepare();
+            const std::chrono::microseconds delay(moment(random));
+            latest = std::max(latest, long(delay.count()));
+            runKilledAfter(work, delay);
+            const RestoreOutcome restored = restore();
+            const bool exact = restored.leftAlone.empty() && listing(dir.file("game")) == before &&
+                               storedFiles(state.BaseDir).empty();
+            EXPECT_TRUE(exact) << name << ": killed after " << delay.count()
+                               << " us: " << describe(before, listing(dir.file("game")), restored)
+                               << describeStore(storedFiles(state.BaseDir));
+            held += exact ? 1 : 0;
+        }
+        std::cout << name << ": " << trials << " kills between 0 and " << latest
+                  << " us (a whole run took "
+                  << std::chrono::duration_cast<std::chrono::microseconds>(whole).count()
+                  << " us), the game came back exactly " << held << " times\n";
+    }
+
+    test::TempDir dir;
+    TForm00 state;
+};
+
+TEST_F(KilledGameCare, AFirstStart) {
+    killAtRandom(
+        "first Start", [] {}, [&] { start("shardA"); });
+}
+
+TEST_F(KilledGameCare, ASecondStartOfAnotherShard) {
+    killAtRandom(
+        "second Start", [&] { start("shardA"); }, [&] { start("shardB"); });
+}
+
+TEST_F(KilledGameCare, ARestore) {
+    killAtRandom(
+        "restore",
+        [&] {
+            start("shardA");
+            start("shardB");
+        },
+        [&] { restore(); });
+}
+
+TEST_F(KilledGameCare, ARestoreThenAStartThenARestore) {
+    killAtRandom(
+        "restore, Start, restore",
+        [&] {
+            start("shardA");
+            start("shardB");
+        },
+        [&] {
+            restore();
+            start("shardC");
+            restore();
+        });
+}
+
+}  // namespace
+}  // namespace corvane
