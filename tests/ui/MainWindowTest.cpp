@@ -11,6 +11,11 @@
 #include <QTimer>
 #include <cstdlib>
 
+#ifdef _WIN32
+#include <shlobj.h>
+#include <windows.h>
+#endif
+
 #include "storage/ShardListFile.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
@@ -308,6 +313,27 @@ TEST_F(MainWindow, CreateDesktopShortcutWritesTheChosenShardsEntry) {
     // The working directory is no default data directory: the entry names it.
     EXPECT_NE(entry.find(" --data-dir " + dir.path() + " --start Alpha\n"), std::string::npos)
         << entry;
+}
+#else  // Start-menu links
+TEST_F(MainWindow, CreateDesktopShortcutWritesTheChosenShardsStartMenuLink) {
+    dir.write("Shards.zem", Header + block("Alpha", "a"));
+    open();
+    state.BBApplicaLinguaBaseClick();
+    char programs[MAX_PATH];
+    ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAMS | CSIDL_FLAG_CREATE, nullptr,
+                                             SHGFP_TYPE_CURRENT, programs)));
+    const std::string link = std::string(programs) + "\\Corvane - Alpha.lnk";
+    ::DeleteFileA(link.c_str());
+    QAction* item = child<QAction>(&window, "CreateShortcut1");
+    const auto trigger = [item] { item->trigger(); };
+
+    EXPECT_EQ(test::answerMessageBox(trigger).value_or(""),
+              "You must choose the shard for the shortcut first");
+    EXPECT_EQ(::GetFileAttributesA(link.c_str()), INVALID_FILE_ATTRIBUTES);
+    pick(0);
+    EXPECT_EQ(test::answerMessageBox(trigger).value_or(""),
+              QString::fromStdString("Desktop shortcut created: " + link));
+    EXPECT_TRUE(::DeleteFileA(link.c_str()));
 }
 #endif
 

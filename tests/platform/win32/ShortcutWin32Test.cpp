@@ -164,17 +164,20 @@ TEST_F(ShortcutWin32, NamesALinkCannotHoldAreRefused) {
     EXPECT_EQ(dir.entryCount(), 0u);
 }
 
-TEST_F(ShortcutWin32, TheShardsShortcutGoesIntoTheStartMenuAndRunsThisProgram) {
+// The link starts the window program beside the running one, which opens no
+// console, even when the console companion corvane.com writes it.
+TEST_F(ShortcutWin32, TheShardsShortcutGoesIntoTheStartMenuAndRunsTheWindowProgram) {
     char programs[MAX_PATH];
     ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAMS | CSIDL_FLAG_CREATE, nullptr,
                                              SHGFP_TYPE_CURRENT, programs)));
     char self[MAX_PATH];
     ASSERT_NE(::GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    const std::string selfPath = self;
 
     const std::string file = writeShardShortcut("Citt\xE0 -style", dir.path() + "\\");
     EXPECT_EQ(file, path::withTrailingSeparator(programs) + "Corvane - Citt\xE0 -style.lnk");
     const LinkRead link = readLink(file);
-    EXPECT_EQ(link.program, self);
+    EXPECT_EQ(link.program, selfPath.substr(0, selfPath.find_last_of('\\') + 1) + "corvane.exe");
     EXPECT_EQ(link.workingDirectory, dir.path());
     EXPECT_EQ(link.arguments, "--start \"Citt\xE0 -style\"");
     EXPECT_TRUE(::DeleteFileA(file.c_str()));
