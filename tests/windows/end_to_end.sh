@@ -60,10 +60,12 @@ cp "$client" alpha/client.exe
 cp "$client" beta/client.exe
 game=$(windows_path "$work/game")'\'
 # The shard list (CR LF lines): Alpha takes all files of its directory,
-# Beta three hand-picked ones.
+# Beta three hand-picked ones, named by their full paths as the picker
+# gives them.
+beta=$(windows_path "$work/beta")
 printf '%s\r\n' "Corvane - Shards version 1" \
     Alpha client.exe 1 "$(windows_path "$work/alpha")"'\' "[ZEM FINESHARD]" \
-    Beta client.exe 0 "$(windows_path "$work/beta")"'\' client.exe map0.mul art.mul \
+    Beta client.exe 0 "$beta"'\' "$beta\\client.exe" "$beta\\map0.mul" "$beta\\art.mul" \
     "[ZEM FINESHARD]" >data/Shards.zem
 # CV10.cfg: the game directory as a short string of capacity 150, a filler
 # byte, the language (0, English) as 4 bytes; CV10.cur: the last shard, then
@@ -81,6 +83,10 @@ export CORVANE_RUN_RECORD
 CORVANE_RUN_RECORD=$(windows_path "$record")
 
 echo "== the window"
+# Wine draws the windows on a desktop of its own, with their frames and the
+# focus of the active window, as Windows does: there is no window manager.
+"$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Corvane /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Corvane /d 1024x768 /f >/dev/null 2>&1
 cd data
 "$wine" "$work/corvane/corvane.com" &
 companion=$!
@@ -89,7 +95,8 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Corvane 1\.2$' 
     exit 1
 }
 wait "$companion" || fail "corvane.com ended with status $? after handing over the window"
-xdotool windowfocus --sync "$window"
+# Keys go to the desktop, which hands them to its active window: Corvane's.
+xdotool windowfocus --sync "$(xdotool search --name '^Corvane - Wine desktop$' | head -1)"
 xdotool key --delay 200 Down
 sleep 0.5
 pressed=$(now_ms)
