@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,7 +39,10 @@ TempDir::~TempDir() {
 
 std::string TempDir::file(std::string_view name) const {
     // Plain bytes: a path object would re-encode the name.
-    return m_path + path::separator(path::NativeStyle) + std::string(name);
+    std::string path = m_path + path::separator(path::NativeStyle) + std::string(name);
+    std::replace(path.begin() + std::ptrdiff_t(m_path.size()), path.end(), '/',
+                 path::separator(path::NativeStyle));
+    return path;
 }
 
 std::string TempDir::write(std::string_view name, std::string_view bytes) const {

@@ -18,7 +18,8 @@ public:
 
     // The directory, without a trailing separator.
     const std::string& path() const { return m_path; }
-    // `name` inside the directory.
+    // `name` inside the directory; "/" in `name` separates its parts and
+    // becomes the system's separator ("a/b/" is "a\b\" on Windows).
     std::string file(std::string_view name) const;
     std::string write(std::string_view name, std::string_view bytes) const;
     std::string read(std::string_view name) const;

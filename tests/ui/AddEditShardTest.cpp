@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "storage/ShardListFile.h"
+#include "support/RootedPath.h"
 #include "support/ShardPrinter.h"
 #include "support/ui/DialogDriving.h"
 #include "support/ui/UiTestSupport.h"
@@ -15,6 +16,7 @@ namespace corvane {
 namespace {
 
 using test::child;
+using test::rootedPath;
 
 ShardType shard(const std::string& name, const std::string& dir) {
     return {name, "client.exe", true, dir, {}};
@@ -80,7 +82,9 @@ protected:
         return names;
     }
 
-    const std::string Initial = listFile({shard("Beta", "/b/"), shard("Alpha", "/a/")});
+    const ShardType Beta = shard("Beta", rootedPath("b/"));
+    const ShardType Alpha = shard("Alpha", rootedPath("a/"));
+    const std::string Initial = listFile({Beta, Alpha});
     TForm01 window;
 };
 
@@ -111,7 +115,7 @@ TEST_F(AddEditShard, AddOffersAnEmptyShardEveryTimeAndCancelChangesNothing) {
 TEST_F(AddEditShard, AddRefusesATakenNameInOtherCaseThenAddsTheShardLast) {
     ASSERT_TRUE(withEditor("BBAddShard", [&](TForm05* editor) {
         QTest::keyClicks(field(editor, "EShardName"), "beta");
-        QTest::keyClicks(field(editor, "EDir"), "/games/aa");
+        QTest::keyClicks(field(editor, "EDir"), QString::fromStdString(rootedPath("games/aa")));
         const auto refused = test::answerMessageBox([&] { pressOk(editor); });
         EXPECT_EQ(refused.value_or(""),
                   "Invalid Shard name (another shard has the same name or the name is blank)");
@@ -125,36 +129,35 @@ TEST_F(AddEditShard, AddRefusesATakenNameInOtherCaseThenAddsTheShardLast) {
     // Adding selects without the change event: Edit and Delete stay as they were.
     EXPECT_FALSE(button("BBEditShard")->isEnabled());
     ASSERT_EQ(state.Shards.size(), 3u);
-    EXPECT_EQ(state.Shards[2], shard("Aardvark", "/games/aa/"));
-    EXPECT_EQ(dir.read("Shards.zem"), listFile({shard("Beta", "/b/"), shard("Alpha", "/a/"),
-                                                shard("Aardvark", "/games/aa/")}));
+    const ShardType added = shard("Aardvark", rootedPath("games/aa/"));
+    EXPECT_EQ(state.Shards[2], added);
+    EXPECT_EQ(dir.read("Shards.zem"), listFile({Beta, Alpha, added}));
 }
 
 TEST_F(AddEditShard, AddAcceptsASingleBlankAsName) {
     ASSERT_TRUE(withEditor("BBAddShard", [&](TForm05* editor) {
         QTest::keyClicks(field(editor, "EShardName"), " ");
-        QTest::keyClicks(field(editor, "EDir"), "/g/");
+        QTest::keyClicks(field(editor, "EDir"), QString::fromStdString(rootedPath("g/")));
         QTest::keyClick(field(editor, "EDir"), Qt::Key_Return);
     }));
     EXPECT_EQ(entries(), QStringList({" ", "Alpha", "Beta"}));
-    EXPECT_EQ(dir.read("Shards.zem"),
-              listFile({shard("Beta", "/b/"), shard("Alpha", "/a/"), shard(" ", "/g/")}));
+    EXPECT_EQ(dir.read("Shards.zem"), listFile({Beta, Alpha, shard(" ", rootedPath("g/"))}));
 }
 
 TEST_F(AddEditShard, EditChangesTheRecordInPlaceAndReselectsIt) {
     pick(1);  // Beta
     ASSERT_TRUE(withEditor("BBEditShard", [&](TForm05* editor) {
         EXPECT_EQ(field(editor, "EShardName")->text(), "Beta");
-        EXPECT_EQ(field(editor, "EDir")->text(), "/b/");
+        EXPECT_EQ(field(editor, "EDir")->text().toStdString(), Beta.Dir);
         retype(editor, "EShardName", "Zeta");
-        retype(editor, "EDir", "/z");
+        retype(editor, "EDir", QString::fromStdString(rootedPath("z")));
         QTest::keyClick(editor, Qt::Key_Return);
     }));
     EXPECT_EQ(state.Setup.TakenNames, StringList{});
     EXPECT_EQ(entries(), QStringList({"Alpha", "Zeta"}));
     EXPECT_EQ(chooser()->currentText(), "Zeta");
     EXPECT_EQ(chooser()->currentIndex(), 1);
-    EXPECT_EQ(dir.read("Shards.zem"), listFile({shard("Zeta", "/z/"), shard("Alpha", "/a/")}));
+    EXPECT_EQ(dir.read("Shards.zem"), listFile({shard("Zeta", rootedPath("z/")), Alpha}));
     // The record and the hand-over record hold separate, equal lists.
     EXPECT_EQ(state.Shards[0], state.Setup.EditShard);
 }
@@ -174,11 +177,11 @@ TEST_F(AddEditShard, EditAcceptsAnotherShardsNameAndCommandsThenActOnTheFirstRec
         pressOk(editor);
     }));
     EXPECT_EQ(entries(), QStringList({"Beta", "Beta"}));
-    EXPECT_EQ(dir.read("Shards.zem"), listFile({shard("Beta", "/b/"), shard("Beta", "/a/")}));
+    EXPECT_EQ(dir.read("Shards.zem"), listFile({Beta, shard("Beta", Alpha.Dir)}));
     // Either entry edits the first record in file order.
     pick(1);
     ASSERT_TRUE(withEditor("BBEditShard", [&](TForm05* editor) {
-        EXPECT_EQ(field(editor, "EDir")->text(), "/b/");
+        EXPECT_EQ(field(editor, "EDir")->text().toStdString(), Beta.Dir);
         editor->close();
     }));
 }

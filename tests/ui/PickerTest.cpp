@@ -9,7 +9,9 @@
 #include <QTest>
 #include <algorithm>
 
+#include "platform/Drives.h"
 #include "platform/Os.h"
+#include "platform/PathRules.h"
 #ifndef _WIN32
 #include "support/PermissionChecks.h"
 #endif
@@ -58,18 +60,19 @@ protected:
     }
     QSize outerSize() { return picker.frameGeometry().size(); }
     std::string games(const std::string& name = {}) {
-        return dir.file("games") + (name.empty() ? "" : "/" + name);
+        return dir.file(name.empty() ? "games" : "games/" + name);
     }
 
+    const std::string root{path::defaultRoot()};
     TForm03 picker;
 };
 
 TEST_F(Picker, EmptyDirectoryOpensAtTheDefaultRootNarrowAndCentred) {
     state.Setup.PickFiles = {"kept"};
     const int result = open("", true, true, [&] {
-        EXPECT_EQ(child<DriveChooser>(&picker, "CBDrive")->drive(), "/");
-        EXPECT_EQ(shownDirectory(), "/");
-        EXPECT_EQ(os::currentDirectory(), "/");
+        EXPECT_EQ(child<DriveChooser>(&picker, "CBDrive")->drive(), root);
+        EXPECT_EQ(shownDirectory(), root);
+        EXPECT_EQ(os::currentDirectory(), root);
         EXPECT_EQ(outerSize(), QSize(206, 358));
         EXPECT_EQ(picker.frameGeometry().topLeft(),
                   test::centredPosition(&picker, QSize(206, 358)));
@@ -80,13 +83,13 @@ TEST_F(Picker, EmptyDirectoryOpensAtTheDefaultRootNarrowAndCentred) {
         QTest::keyClick(&picker, Qt::Key_Return);
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(state.Setup.PickDir, "/");  // a root keeps its separator
+    EXPECT_EQ(state.Setup.PickDir, root);  // a root keeps its separator
     EXPECT_TRUE(state.Setup.PickAllFiles);
     EXPECT_EQ(state.Setup.PickFiles, StringList{"kept"});
 }
 
 TEST_F(Picker, ExistingDirectoryOpensThereAndComesBackWithoutTrailingSeparator) {
-    open(games("maps") + "/", true, true, [&] {
+    open(path::withTrailingSeparator(games("maps")), true, true, [&] {
         EXPECT_EQ(shownDirectory(), games("maps"));
         EXPECT_EQ(os::currentDirectory(), games("maps"));
         QTest::keyClick(list("DLBPercorso"), Qt::Key_Return);  // the default button
@@ -96,10 +99,10 @@ TEST_F(Picker, ExistingDirectoryOpensThereAndComesBackWithoutTrailingSeparator) 
 
 TEST_F(Picker, MissingDirectoryOpensAtTheDefaultRoot) {
     open(dir.file("nowhere"), true, true, [&] {
-        EXPECT_EQ(shownDirectory(), "/");
+        EXPECT_EQ(shownDirectory(), root);
         click("BBOk");
     });
-    EXPECT_EQ(state.Setup.PickDir, "/");
+    EXPECT_EQ(state.Setup.PickDir, root);
 }
 
 TEST_F(Picker, DirectoryListShowsTheChainThenTheSubdirectoriesAndOpensOnDoubleClick) {
@@ -109,7 +112,7 @@ TEST_F(Picker, DirectoryListShowsTheChainThenTheSubdirectoriesAndOpensOnDoubleCl
         QListWidget* entries = list("DLBPercorso");
         const QStringList shown = textsOf(entries);
         ASSERT_GE(shown.size(), 3);
-        EXPECT_EQ(shown.front(), "/");
+        EXPECT_EQ(shown.front(), QString::fromStdString(root));
         EXPECT_EQ(shown.mid(shown.size() - 3), QStringList({"games", "Art", "maps"}));
         // The chain goes one level deeper each step; the subdirectories one below.
         const int last = int(shown.size()) - 1;
@@ -287,8 +290,27 @@ TEST_F(Picker, DesignedControlsAndTabOrder) {
 // A drive that is listed but cannot be entered, as a removed medium.
 class PickerOnABadDrive : public Picker {
 protected:
-    PickerOnABadDrive() { child<DriveChooser>(&picker, "CBDrive")->setDrives({"/", usb}); }
-    const std::string usb = dir.file("usb");
+    PickerOnABadDrive() { child<DriveChooser>(&picker, "CBDrive")->setDrives({root, usb}); }
+
+    // On Windows a letter the system has no drive for, elsewhere a mount
+    // point that is gone.
+    std::string unreachableDrive() const {
+#ifdef _WIN32
+        const std::vector<std::string> present = os::logicalDrives();
+        for (char letter = 'Y'; letter > 'C'; --letter) {
+            const std::string drive = std::string(1, letter) + ":\\";
+            if (std::find(present.begin(), present.end(), drive) == present.end()) {
+                return drive;
+            }
+        }
+        ADD_FAILURE() << "every drive letter is in use";
+        return {};
+#else
+        return dir.file("usb");
+#endif
+    }
+
+    const std::string usb = unreachableDrive();
 };
 
 TEST_F(PickerOnABadDrive, ActivationStopsAtTheDriveAndLeavesTheInitialState) {
@@ -304,7 +326,7 @@ TEST_F(PickerOnABadDrive, ActivationStopsAtTheDriveAndLeavesTheInitialState) {
         EXPECT_EQ(list("LBFilesSelected")->count(), 0);
         click("BBOk");
     });
-    state.Setup.PickDir = usb + "/maps";
+    state.Setup.PickDir = path::withTrailingSeparator(usb) + "maps";
     state.Setup.PickAllFiles = true;
     state.Setup.PickDirOnly = false;
     state.Setup.PickFiles = {"old"};
@@ -324,7 +346,7 @@ TEST_F(PickerOnABadDrive, PickingItShowsTheDriveAndKeepsTheLists) {
         const QStringList before = textsOf(list("DLBPercorso"));
         const auto message = test::answerMessageBox([&] {
             drives->setFocus();
-            QTest::keyClick(drives, Qt::Key_Down);  // from "/" to the bad drive
+            QTest::keyClick(drives, Qt::Key_Down);  // from the root drive to the bad one
         });
         ASSERT_TRUE(message.has_value());
         EXPECT_TRUE(message->contains(QString::fromStdString(usb)));
@@ -335,10 +357,10 @@ TEST_F(PickerOnABadDrive, PickingItShowsTheDriveAndKeepsTheLists) {
         EXPECT_EQ(os::currentDirectory(), games());
         // Back to the root drive: the lists follow it.
         QTest::keyClick(drives, Qt::Key_Up);
-        EXPECT_EQ(shownDirectory(), "/");
+        EXPECT_EQ(shownDirectory(), root);
         click("BBOk");
     });
-    EXPECT_EQ(state.Setup.PickDir, "/");
+    EXPECT_EQ(state.Setup.PickDir, root);
 }
 
 #ifndef _WIN32  // directories without permissions

@@ -11,10 +11,13 @@
 #include <QTest>
 
 #include "platform/Os.h"
+#include "platform/PathRules.h"
+#include "support/RootedPath.h"
 #include "support/ShardPrinter.h"
 #include "support/ui/DialogDriving.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/DirectoryPicker.h"
+#include "ui/LocalText.h"
 #include "ui/ShardEditor.h"
 
 namespace corvane {
@@ -66,11 +69,12 @@ protected:
             auto* typed = qobject_cast<TForm03*>(picker);
             ASSERT_NE(typed, nullptr);
             act(typed);
+            test::expectClosed(typed);
         });
         EXPECT_EQ(script.run([&] { click("BBChooseFiles"); }), 1);
     }
     std::string games(const std::string& name = {}) {
-        return dir.file("games") + (name.empty() ? "" : "/" + name);
+        return dir.file(name.empty() ? "games" : "games/" + name);
     }
 
     TForm05 editor;
@@ -155,7 +159,7 @@ TEST_F(ShardEditor, SwitchingModesKeepsTheDirectoryAndTheList) {
 
 struct NameCase {
     const char* name;
-    StringList taken;
+    QStringList taken;
     QString typed;
     bool accepted;
 };
@@ -164,7 +168,11 @@ class ShardEditorName : public ShardEditor, public testing::WithParamInterface<N
 
 TEST_P(ShardEditorName, IsCheckedAgainstTheTakenNamesIgnoringCase) {
     const ShardType handedIn{"", "client.exe", true, "/games/", {}};
-    handIn(handedIn, GetParam().taken);
+    StringList taken;  // as the state holder keeps names: in the system's encoding
+    for (const QString& name : GetParam().taken) {
+        taken.push_back(toBytes(name));
+    }
+    handIn(handedIn, taken);
     std::optional<QString> message;
     const int result = open([&] {
         retype("EShardName", "");
@@ -179,7 +187,7 @@ TEST_P(ShardEditorName, IsCheckedAgainstTheTakenNamesIgnoringCase) {
     if (GetParam().accepted) {
         EXPECT_FALSE(message.has_value()) << message->toStdString();
         EXPECT_EQ(result, QDialog::Accepted);
-        EXPECT_EQ(state.Setup.EditShard.Name, GetParam().typed.toStdString());
+        EXPECT_EQ(state.Setup.EditShard.Name, toBytes(GetParam().typed));
     } else {
         EXPECT_EQ(message.value_or("no message"), InvalidName);
         EXPECT_EQ(result, QDialog::Rejected);
@@ -202,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DirectoryCase {
     const char* name;
-    QString typed;
+    std::string typed;
     std::string stored;
 };
 
@@ -212,21 +220,23 @@ class ShardEditorDirectory : public ShardEditor,
 TEST_P(ShardEditorDirectory, GetsItsSeparatorInTheFieldAndTheRecord) {
     handIn({"Alpha", "client.exe", true, "", {"left", "over"}});
     const int result = open([&] {
-        retype("EDir", GetParam().typed);
+        retype("EDir", QString::fromStdString(GetParam().typed));
         QTest::keyClick(field("EDir"), Qt::Key_Return);
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(field("EDir")->text().toStdString(), GetParam().stored);
+    EXPECT_EQ(toBytes(field("EDir")->text()), GetParam().stored);
     EXPECT_EQ(state.Setup.EditShard,
               (ShardType{"Alpha", "client.exe", true, GetParam().stored, {}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Directories, ShardEditorDirectory,
-                         testing::Values(DirectoryCase{"WithoutSeparator", "/games/uo",
-                                                       "/games/uo/"},
-                                         DirectoryCase{"WithSeparator", "/games/uo/", "/games/uo/"},
-                                         DirectoryCase{"Root", "/", "/"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Directories, ShardEditorDirectory,
+    testing::Values(DirectoryCase{"WithoutSeparator", test::rootedPath("games/uo"),
+                                  test::rootedPath("games/uo/")},
+                    DirectoryCase{"WithSeparator", test::rootedPath("games/uo/"),
+                                  test::rootedPath("games/uo/")},
+                    DirectoryCase{"Root", test::rootedPath(""), test::rootedPath("")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShardEditor, AllFilesWithoutADirectoryIsRefusedWithTheTabledMessage) {
     handIn({"Alpha", "client.exe", true, "", {}});
@@ -254,20 +264,21 @@ TEST_F(ShardEditor, SelectedFilesWithAnEmptyDirectoryKeepsTheCallersDirectory) {
 }
 
 TEST_F(ShardEditor, AllFilesFromThePickerStoresNoFiles) {
-    handIn({"Alpha", "client.exe", true, games() + "/", {}});
+    handIn({"Alpha", "client.exe", true, path::withTrailingSeparator(games()), {}});
     state.Setup.PickFiles = {"stale"};
     open([&] {
         choose([&](TForm03* picker) {
             QTest::mouseClick(child<QPushButton>(picker, "BBOk"), Qt::LeftButton);
         });
-        EXPECT_EQ(field("EDir")->text().toStdString(), games());
+        EXPECT_EQ(toBytes(field("EDir")->text()), games());
         EXPECT_EQ(textsOf(files()), QStringList({QString::fromStdString(games("a.mul")),
                                                  QString::fromStdString(games("b.mul"))}));
         EXPECT_FALSE(files()->isEnabled());
         EXPECT_FALSE(pressOk().has_value());
     });
-    EXPECT_EQ(field("EDir")->text().toStdString(), games() + "/");
-    EXPECT_EQ(state.Setup.EditShard, (ShardType{"Alpha", "client.exe", true, games() + "/", {}}));
+    EXPECT_EQ(toBytes(field("EDir")->text()), path::withTrailingSeparator(games()));
+    EXPECT_EQ(state.Setup.EditShard,
+              (ShardType{"Alpha", "client.exe", true, path::withTrailingSeparator(games()), {}}));
 }
 
 TEST_F(ShardEditor, ThePickerShowsTheEditorsListAndItsCancelChangesNothing) {
@@ -291,7 +302,7 @@ TEST_F(ShardEditor, ThePickerShowsTheEditorsListAndItsCancelChangesNothing) {
 }
 
 TEST_F(ShardEditor, AHandMadeListComesBackIntoTheEditor) {
-    handIn({"Alpha", "client.exe", true, games() + "/", {}});
+    handIn({"Alpha", "client.exe", true, path::withTrailingSeparator(games()), {}});
     open([&] {
         test::clickRadio(radio("RBSelectedFiles"));
         retype("EShardName", "Beta");
@@ -302,14 +313,15 @@ TEST_F(ShardEditor, AHandMadeListComesBackIntoTheEditor) {
             test::openDirectory(picker, games("maps"));
             QTest::keyClick(picker, Qt::Key_Return);
         });
-        EXPECT_EQ(field("EDir")->text().toStdString(), games("maps"));
+        EXPECT_EQ(toBytes(field("EDir")->text()), games("maps"));
         EXPECT_TRUE(files()->isEnabled());
         EXPECT_FALSE(pressOk().has_value());
     });
-    EXPECT_EQ(
-        state.Setup.EditShard,
-        (ShardType{
-            "Beta", "client.exe", false, games("maps") + "/", {games("a.mul"), games("b.mul")}}));
+    EXPECT_EQ(state.Setup.EditShard, (ShardType{"Beta",
+                                                "client.exe",
+                                                false,
+                                                path::withTrailingSeparator(games("maps")),
+                                                {games("a.mul"), games("b.mul")}}));
 }
 
 struct EditorEnding {

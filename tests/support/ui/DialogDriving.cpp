@@ -15,13 +15,17 @@ int runDialog(QDialog& dialog, const std::function<void()>& act) {
     ModalScript script;
     script.then([&](QWidget*) {
         act();
-        if (dialog.isVisible()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            dialog.reject();
-        }
+        expectClosed(&dialog);
     });
     script.run([&] { result = dialog.exec(); });
     return result;
+}
+
+void expectClosed(QWidget* dialog) {
+    if (dialog->isVisible()) {
+        ADD_FAILURE() << "the dialog " << dialog->metaObject()->className() << " stayed open";
+        dialog->close();
+    }
 }
 
 QStringList textsOf(const QListWidget* list) {

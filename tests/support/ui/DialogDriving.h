@@ -12,6 +12,9 @@ namespace corvane::test {
 // Shows `dialog` modally, runs `act` on it once it is up, and returns the
 // result it ended with. Further handlers take the modal boxes that follow.
 int runDialog(QDialog& dialog, const std::function<void()>& act);
+// Fails the test and closes `dialog` when what should have ended it left it
+// open, so that the test goes on instead of waiting in the dialog's loop.
+void expectClosed(QWidget* dialog);
 
 // The texts of a list box's entries, in order.
 QStringList textsOf(const QListWidget* list);

@@ -50,8 +50,12 @@ int ModalScript::run(const std::function<void()>& action) {
 ModalScript::Handler clickOkOfMessageBox(QString* text) {
     return [text](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
-        ASSERT_NE(box, nullptr) << "expected a message box, got "
-                                << dialog->metaObject()->className();
+        if (box == nullptr) {
+            // Closed, or the test would wait in that dialog's loop for good.
+            ADD_FAILURE() << "expected a message box, got " << dialog->metaObject()->className();
+            dialog->close();
+            return;
+        }
         if (text != nullptr) {
             *text = box->text();
         }
