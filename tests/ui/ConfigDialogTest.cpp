@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "platform/PathRules.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/ConfigDialog.h"
 #include "ui/LanguageChooser.h"
@@ -17,6 +18,12 @@ namespace corvane {
 namespace {
 
 using test::child;
+
+// `posix` with each "/" written as the system's separator: a directory as a
+// user of this system types it.
+QString native(QString posix) {
+    return posix.replace(QLatin1Char('/'), QLatin1Char(path::separator(path::NativeStyle)));
+}
 
 // Runs a dialog modally while `act` drives it; returns its result.
 int execDriven(QDialog& dialog, const std::function<void(QDialog*)>& act) {
@@ -143,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, ConfigDialogOpening,
                                          OpeningCase{"MinusOne", -1, -1, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// What OK stores: the text with the separator appended (shown in the field
-// too), cut to 150 bytes, and the picked language or -1.
+// What OK stores: the text with the system's separator appended (shown in
+// the field too), cut to 150 bytes, and the picked language or -1.
 struct OkCase {
     const char* name;
     std::int32_t languageBefore;
@@ -154,6 +161,10 @@ struct OkCase {
     std::string stored;
     std::int32_t language;
 };
+
+void PrintTo(const OkCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ConfigDialogOk : public ConfigDialog, public testing::WithParamInterface<OkCase> {};
 
@@ -178,18 +189,33 @@ const auto typeItaliano = [](QComboBox* box) {
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), "Italiano");
 };
+const QString Separator = QString(QLatin1Char(path::separator(path::NativeStyle)));
 const QString Long = QString(160, 'd');
+// A directory written with the other system's separator, which is no
+// separator here: the system's own is appended all the same.
+#ifdef _WIN32
+const QString ForeignDirectory = QStringLiteral("C:/uo/");
+#else
+const QString ForeignDirectory = QStringLiteral("C:\\uo\\");
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigDialogOk,
-    testing::Values(
-        OkCase{"SeparatorAppended", 0, "/games/uo", keep, "/games/uo/", "/games/uo/", 0},
-        OkCase{"SeparatorKept", 0, "/games/uo/", pickItaliano, "/games/uo/", "/games/uo/", 1},
-        OkCase{"OnlyTheSlashCounts", 1, "C:\\uo\\", pickEnglish, "C:\\uo\\/", "C:\\uo\\/", 0},
-        OkCase{"SpacesAreADirectory", 1, "   ", keep, "   /", "   /", 1},
-        OkCase{"CutTo150LosesTheSeparator", 0, Long, keep, Long + "/", std::string(150, 'd'), 0},
-        OkCase{"TypedLanguageIsNone", 0, "/uo", typeItaliano, "/uo/", "/uo/", -1},
-        OkCase{"UnknownLanguageStaysNone", 2, "/uo", keep, "/uo/", "/uo/", -1}),
+    testing::Values(OkCase{"SeparatorAppended", 0, native("/games/uo"), keep, native("/games/uo/"),
+                           native("/games/uo/").toStdString(), 0},
+                    OkCase{"SeparatorKept", 0, native("/games/uo/"), pickItaliano,
+                           native("/games/uo/"), native("/games/uo/").toStdString(), 1},
+                    OkCase{"OnlyTheSystemsSeparatorCounts", 1, ForeignDirectory, pickEnglish,
+                           ForeignDirectory + Separator,
+                           (ForeignDirectory + Separator).toStdString(), 0},
+                    OkCase{"SpacesAreADirectory", 1, "   ", keep, "   " + Separator,
+                           ("   " + Separator).toStdString(), 1},
+                    OkCase{"CutTo150LosesTheSeparator", 0, Long, keep, Long + Separator,
+                           std::string(150, 'd'), 0},
+                    OkCase{"TypedLanguageIsNone", 0, native("/uo"), typeItaliano, native("/uo/"),
+                           native("/uo/").toStdString(), -1},
+                    OkCase{"UnknownLanguageStaysNone", 2, native("/uo"), keep, native("/uo/"),
+                           native("/uo/").toStdString(), -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigDialog, OkWithAnEmptyFieldShowsTheMessageAndStaysOpen) {
@@ -212,14 +238,14 @@ TEST_F(ConfigDialog, OkWithAnEmptyFieldShowsTheMessageAndStaysOpen) {
             EXPECT_EQ(language()->currentIndex(), 1);
             EXPECT_EQ(state.Config.Language, 0);
             EXPECT_TRUE(state.Config.UODir.empty());
-            QTest::keyClicks(directory(), "/uo");
+            QTest::keyClicks(directory(), native("/uo"));
             QTest::keyClick(directory(), Qt::Key_Enter);
         })
         .then(test::unexpectedModal);
     EXPECT_EQ(script.run([&] { result = dialog.exec(); }), 3);
     EXPECT_EQ(message, "You must choose Ultima On Line directory");
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(state.Config.UODir.view(), "/uo/");
+    EXPECT_EQ(state.Config.UODir.view(), native("/uo/").toStdString());
     EXPECT_EQ(state.Config.Language, 1);
 }
 
@@ -412,7 +438,7 @@ protected:
 
 TEST_F(ConfigBrowse, AnEmptyFieldOpensAtTheDefaultRootAndCancelKeepsTheField) {
     const QString field = fieldAfter([](QDialog* picker) {
-        EXPECT_EQ(shownDirectory(picker), "/");
+        EXPECT_EQ(shownDirectory(picker), path::defaultRoot());
         QTest::keyClick(picker, Qt::Key_Escape);
     });
     EXPECT_EQ(field, "");
@@ -424,7 +450,7 @@ TEST_F(ConfigBrowse, OkPutsThePickedDirectoryWithItsSeparatorIntoTheField) {
         EXPECT_EQ(shownDirectory(picker), dir.path());
         QTest::mouseClick(child<QPushButton>(picker, "BBOk"), Qt::LeftButton);
     });
-    EXPECT_EQ(field.toStdString(), dir.path() + "/");
+    EXPECT_EQ(field.toStdString(), path::withTrailingSeparator(dir.path()));
     EXPECT_EQ(state.Config.UODir.view(), dir.path());  // only the dialog's OK stores
 }
 
@@ -433,7 +459,8 @@ TEST_F(ConfigBrowse, AlwaysOpensForADirectoryOnlyAfterTheEditorsHandPickedUse) {
     state.Setup.PickDirOnly = false;
     state.Setup.PickAllFiles = false;
     state.Setup.PickFiles = {"/a/one.mul", "/b/two.mul"};
-    state.Config.UODir = "/";
+    const std::string root(path::defaultRoot());
+    state.Config.UODir = root;
     browse([](QDialog* picker) {
         EXPECT_EQ(picker->frameGeometry().width(), 206);
         EXPECT_FALSE(child<QRadioButton>(picker, "RBAllFiles")->isVisible());
@@ -443,7 +470,7 @@ TEST_F(ConfigBrowse, AlwaysOpensForADirectoryOnlyAfterTheEditorsHandPickedUse) {
     EXPECT_TRUE(state.Setup.PickAllFiles);
     EXPECT_TRUE(state.Setup.PickDirOnly);
     EXPECT_EQ(state.Setup.PickFiles, (StringList{"/a/one.mul", "/b/two.mul"}));
-    EXPECT_EQ(state.Setup.PickDir, "/");
+    EXPECT_EQ(state.Setup.PickDir, root);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <random>
 
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
 #endif
+#include "platform/PathRules.h"
 #include "support/SettingsBytes.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
@@ -20,6 +22,13 @@ namespace {
 using test::child;
 using test::configBytes;
 using test::currentBytes;
+
+// `posix` with each "/" written as the system's separator: a directory as a
+// user of this system types it.
+std::string native(std::string posix) {
+    std::replace(posix.begin(), posix.end(), '/', path::separator(path::NativeStyle));
+    return posix;
+}
 
 const std::string Shards =
     "Corvane - Shards version 1\r\n"
@@ -114,10 +123,10 @@ TEST_F(StartupSettings, FirstRunAsAUserChoosesTheLanguageThenTheConfiguration) {
             test::later([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
         })
         .then(test::clickOkOfMessageBox(&message))
-        .then(configuration("Opzioni", "/games/uo"));
+        .then(configuration("Opzioni", QString::fromStdString(native("/games/uo"))));
     EXPECT_EQ(run.start(script), 4);
     EXPECT_EQ(message, "Devi immettere la directory di Ultima On Line");
-    EXPECT_EQ(dir.read("CV10.cfg"), configBytes("/games/uo/", '\0', 1));
+    EXPECT_EQ(dir.read("CV10.cfg"), configBytes(native("/games/uo/"), '\0', 1));
     EXPECT_EQ(run.labels(), ItalianLabels);
     EXPECT_FALSE(run.editAndDeleteEnabled());
 
@@ -275,13 +284,13 @@ TEST_F(StartupSettings, ReadOnlyConfigurationTakesTheFirstRunPathAndConfirmingRa
     QString error;
     test::ModalScript script;
     script.then(chooseLanguage(0))
-        .then(configuration("Options", "/new"))
+        .then(configuration("Options", QString::fromStdString(native("/new"))))
         .then(test::clickOkOfMessageBox(&error));
     EXPECT_EQ(run.start(script), 3);
     EXPECT_TRUE(error.contains("CV10.cfg")) << error.toStdString();
     EXPECT_EQ(dir.read("CV10.cfg"), config);
-    EXPECT_EQ(run.state.Config.UODir.view(), "/new/");  // kept in memory
-    EXPECT_EQ(run.labels(), DesignLabels);              // but not applied
+    EXPECT_EQ(run.state.Config.UODir.view(), native("/new/"));  // kept in memory
+    EXPECT_EQ(run.labels(), DesignLabels);                      // but not applied
 }
 
 // Start stores the started shard's name, cut to 150, and the box's state at
@@ -349,11 +358,12 @@ TEST_F(StartupSettings, ConfigurationRewritesTheFileRelabelsAndClearsTheSelectio
         script.then([](QWidget* dialog) {
             EXPECT_EQ(child<QLineEdit>(dialog, "EUODir")->text(), "/a/long/game/directory/");
             test::pickItem(child<QComboBox>(dialog, "CBLanguage"), 1);
-            configuration("Options", "/g")(dialog);
+            configuration("Options", QString::fromStdString(native("/g")))(dialog);
         });
         run.configure(script);
         std::string expected = configBytes("/a/long/game/directory/", '\x5a', 1);
-        expected.replace(0, 4, "\x03/g/");
+        expected[0] = '\x03';  // the length byte of the new directory
+        expected.replace(1, 3, native("/g/"));
         EXPECT_EQ(dir.read("CV10.cfg"), expected);
         EXPECT_EQ(run.labels(), ItalianLabels);
         EXPECT_FALSE(run.chooser()->hasSelection());
@@ -365,7 +375,7 @@ TEST_F(StartupSettings, ConfigurationRewritesTheFileRelabelsAndClearsTheSelectio
     next.start();
     test::ModalScript script;
     script.then([](QWidget* dialog) {
-        EXPECT_EQ(child<QLineEdit>(dialog, "EUODir")->text(), "/g/");
+        EXPECT_EQ(child<QLineEdit>(dialog, "EUODir")->text().toStdString(), native("/g/"));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     next.configure(script);
