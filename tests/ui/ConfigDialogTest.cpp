@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <string_view>
 
 #include "platform/PathRules.h"
 #include "support/ui/UiTestSupport.h"
@@ -19,10 +21,16 @@ namespace {
 
 using test::child;
 
-// `posix` with each "/" written as the system's separator: a directory as a
-// user of this system types it.
-QString native(QString posix) {
-    return posix.replace(QLatin1Char('/'), QLatin1Char(path::separator(path::NativeStyle)));
+// A made-up absolute path on the default drive, in the system's own form:
+// `parts`, with "/" between them, after the default root ("games/uo" is
+// "/games/uo" on POSIX and "C:\games\uo" on Windows).
+std::string rootedPath(std::string_view parts) {
+    std::string path = std::string(path::defaultRoot()) + std::string(parts);
+    std::replace(path.begin(), path.end(), '/', path::separator(path::NativeStyle));
+    return path;
+}
+QString rootedText(std::string_view parts) {
+    return QString::fromStdString(rootedPath(parts));
 }
 
 // Runs a dialog modally while `act` drives it; returns its result.
@@ -201,10 +209,10 @@ const QString ForeignDirectory = QStringLiteral("C:\\uo\\");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigDialogOk,
-    testing::Values(OkCase{"SeparatorAppended", 0, native("/games/uo"), keep, native("/games/uo/"),
-                           native("/games/uo/").toStdString(), 0},
-                    OkCase{"SeparatorKept", 0, native("/games/uo/"), pickItaliano,
-                           native("/games/uo/"), native("/games/uo/").toStdString(), 1},
+    testing::Values(OkCase{"SeparatorAppended", 0, rootedText("games/uo"), keep,
+                           rootedText("games/uo/"), rootedPath("games/uo/"), 0},
+                    OkCase{"SeparatorKept", 0, rootedText("games/uo/"), pickItaliano,
+                           rootedText("games/uo/"), rootedPath("games/uo/"), 1},
                     OkCase{"OnlyTheSystemsSeparatorCounts", 1, ForeignDirectory, pickEnglish,
                            ForeignDirectory + Separator,
                            (ForeignDirectory + Separator).toStdString(), 0},
@@ -212,10 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                            ("   " + Separator).toStdString(), 1},
                     OkCase{"CutTo150LosesTheSeparator", 0, Long, keep, Long + Separator,
                            std::string(150, 'd'), 0},
-                    OkCase{"TypedLanguageIsNone", 0, native("/uo"), typeItaliano, native("/uo/"),
-                           native("/uo/").toStdString(), -1},
-                    OkCase{"UnknownLanguageStaysNone", 2, native("/uo"), keep, native("/uo/"),
-                           native("/uo/").toStdString(), -1}),
+                    OkCase{"TypedLanguageIsNone", 0, rootedText("uo"), typeItaliano,
+                           rootedText("uo/"), rootedPath("uo/"), -1},
+                    OkCase{"UnknownLanguageStaysNone", 2, rootedText("uo"), keep, rootedText("uo/"),
+                           rootedPath("uo/"), -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigDialog, OkWithAnEmptyFieldShowsTheMessageAndStaysOpen) {
@@ -238,14 +246,14 @@ TEST_F(ConfigDialog, OkWithAnEmptyFieldShowsTheMessageAndStaysOpen) {
             EXPECT_EQ(language()->currentIndex(), 1);
             EXPECT_EQ(state.Config.Language, 0);
             EXPECT_TRUE(state.Config.UODir.empty());
-            QTest::keyClicks(directory(), native("/uo"));
+            QTest::keyClicks(directory(), rootedText("uo"));
             QTest::keyClick(directory(), Qt::Key_Enter);
         })
         .then(test::unexpectedModal);
     EXPECT_EQ(script.run([&] { result = dialog.exec(); }), 3);
     EXPECT_EQ(message, "You must choose Ultima On Line directory");
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(state.Config.UODir.view(), native("/uo/").toStdString());
+    EXPECT_EQ(state.Config.UODir.view(), rootedPath("uo/"));
     EXPECT_EQ(state.Config.Language, 1);
 }
 

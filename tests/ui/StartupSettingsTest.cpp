@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <random>
+#include <string_view>
 
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
@@ -23,11 +24,13 @@ using test::child;
 using test::configBytes;
 using test::currentBytes;
 
-// `posix` with each "/" written as the system's separator: a directory as a
-// user of this system types it.
-std::string native(std::string posix) {
-    std::replace(posix.begin(), posix.end(), '/', path::separator(path::NativeStyle));
-    return posix;
+// A made-up absolute path on the default drive, in the system's own form:
+// `parts`, with "/" between them, after the default root ("games/uo" is
+// "/games/uo" on POSIX and "C:\games\uo" on Windows).
+std::string rootedPath(std::string_view parts) {
+    std::string path = std::string(path::defaultRoot()) + std::string(parts);
+    std::replace(path.begin(), path.end(), '/', path::separator(path::NativeStyle));
+    return path;
 }
 
 const std::string Shards =
@@ -123,10 +126,10 @@ TEST_F(StartupSettings, FirstRunAsAUserChoosesTheLanguageThenTheConfiguration) {
             test::later([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
         })
         .then(test::clickOkOfMessageBox(&message))
-        .then(configuration("Opzioni", QString::fromStdString(native("/games/uo"))));
+        .then(configuration("Opzioni", QString::fromStdString(rootedPath("games/uo"))));
     EXPECT_EQ(run.start(script), 4);
     EXPECT_EQ(message, "Devi immettere la directory di Ultima On Line");
-    EXPECT_EQ(dir.read("CV10.cfg"), configBytes(native("/games/uo/"), '\0', 1));
+    EXPECT_EQ(dir.read("CV10.cfg"), configBytes(rootedPath("games/uo/"), '\0', 1));
     EXPECT_EQ(run.labels(), ItalianLabels);
     EXPECT_FALSE(run.editAndDeleteEnabled());
 
@@ -284,13 +287,13 @@ TEST_F(StartupSettings, ReadOnlyConfigurationTakesTheFirstRunPathAndConfirmingRa
     QString error;
     test::ModalScript script;
     script.then(chooseLanguage(0))
-        .then(configuration("Options", QString::fromStdString(native("/new"))))
+        .then(configuration("Options", QString::fromStdString(rootedPath("new"))))
         .then(test::clickOkOfMessageBox(&error));
     EXPECT_EQ(run.start(script), 3);
     EXPECT_TRUE(error.contains("CV10.cfg")) << error.toStdString();
     EXPECT_EQ(dir.read("CV10.cfg"), config);
-    EXPECT_EQ(run.state.Config.UODir.view(), native("/new/"));  // kept in memory
-    EXPECT_EQ(run.labels(), DesignLabels);                      // but not applied
+    EXPECT_EQ(run.state.Config.UODir.view(), rootedPath("new/"));  // kept in memory
+    EXPECT_EQ(run.labels(), DesignLabels);                         // but not applied
 }
 
 // Start stores the started shard's name, cut to 150, and the box's state at
@@ -358,12 +361,13 @@ TEST_F(StartupSettings, ConfigurationRewritesTheFileRelabelsAndClearsTheSelectio
         script.then([](QWidget* dialog) {
             EXPECT_EQ(child<QLineEdit>(dialog, "EUODir")->text(), "/a/long/game/directory/");
             test::pickItem(child<QComboBox>(dialog, "CBLanguage"), 1);
-            configuration("Options", QString::fromStdString(native("/g")))(dialog);
+            configuration("Options", QString::fromStdString(rootedPath("g")))(dialog);
         });
         run.configure(script);
         std::string expected = configBytes("/a/long/game/directory/", '\x5a', 1);
-        expected[0] = '\x03';  // the length byte of the new directory
-        expected.replace(1, 3, native("/g/"));
+        const std::string typed = rootedPath("g/");
+        expected[0] = char(typed.size());  // the new directory's length byte and text
+        expected.replace(1, typed.size(), typed);
         EXPECT_EQ(dir.read("CV10.cfg"), expected);
         EXPECT_EQ(run.labels(), ItalianLabels);
         EXPECT_FALSE(run.chooser()->hasSelection());
@@ -375,7 +379,7 @@ TEST_F(StartupSettings, ConfigurationRewritesTheFileRelabelsAndClearsTheSelectio
     next.start();
     test::ModalScript script;
     script.then([](QWidget* dialog) {
-        EXPECT_EQ(child<QLineEdit>(dialog, "EUODir")->text().toStdString(), native("/g/"));
+        EXPECT_EQ(child<QLineEdit>(dialog, "EUODir")->text().toStdString(), rootedPath("g/"));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     next.configure(script);
