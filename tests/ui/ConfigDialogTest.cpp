@@ -7,7 +7,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <string_view>
 
+#include "platform/PathRules.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/ConfigDialog.h"
 #include "ui/LanguageChooser.h"
@@ -17,6 +20,18 @@ namespace corvane {
 namespace {
 
 using test::child;
+
+// A made-up absolute path on the default drive, in the system's own form:
+// `parts`, with "/" between them, after the default root ("games/uo" is
+// "/games/uo" on POSIX and "C:\games\uo" on Windows).
+std::string rootedPath(std::string_view parts) {
+    std::string path = std::string(path::defaultRoot()) + std::string(parts);
+    std::replace(path.begin(), path.end(), '/', path::separator(path::NativeStyle));
+    return path;
+}
+QString rootedText(std::string_view parts) {
+    return QString::fromStdString(rootedPath(parts));
+}
 
 // Runs a dialog modally while `act` drives it; returns its result.
 int execDriven(QDialog& dialog, const std::function<void(QDialog*)>& act) {
@@ -143,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, ConfigDialogOpening,
                                          OpeningCase{"MinusOne", -1, -1, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// What OK stores: the text with the separator appended (shown in the field
-// too), cut to 150 bytes, and the picked language or -1.
+// What OK stores: the text with the system's separator appended (shown in
+// the field too), cut to 150 bytes, and the picked language or -1.
 struct OkCase {
     const char* name;
     std::int32_t languageBefore;
@@ -154,6 +169,10 @@ struct OkCase {
     std::string stored;
     std::int32_t language;
 };
+
+void PrintTo(const OkCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ConfigDialogOk : public ConfigDialog, public testing::WithParamInterface<OkCase> {};
 
@@ -178,18 +197,33 @@ const auto typeItaliano = [](QComboBox* box) {
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), "Italiano");
 };
+const QString Separator = QString(QLatin1Char(path::separator(path::NativeStyle)));
 const QString Long = QString(160, 'd');
+// A directory written with the other system's separator, which is no
+// separator here: the system's own is appended all the same.
+#ifdef _WIN32
+const QString ForeignDirectory = QStringLiteral("C:/uo/");
+#else
+const QString ForeignDirectory = QStringLiteral("C:\\uo\\");
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigDialogOk,
-    testing::Values(
-        OkCase{"SeparatorAppended", 0, "/games/uo", keep, "/games/uo/", "/games/uo/", 0},
-        OkCase{"SeparatorKept", 0, "/games/uo/", pickItaliano, "/games/uo/", "/games/uo/", 1},
-        OkCase{"OnlyTheSlashCounts", 1, "C:\\uo\\", pickEnglish, "C:\\uo\\/", "C:\\uo\\/", 0},
-        OkCase{"SpacesAreADirectory", 1, "   ", keep, "   /", "   /", 1},
-        OkCase{"CutTo150LosesTheSeparator", 0, Long, keep, Long + "/", std::string(150, 'd'), 0},
-        OkCase{"TypedLanguageIsNone", 0, "/uo", typeItaliano, "/uo/", "/uo/", -1},
-        OkCase{"UnknownLanguageStaysNone", 2, "/uo", keep, "/uo/", "/uo/", -1}),
+    testing::Values(OkCase{"SeparatorAppended", 0, rootedText("games/uo"), keep,
+                           rootedText("games/uo/"), rootedPath("games/uo/"), 0},
+                    OkCase{"SeparatorKept", 0, rootedText("games/uo/"), pickItaliano,
+                           rootedText("games/uo/"), rootedPath("games/uo/"), 1},
+                    OkCase{"OnlyTheSystemsSeparatorCounts", 1, ForeignDirectory, pickEnglish,
+                           ForeignDirectory + Separator,
+                           (ForeignDirectory + Separator).toStdString(), 0},
+                    OkCase{"SpacesAreADirectory", 1, "   ", keep, "   " + Separator,
+                           ("   " + Separator).toStdString(), 1},
+                    OkCase{"CutTo150LosesTheSeparator", 0, Long, keep, Long + Separator,
+                           std::string(150, 'd'), 0},
+                    OkCase{"TypedLanguageIsNone", 0, rootedText("uo"), typeItaliano,
+                           rootedText("uo/"), rootedPath("uo/"), -1},
+                    OkCase{"UnknownLanguageStaysNone", 2, rootedText("uo"), keep, rootedText("uo/"),
+                           rootedPath("uo/"), -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigDialog, OkWithAnEmptyFieldShowsTheMessageAndStaysOpen) {
@@ -212,14 +246,14 @@ TEST_F(ConfigDialog, OkWithAnEmptyFieldShowsTheMessageAndStaysOpen) {
             EXPECT_EQ(language()->currentIndex(), 1);
             EXPECT_EQ(state.Config.Language, 0);
             EXPECT_TRUE(state.Config.UODir.empty());
-            QTest::keyClicks(directory(), "/uo");
+            QTest::keyClicks(directory(), rootedText("uo"));
             QTest::keyClick(directory(), Qt::Key_Enter);
         })
         .then(test::unexpectedModal);
     EXPECT_EQ(script.run([&] { result = dialog.exec(); }), 3);
     EXPECT_EQ(message, "You must choose Ultima On Line directory");
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(state.Config.UODir.view(), "/uo/");
+    EXPECT_EQ(state.Config.UODir.view(), rootedPath("uo/"));
     EXPECT_EQ(state.Config.Language, 1);
 }
 
@@ -412,7 +446,7 @@ protected:
 
 TEST_F(ConfigBrowse, AnEmptyFieldOpensAtTheDefaultRootAndCancelKeepsTheField) {
     const QString field = fieldAfter([](QDialog* picker) {
-        EXPECT_EQ(shownDirectory(picker), "/");
+        EXPECT_EQ(shownDirectory(picker), path::defaultRoot());
         QTest::keyClick(picker, Qt::Key_Escape);
     });
     EXPECT_EQ(field, "");
@@ -424,7 +458,7 @@ TEST_F(ConfigBrowse, OkPutsThePickedDirectoryWithItsSeparatorIntoTheField) {
         EXPECT_EQ(shownDirectory(picker), dir.path());
         QTest::mouseClick(child<QPushButton>(picker, "BBOk"), Qt::LeftButton);
     });
-    EXPECT_EQ(field.toStdString(), dir.path() + "/");
+    EXPECT_EQ(field.toStdString(), path::withTrailingSeparator(dir.path()));
     EXPECT_EQ(state.Config.UODir.view(), dir.path());  // only the dialog's OK stores
 }
 
@@ -433,7 +467,8 @@ TEST_F(ConfigBrowse, AlwaysOpensForADirectoryOnlyAfterTheEditorsHandPickedUse) {
     state.Setup.PickDirOnly = false;
     state.Setup.PickAllFiles = false;
     state.Setup.PickFiles = {"/a/one.mul", "/b/two.mul"};
-    state.Config.UODir = "/";
+    const std::string root(path::defaultRoot());
+    state.Config.UODir = root;
     browse([](QDialog* picker) {
         EXPECT_EQ(picker->frameGeometry().width(), 206);
         EXPECT_FALSE(child<QRadioButton>(picker, "RBAllFiles")->isVisible());
@@ -443,7 +478,7 @@ TEST_F(ConfigBrowse, AlwaysOpensForADirectoryOnlyAfterTheEditorsHandPickedUse) {
     EXPECT_TRUE(state.Setup.PickAllFiles);
     EXPECT_TRUE(state.Setup.PickDirOnly);
     EXPECT_EQ(state.Setup.PickFiles, (StringList{"/a/one.mul", "/b/two.mul"}));
-    EXPECT_EQ(state.Setup.PickDir, "/");
+    EXPECT_EQ(state.Setup.PickDir, root);
 }
 
 }  // namespace

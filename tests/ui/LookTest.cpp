@@ -280,10 +280,17 @@ std::string listed(const std::vector<Clip>& clips) {
 }
 
 // Where the design's own coordinates cannot hold a text even in the design's
-// font: kept as designed.
+// font: kept as designed. By how much depends on the font's widths: the
+// design's own "MS Sans Serif" (Windows; under Wine, fonts-wine's) is a
+// little narrower than its substitute.
 const std::vector<Clip> KnownEnglishClips = {};
+#ifdef _WIN32
+constexpr int EditorLabelOverrun = 41;
+#else
+constexpr int EditorLabelOverrun = 53;
+#endif
 const std::vector<Clip> KnownItalianClips = {
-    {"Form05.LFileExe", "Nome del file da eseguire (nella directory di UO)", 53, 0},
+    {"Form05.LFileExe", "Nome del file da eseguire (nella directory di UO)", EditorLabelOverrun, 0},
 };
 
 TEST_F(Look, EveryTextOfBothLanguagesFitsItsControl) {

@@ -16,6 +16,7 @@
 #include <windows.h>
 #endif
 
+#include "platform/PathRules.h"
 #include "storage/ShardListFile.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
@@ -57,7 +58,7 @@ protected:
 TEST_F(MainWindow, FirstActivationInAnEmptyDirectory) {
     EXPECT_EQ(window.pos(), QPoint(195, 119));
     open();
-    EXPECT_EQ(state.BaseDir, dir.path() + "/");
+    EXPECT_EQ(state.BaseDir, path::withTrailingSeparator(dir.path()));
     EXPECT_EQ(chooser()->count(), 0);
     EXPECT_EQ(chooser()->currentText(), "");
     EXPECT_FALSE(button("BBEditShard")->isEnabled());

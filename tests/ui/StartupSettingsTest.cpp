@@ -4,11 +4,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <random>
+#include <string_view>
 
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
 #endif
+#include "platform/PathRules.h"
 #include "support/SettingsBytes.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
@@ -20,6 +23,15 @@ namespace {
 using test::child;
 using test::configBytes;
 using test::currentBytes;
+
+// A made-up absolute path on the default drive, in the system's own form:
+// `parts`, with "/" between them, after the default root ("games/uo" is
+// "/games/uo" on POSIX and "C:\games\uo" on Windows).
+std::string rootedPath(std::string_view parts) {
+    std::string path = std::string(path::defaultRoot()) + std::string(parts);
+    std::replace(path.begin(), path.end(), '/', path::separator(path::NativeStyle));
+    return path;
+}
 
 const std::string Shards =
     "Corvane - Shards version 1\r\n"
@@ -114,10 +126,10 @@ TEST_F(StartupSettings, FirstRunAsAUserChoosesTheLanguageThenTheConfiguration) {
             test::later([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
         })
         .then(test::clickOkOfMessageBox(&message))
-        .then(configuration("Opzioni", "/games/uo"));
+        .then(configuration("Opzioni", QString::fromStdString(rootedPath("games/uo"))));
     EXPECT_EQ(run.start(script), 4);
     EXPECT_EQ(message, "Devi immettere la directory di Ultima On Line");
-    EXPECT_EQ(dir.read("CV10.cfg"), configBytes("/games/uo/", '\0', 1));
+    EXPECT_EQ(dir.read("CV10.cfg"), configBytes(rootedPath("games/uo/"), '\0', 1));
     EXPECT_EQ(run.labels(), ItalianLabels);
     EXPECT_FALSE(run.editAndDeleteEnabled());
 
@@ -275,13 +287,13 @@ TEST_F(StartupSettings, ReadOnlyConfigurationTakesTheFirstRunPathAndConfirmingRa
     QString error;
     test::ModalScript script;
     script.then(chooseLanguage(0))
-        .then(configuration("Options", "/new"))
+        .then(configuration("Options", QString::fromStdString(rootedPath("new"))))
         .then(test::clickOkOfMessageBox(&error));
     EXPECT_EQ(run.start(script), 3);
     EXPECT_TRUE(error.contains("CV10.cfg")) << error.toStdString();
     EXPECT_EQ(dir.read("CV10.cfg"), config);
-    EXPECT_EQ(run.state.Config.UODir.view(), "/new/");  // kept in memory
-    EXPECT_EQ(run.labels(), DesignLabels);              // but not applied
+    EXPECT_EQ(run.state.Config.UODir.view(), rootedPath("new/"));  // kept in memory
+    EXPECT_EQ(run.labels(), DesignLabels);                         // but not applied
 }
 
 // Start stores the started shard's name, cut to 150, and the box's state at
@@ -349,11 +361,13 @@ TEST_F(StartupSettings, ConfigurationRewritesTheFileRelabelsAndClearsTheSelectio
         script.then([](QWidget* dialog) {
             EXPECT_EQ(child<QLineEdit>(dialog, "EUODir")->text(), "/a/long/game/directory/");
             test::pickItem(child<QComboBox>(dialog, "CBLanguage"), 1);
-            configuration("Options", "/g")(dialog);
+            configuration("Options", QString::fromStdString(rootedPath("g")))(dialog);
         });
         run.configure(script);
         std::string expected = configBytes("/a/long/game/directory/", '\x5a', 1);
-        expected.replace(0, 4, "\x03/g/");
+        const std::string typed = rootedPath("g/");
+        expected[0] = char(typed.size());  // the new directory's length byte and text
+        expected.replace(1, typed.size(), typed);
         EXPECT_EQ(dir.read("CV10.cfg"), expected);
         EXPECT_EQ(run.labels(), ItalianLabels);
         EXPECT_FALSE(run.chooser()->hasSelection());
@@ -365,7 +379,7 @@ TEST_F(StartupSettings, ConfigurationRewritesTheFileRelabelsAndClearsTheSelectio
     next.start();
     test::ModalScript script;
     script.then([](QWidget* dialog) {
-        EXPECT_EQ(child<QLineEdit>(dialog, "EUODir")->text(), "/g/");
+        EXPECT_EQ(child<QLineEdit>(dialog, "EUODir")->text().toStdString(), rootedPath("g/"));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     next.configure(script);
