@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/PathRules.h"
+#include "support/RootedPath.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/ConfigDialog.h"
 #include "ui/LanguageChooser.h"
@@ -20,15 +21,8 @@ namespace corvane {
 namespace {
 
 using test::child;
+using test::rootedPath;
 
-// A made-up absolute path on the default drive, in the system's own form:
-// `parts`, with "/" between them, after the default root ("games/uo" is
-// "/games/uo" on POSIX and "C:\games\uo" on Windows).
-std::string rootedPath(std::string_view parts) {
-    std::string path = std::string(path::defaultRoot()) + std::string(parts);
-    std::replace(path.begin(), path.end(), '/', path::separator(path::NativeStyle));
-    return path;
-}
 QString rootedText(std::string_view parts) {
     return QString::fromStdString(rootedPath(parts));
 }

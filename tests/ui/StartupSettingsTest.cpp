@@ -12,6 +12,7 @@
 #include "support/FileSizeLimit.h"
 #endif
 #include "platform/PathRules.h"
+#include "support/RootedPath.h"
 #include "support/SettingsBytes.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
@@ -23,15 +24,7 @@ namespace {
 using test::child;
 using test::configBytes;
 using test::currentBytes;
-
-// A made-up absolute path on the default drive, in the system's own form:
-// `parts`, with "/" between them, after the default root ("games/uo" is
-// "/games/uo" on POSIX and "C:\games\uo" on Windows).
-std::string rootedPath(std::string_view parts) {
-    std::string path = std::string(path::defaultRoot()) + std::string(parts);
-    std::replace(path.begin(), path.end(), '/', path::separator(path::NativeStyle));
-    return path;
-}
+using test::rootedPath;
 
 const std::string Shards =
     "Corvane - Shards version 1\r\n"

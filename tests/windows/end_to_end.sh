@@ -20,7 +20,7 @@ wine=/usr/lib/wine/wine64
 work=$(mktemp -d)
 window=
 # A window left open (a failed check) goes with the test's files.
-trap '[ -z "$window" ] || xdotool windowkill "$window" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -z "$window" ] || xdotool windowkill "$window" 2>/dev/null || true; rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 failures=0
@@ -111,8 +111,11 @@ echo "files landed after $((landed - pressed)) ms, the client ran after $((ran -
 expect_equal "the client's current directory" "$(windows_path "$work/data")" "$(cat "$record")"
 expect_equal "the game's map" "beta's map" "$(cat ../game/map0.mul)"
 expect_equal "the game's art" "beta's art" "$(cat ../game/art.mul)"
-wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Corvane 1\.2$' >/dev/null" ||
+if wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Corvane 1\.2$' >/dev/null"; then
+    window=  # closed: its number may name another window now
+else
     fail "the window stayed open after the start"
+fi
 expect_equal "the last shard in CV10.cur" Beta "$(head -c 5 CV10.cur | tail -c 4)"
 
 echo "== the console"
