@@ -45,6 +45,14 @@ for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platfo
     [ -f "$folder/$file" ] || fail "the zip has no $file"
 done
 expect_equal "the zip's corvane.exe --version" "corvane 1.2" "$(version "$folder/corvane.exe")"
+# The version resource, which the file's properties in Explorer show: its
+# strings are UTF-16, each value after its name.
+for program in corvane.exe corvane.com; do
+    for field in FileVersion ProductVersion; do
+        expect_equal "$program's $field" 1.2 \
+            "$(strings -n 3 -el "$folder/$program" | grep -A1 -x "$field" | tail -n 1)"
+    done
+done
 expect_equal "the zip's corvane.com --version" "corvane 1.2" "$(version "$folder/corvane.com")"
 
 echo "== the installer"
