@@ -165,6 +165,10 @@ void openRestoreConfirmation(corvane::TForm01& form01, const QDir& data) {
     const QString game = native(data.filePath(QStringLiteral("game/")));
     config.UODir = game.toStdString();
     corvane::ShardType moonglow = *Form00->Shards.FindShard("Moonglow");
+    // Each language's picture starts from the same untouched game directory
+    // and no kept originals, so that both count the same files.
+    QDir(game).removeRecursively();
+    QDir(data.filePath(QStringLiteral("Originals"))).removeRecursively();
     if (data.mkpath(game) && writeFile(game + QStringLiteral("map0.mul"), "the game's map") &&
         corvane::copyShardFiles(*Form00, moonglow, false, {}).allCopied()) {
         form01.RestoreGameFiles1Click();
