@@ -21,14 +21,7 @@ trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
 
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
-expect_equal() {  # WHAT EXPECTED ACTUAL
-    [ "$2" = "$3" ] || fail "$1: expected \"$2\", got \"$3\""
-}
+source "$(dirname "$0")/../support/checks.sh"
 version() {  # PROGRAM: what its --version prints, without CR
     "$wine" "$1" --version 2>&1 | tr -d '\r'
 }
@@ -109,8 +102,4 @@ for file in Shards.zem Originals/0123/manifest enhelp.txt ithelp.txt; do
     [ -f "$installed/$file" ] || fail "the uninstall removed the player's $file"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures checks failed"
-    exit 1
-fi
-echo "Windows packages checked"
+end_checks "Windows packages checked"

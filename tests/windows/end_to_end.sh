@@ -23,14 +23,7 @@ window=
 trap '[ -z "$window" ] || xdotool windowkill "$window" 2>/dev/null || true; rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
-expect_equal() {  # WHAT EXPECTED ACTUAL
-    [ "$2" = "$3" ] || fail "$1: expected \"$2\", got \"$3\""
-}
+source "$(dirname "$0")/../support/checks.sh"
 # The Windows name of a path of this machine: Wine's drive Z: is /.
 windows_path() {
     echo "Z:${1//\//\\}"
@@ -154,8 +147,4 @@ expect_equal "the game directory after --restore" map0.mul "$(ls ../game)"
 run corvane.com --bad-option
 expect_equal "a bad option: status" 2 "$status"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures checks failed"
-    exit 1
-fi
-echo "end to end under Wine: passed"
+end_checks "end to end under Wine: passed"
