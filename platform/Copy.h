@@ -22,7 +22,9 @@ struct CopiedFile {
 // Copies `source` to `destination`, replacing an existing destination file
 // whole or not at all: its bytes, permission bits and modification time go to
 // a new file beside it (through the kernel's own copy), which takes its place
-// only once complete. A link at `destination` is replaced by the file itself;
+// only once complete. A new file is written unnamed where the file system
+// allows, and named once complete, so that a failed copy leaves nothing; a
+// name taken meanwhile is left as it is. A link at `destination` is replaced by the file itself;
 // nothing it leads to is written. Where the directory takes no new files but
 // the destination is writable, the destination is copied over in place,
 // unless it has other names (hard links), which would change with it.

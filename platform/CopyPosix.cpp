@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "platform/Copy.h"
 #include "platform/FilesPosix.h"
+#include "platform/PathRules.h"
 
 namespace corvane::os {
 
@@ -119,6 +122,46 @@ OsResult copyInPlace(int in, const struct stat& source, const std::string& desti
     return result;
 }
 
+// For a destination that does not exist: copies into an unnamed file in its
+// directory and names it only once complete, so that a copy that fails or is
+// killed leaves nothing behind, and the directory gains one entry where a
+// copy beside it would add a temporary name and rename it. Empty when the
+// file system makes no unnamed files. Fills `written` with what it left.
+std::optional<OsResult> copyToNewName(int in, const struct stat& source,
+                                      const std::string& destination, struct stat& written) {
+    const std::string directory = path::directoryOf(destination);
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0) {
+        return failure(errno);
+    }
+    // Write bits count even where the system would let the user write
+    // anyway, as for a copy beside.
+    if (!posix::hasWriteBits(info.st_mode)) {
+        return failure(EACCES);
+    }
+    Descriptor out(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (out.get() < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            return std::nullopt;
+        }
+        return failure(errno);
+    }
+    OsResult result = copyContents(in, source, out.get());
+    if (result && ::fstat(out.get(), &written) != 0) {
+        result = failure(errno);
+    }
+    // A file of that name that appeared meanwhile is left as it is.
+    const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+    if (result &&
+        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        result = failure(errno);
+    }
+    if (!out.close() && result) {
+        result = failure(errno);
+    }
+    return result;
+}
+
 }  // namespace
 
 OsResult copyFile(const std::string& source, const std::string& destination,
@@ -150,6 +193,14 @@ OsResult copyFile(const std::string& source, const std::string& destination,
         }
     }
     struct stat written {};
+    if (!exists) {
+        if (std::optional<OsResult> result = copyToNewName(in.get(), info, destination, written)) {
+            if (*result && copied != nullptr) {
+                *copied = {posix::statusOf(info), posix::statusOf(written)};
+            }
+            return *result;
+        }
+    }
     // The copy goes to a new file beside the destination, which replaces it
     // only once complete: a failure leaves the previous file as it was.
     std::string newPath;
