@@ -53,4 +53,26 @@ inline void reportLine(const std::string& name, double ours, double reference, d
     std::fflush(stdout);
 }
 
+// A line for runs taken in pairs, ours beside the reference's: the medians,
+// the median of the pairs' ratios against the target, and the spread of those
+// ratios and of both times (min-max), as the machine may be busy.
+inline void reportSpread(const std::string& name, const std::vector<double>& ours,
+                         const std::vector<double>& reference, double target) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size() && i < reference.size(); ++i) {
+        ratios.push_back(ours[i] / reference[i]);
+    }
+    const double ratio = median(ratios);
+    const auto [oursLow, oursHigh] = std::minmax_element(ours.begin(), ours.end());
+    const auto [refLow, refHigh] = std::minmax_element(reference.begin(), reference.end());
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf(
+        "%-52s %9.1f ms %9.1f ms %7.2f  <= %.2f  %-6s  ratio %.2f-%.2f, %zu runs: "
+        "%.1f-%.1f ms vs %.1f-%.1f ms\n",
+        name.c_str(), median(ours), median(reference), ratio, target,
+        ratio <= target ? "met" : "MISSED", *low, *high, ratios.size(), *oursLow, *oursHigh,
+        *refLow, *refHigh);
+    std::fflush(stdout);
+}
+
 }  // namespace bench

@@ -6,6 +6,9 @@
 # it relies on (xauth: xvfb-run needs it).
 CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev xvfb xauth locales
     fonts-liberation2)
+# What ./bench compares with besides cp: rsync, for a second Start over an
+# unchanged tree.
+CORVANE_BENCH_PACKAGES=(rsync)
 # What the install test runs on the installed files: the desktop entry's and
 # the AppStream metadata's validators.
 CORVANE_INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream)
