@@ -120,6 +120,11 @@ bool isUntouchedOwnCopy(const StoreEntry& entry, const std::optional<os::FileSta
     return game && (isWrittenFile(entry, *game, true) || isPendingCopy(entry, *game, true));
 }
 
+// The names in `directory`; none when it cannot be read.
+std::vector<std::string> readableNamesIn(const std::string& directory) {
+    return os::namesIn(directory).value_or(std::vector<std::string>());
+}
+
 void check(const os::OsResult& result, const char* action, const std::string& path) {
     if (!result) {
         throw IoError(action, path, result.reason);
@@ -218,7 +223,23 @@ os::KeepAs GameStore::keepAs() {
 }
 
 os::OsResult GameStore::keep(const std::string& name) {
-    return os::linkOrCopy(gameFile(name), keptPath(name), keepAs());
+    os::OsResult kept = os::linkOrCopy(gameFile(name), keptPath(name), keepAs());
+    if (kept && m_keptNames) {
+        m_keptNames->insert(name);
+    }
+    return kept;
+}
+
+bool GameStore::mayHaveKept(const std::string& name) {
+    // A Start asks for each new name: one listing spares a status read each.
+    if (!m_keptListed) {
+        m_keptListed = true;
+        if (auto names = os::namesIn(keptPath(""))) {
+            m_keptNames.emplace(std::make_move_iterator(names->begin()),
+                                std::make_move_iterator(names->end()));
+        }
+    }
+    return !m_keptNames || m_keptNames->contains(name);
 }
 
 os::OsResult GameStore::setAside(const std::string& path, bool copy) {
@@ -246,7 +267,8 @@ os::OsResult GameStore::keepUnrecorded(const std::string& name,
                                        const std::optional<os::FileStatus>& game,
                                        bool& keptOriginal) {
     const std::string kept = keptPath(name);
-    const auto keptStatus = os::fileStatus(kept, os::Links::DoNotFollow);
+    const auto keptStatus =
+        mayHaveKept(name) ? os::fileStatus(kept, os::Links::DoNotFollow) : std::nullopt;
     if (!keptStatus) {
         keptOriginal = game.has_value();
         return game ? keep(name) : os::OsResult{};
@@ -377,7 +399,7 @@ void GameStore::removeCopyLeftovers() const {
 
 std::vector<std::string> GameStore::unrecordedKept() const {
     std::vector<std::string> names;
-    for (std::string& name : os::namesIn(keptPath(""))) {
+    for (std::string& name : readableNamesIn(keptPath(""))) {
         if (path::isBareFileName(name) && find(name) == nullptr &&
             os::fileStatus(keptPath(name), os::Links::DoNotFollow)) {
             names.push_back(std::move(name));
@@ -388,9 +410,9 @@ std::vector<std::string> GameStore::unrecordedKept() const {
 
 std::vector<std::string> GameStore::setAsideFiles() const {
     std::vector<std::string> paths;
-    for (const std::string& slot : os::namesIn(asideDirectory())) {
+    for (const std::string& slot : readableNamesIn(asideDirectory())) {
         const std::string directory = path::withTrailingSeparator(asideDirectory() + slot);
-        for (const std::string& name : os::namesIn(directory)) {
+        for (const std::string& name : readableNamesIn(directory)) {
             if (path::isBareFileName(slot) && path::isBareFileName(name) &&
                 os::fileStatus(directory + name, os::Links::DoNotFollow)) {
                 paths.push_back(directory + name);

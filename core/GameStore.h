@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/OwnTexts.h"
@@ -115,6 +116,9 @@ private:
     os::KeepAs keepAs();
     // Keeps the game file `name` as its original in Kept/.
     os::OsResult keep(const std::string& name);
+    // Whether Kept/ may hold a file `name`; false only where its one listing
+    // says it does not.
+    bool mayHaveKept(const std::string& name);
     // Moves or copies `path` into a free place in Aside/.
     os::OsResult setAside(const std::string& path, bool copy);
     os::OsResult keepUnrecorded(const std::string& name, const std::optional<os::FileStatus>& game,
@@ -135,6 +139,10 @@ private:
     std::string m_manifest;
     bool m_directoriesMade = false;
     std::optional<os::KeepAs> m_keepAs;  // decided at the first keep
+    // The names in Kept/, listed at the first question and kept up to date
+    // by this store's own keeps; nothing when it cannot be listed.
+    std::optional<std::unordered_set<std::string>> m_keptNames;
+    bool m_keptListed = false;
     std::size_t m_setAside = 0;
     std::vector<StoreEntry> m_entries;
     std::unordered_map<std::string, std::size_t> m_positions;  // of each name in m_entries

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/GameStore.h"
+#include "core/OrderedJobs.h"
 #include "platform/Copy.h"
 #include "platform/FileStatus.h"
 #include "platform/IoError.h"
@@ -64,6 +65,7 @@ struct PlannedCopy {
     bool skip = false;
     os::ReadOnlyDestination readOnly = os::ReadOnlyDestination::Refuse;
     os::OsResult result;
+    os::CopiedFile copied;  // once written
 
     bool writes() const { return !skip && status && result; }
 };
@@ -99,15 +101,22 @@ std::vector<PlannedCopy> planCopies(const ShardType& shard, const std::string& g
     return files;
 }
 
-// Marks the files that an earlier Start copied and that are still in place.
-// A name that comes twice is written each time, so that the last one wins.
-void skipFilesInPlace(std::vector<PlannedCopy>& files, const GameStore& store) {
-    if (store.entries().empty()) {
-        return;
-    }
+// How many times each name comes among the files.
+std::unordered_map<std::string_view, std::size_t> nameUses(const std::vector<PlannedCopy>& files) {
     std::unordered_map<std::string_view, std::size_t> uses;
     for (const PlannedCopy& file : files) {
         ++uses[file.name];
+    }
+    return uses;
+}
+
+// Marks the files that an earlier Start copied and that are still in place.
+// A name that comes twice is written each time, so that the last one wins.
+void skipFilesInPlace(std::vector<PlannedCopy>& files,
+                      std::unordered_map<std::string_view, std::size_t>& uses,
+                      const GameStore& store) {
+    if (store.entries().empty()) {
+        return;
     }
     for (PlannedCopy& file : files) {
         file.skip = file.status && uses[file.name] == 1 &&
@@ -186,11 +195,18 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
             progress(done, toCopy);
         }
     };
+    // The store's record is read while the files' statuses are: on a second
+    // Start, these two are nearly all the work.
+    auto storeRead = std::async(std::launch::async | std::launch::deferred, [&] {
+        return shard.Files.empty()
+                   ? std::optional<GameStore>()
+                   : std::optional<GameStore>(std::in_place, dataDir, outcome.gameDir);
+    });
     std::vector<PlannedCopy> files = planCopies(shard, outcome.gameDir);
-    std::optional<GameStore> store;
-    if (!files.empty()) {
-        store.emplace(dataDir, outcome.gameDir);
-        skipFilesInPlace(files, *store);
+    std::optional<GameStore> store = storeRead.get();
+    auto uses = nameUses(files);
+    if (store) {
+        skipFilesInPlace(files, uses, *store);
     }
     report(0);
     if (!hasRoomFor(files, outcome.gameDir)) {
@@ -200,24 +216,39 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
         report(toCopy);
         return outcome;
     }
-    const bool writes = std::any_of(files.begin(), files.end(), std::mem_fn(&PlannedCopy::writes));
+    const auto toWrite = static_cast<std::size_t>(
+        std::count_if(files.begin(), files.end(), std::mem_fn(&PlannedCopy::writes)));
+    const bool writes = toWrite > 0;
     if (writes) {
         keepOriginals(files, *store);
         outcome.setAside = store->setAsideByStart();
         outcome.asideDirectory = store->asideDirectory();
     }
+    // The files are copied side by side, unless a name comes twice: its
+    // copies must land in list order.
+    const os::CopyInto gameDir(outcome.gameDir);
+    const bool namesRepeat = uses.size() < files.size();
+    OrderedJobs copies(
+        toCopy,
+        [&](std::size_t i) {
+            PlannedCopy& file = files[i];
+            if (!file.skip && file.result) {
+                // Seen free by the planner, and not taken by an earlier
+                // file of the same name.
+                const bool seenFree = !file.destination && !namesRepeat;
+                file.result =
+                    gameDir.copy(file.source, file.name, seenFree, file.readOnly, &file.copied);
+            }
+        },
+        namesRepeat ? 0 : OrderedJobs::workersFor(toWrite));
     for (std::size_t i = 0; i < toCopy; ++i) {
+        copies.waitFor(i);
         PlannedCopy& file = files[i];
         if (file.skip) {
             ++outcome.skipped;
         } else {
-            if (file.result) {
-                os::CopiedFile copied;
-                file.result =
-                    os::copyFile(file.source, outcome.gameDir + file.name, file.readOnly, &copied);
-                if (writes && file.result) {
-                    store->recordCopied(file.name, file.source, copied);
-                }
+            if (writes && file.result) {
+                store->recordCopied(file.name, file.source, file.copied);
             }
             if (!file.result) {
                 if (writes) {

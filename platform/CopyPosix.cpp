@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Copy.h"
 #include "platform/FilesPosix.h"
@@ -122,23 +123,25 @@ OsResult copyInPlace(int in, const struct stat& source, const std::string& desti
     return result;
 }
 
-// For a destination that does not exist: copies into an unnamed file in its
-// directory and names it only once complete, so that a copy that fails or is
-// killed leaves nothing behind, and the directory gains one entry where a
-// copy beside it would add a temporary name and rename it. Empty when the
-// file system makes no unnamed files. Fills `written` with what it left.
-std::optional<OsResult> copyToNewName(int in, const struct stat& source,
-                                      const std::string& destination, struct stat& written) {
-    const std::string directory = path::directoryOf(destination);
+// Whether new files may be made in `directory`: write bits count even where
+// the system would let the user write anyway, as for a copy beside.
+OsResult takesNewFiles(const std::string& directory) {
     struct stat info {};
     if (::stat(directory.c_str(), &info) != 0) {
         return failure(errno);
     }
-    // Write bits count even where the system would let the user write
-    // anyway, as for a copy beside.
-    if (!posix::hasWriteBits(info.st_mode)) {
-        return failure(EACCES);
-    }
+    return posix::hasWriteBits(info.st_mode) ? OsResult{} : failure(EACCES);
+}
+
+// For a destination that does not exist: copies into an unnamed file in
+// `directory` and names it only once complete, so that a copy that fails or
+// is killed leaves nothing behind, and the directory gains one entry where a
+// copy beside it would add a temporary name and rename it. A file of that
+// name that appeared meanwhile is left as it is. Empty when the file system
+// makes no unnamed files. Fills `written` with what it left.
+std::optional<OsResult> copyToNewName(int in, const struct stat& source,
+                                      const std::string& directory, const std::string& destination,
+                                      struct stat& written) {
     Descriptor out(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (out.get() < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
@@ -150,7 +153,6 @@ std::optional<OsResult> copyToNewName(int in, const struct stat& source,
     if (result && ::fstat(out.get(), &written) != 0) {
         result = failure(errno);
     }
-    // A file of that name that appeared meanwhile is left as it is.
     const std::string self = "/proc/self/fd/" + std::to_string(out.get());
     if (result &&
         ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -162,77 +164,132 @@ std::optional<OsResult> copyToNewName(int in, const struct stat& source,
     return result;
 }
 
-}  // namespace
-
-OsResult copyFile(const std::string& source, const std::string& destination,
-                  ReadOnlyDestination readOnly, CopiedFile* copied) {
-    // Non-blocking, so that a FIFO given as the source cannot hang the copy.
-    const Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (in.get() < 0) {
-        return failure(errno);
+// Copies to a new file beside the destination, which replaces it only once
+// complete, so that a failure leaves the previous file as it was; or, where
+// the directory takes no new files, over an `existing` destination in place.
+OsResult copyBeside(int in, const struct stat& source, const std::string& destination,
+                    const std::optional<struct stat>& existing, struct stat& written) {
+    std::string newPath;
+    Descriptor out(posix::createBeside(destination, S_IRUSR | S_IWUSR, newPath));
+    if (out.get() < 0) {
+        const int error = errno;
+        if (!existing || !S_ISREG(existing->st_mode) || !posix::isPermissionError(error)) {
+            return failure(error);
+        }
+        return copyInPlace(in, source, destination, *existing, written);
     }
-    struct stat info {};
-    if (::fstat(in.get(), &info) != 0) {
+    OsResult result = copyContents(in, source, out.get());
+    // The status before the rename: the rename keeps the file, its size and
+    // times.
+    if (result && ::fstat(out.get(), &written) != 0) {
+        result = failure(errno);
+    }
+    if (!out.close() && result) {
+        result = failure(errno);
+    }
+    if (result && ::rename(newPath.c_str(), destination.c_str()) != 0) {
+        result = failure(errno);
+    }
+    if (!result) {
+        ::unlink(newPath.c_str());
+    }
+    return result;
+}
+
+// Copies the regular file open as `in` to `destination` in `directory`;
+// `takesNew` tells whether the directory takes new files.
+OsResult copyOpened(int in, const struct stat& source, const std::string& directory,
+                    const std::string& destination, bool seenFree, ReadOnlyDestination readOnly,
+                    const OsResult& takesNew, struct stat& written) {
+    // A destination seen free is linked without another look: linking fails
+    // on a name taken meanwhile.
+    std::optional<struct stat> existing;
+    bool looked = false;
+    const auto look = [&]() -> OsResult {
+        looked = true;
+        struct stat info {};
+        if (::lstat(destination.c_str(), &info) == 0) {
+            existing = info;
+            return checkReplaceable(info, source, readOnly);
+        }
+        return errno == ENOENT ? OsResult{} : failure(errno);
+    };
+    if (!seenFree) {
+        if (OsResult refused = look(); !refused) {
+            return refused;
+        }
+    }
+    if (!existing) {
+        if (!takesNew) {
+            return takesNew;
+        }
+        if (std::optional<OsResult> result =
+                copyToNewName(in, source, directory, destination, written)) {
+            // A copy that found the name taken says by what, as a look
+            // before it would have.
+            if (!*result && !looked) {
+                if (OsResult refused = look(); !refused) {
+                    return refused;
+                }
+            }
+            return *result;
+        }
+        // No unnamed files here: a copy beside replaces what it finds.
+        if (!looked) {
+            if (OsResult refused = look(); !refused) {
+                return refused;
+            }
+        }
+    }
+    return copyBeside(in, source, destination, existing, written);
+}
+
+// Reads the status of the open source, which must be a regular file.
+OsResult readSource(int in, struct stat& info) {
+    if (in < 0 || ::fstat(in, &info) != 0) {
         return failure(errno);
     }
     if (S_ISDIR(info.st_mode)) {
         return failure(EISDIR);
     }
-    if (!S_ISREG(info.st_mode)) {
-        return failure("Not a regular file");
-    }
+    return S_ISREG(info.st_mode) ? OsResult{} : failure("Not a regular file");
+}
 
-    struct stat existing {};
-    const bool exists = ::lstat(destination.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT) {
-        return failure(errno);
-    }
-    if (exists) {
-        if (OsResult refused = checkReplaceable(existing, info, readOnly); !refused) {
-            return refused;
-        }
+OsResult copyTo(const std::string& source, const std::string& directory,
+                const std::string& destination, bool seenFree, ReadOnlyDestination readOnly,
+                const OsResult& takesNew, CopiedFile* copied) {
+    // Non-blocking, so that a FIFO given as the source cannot hang the copy.
+    const Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (OsResult readable = readSource(in.get(), info); !readable) {
+        return readable;
     }
     struct stat written {};
-    if (!exists) {
-        if (std::optional<OsResult> result = copyToNewName(in.get(), info, destination, written)) {
-            if (*result && copied != nullptr) {
-                *copied = {posix::statusOf(info), posix::statusOf(written)};
-            }
-            return *result;
-        }
-    }
-    // The copy goes to a new file beside the destination, which replaces it
-    // only once complete: a failure leaves the previous file as it was.
-    std::string newPath;
-    Descriptor out(posix::createBeside(destination, S_IRUSR | S_IWUSR, newPath));
-    OsResult result;
-    if (out.get() < 0) {
-        const int error = errno;
-        if (!exists || !S_ISREG(existing.st_mode) || !posix::isPermissionError(error)) {
-            return failure(error);
-        }
-        result = copyInPlace(in.get(), info, destination, existing, written);
-    } else {
-        result = copyContents(in.get(), info, out.get());
-        // The status before the rename: the rename keeps the file, its size
-        // and times.
-        if (result && ::fstat(out.get(), &written) != 0) {
-            result = failure(errno);
-        }
-        if (!out.close() && result) {
-            result = failure(errno);
-        }
-        if (result && ::rename(newPath.c_str(), destination.c_str()) != 0) {
-            result = failure(errno);
-        }
-        if (!result) {
-            ::unlink(newPath.c_str());
-        }
-    }
+    OsResult result =
+        copyOpened(in.get(), info, directory, destination, seenFree, readOnly, takesNew, written);
     if (result && copied != nullptr) {
         *copied = {posix::statusOf(info), posix::statusOf(written)};
     }
     return result;
+}
+
+}  // namespace
+
+OsResult copyFile(const std::string& source, const std::string& destination,
+                  ReadOnlyDestination readOnly, CopiedFile* copied) {
+    const std::string directory = path::directoryOf(destination);
+    return copyTo(source, directory, destination, false, readOnly, takesNewFiles(directory),
+                  copied);
+}
+
+CopyInto::CopyInto(std::string directory)
+    : m_directory(std::move(directory)),
+      m_takesNewFiles(takesNewFiles(m_directory.empty() ? std::string(".") : m_directory)) {}
+
+OsResult CopyInto::copy(const std::string& source, const std::string& name, bool seenFree,
+                        ReadOnlyDestination readOnly, CopiedFile* copied) const {
+    return copyTo(source, m_directory.empty() ? std::string(".") : m_directory, m_directory + name,
+                  seenFree, readOnly, m_takesNewFiles, copied);
 }
 
 }  // namespace corvane::os

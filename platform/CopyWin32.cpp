@@ -35,7 +35,8 @@ OsResult copyInPlace(const std::string& source, const std::string& destination) 
     return {};
 }
 
-OsResult copyBeside(const std::string& source, const std::string& destination) {
+// `replace`: whether the new file may take the place of one of that name.
+OsResult copyBeside(const std::string& source, const std::string& destination, bool replace) {
     // The copy goes to a new file beside the destination, which replaces it
     // only once complete: a failure leaves the previous file as it was.
     char newPath[MAX_PATH];
@@ -49,7 +50,7 @@ OsResult copyBeside(const std::string& source, const std::string& destination) {
         return copyInPlace(source, destination);
     }
     if (!::CopyFileA(source.c_str(), newPath, FALSE) ||
-        !::MoveFileExA(newPath, destination.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        !::MoveFileExA(newPath, destination.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
         const std::string reason = lastErrorText();
         win32::discardNewFile(newPath);
         return {false, reason};
@@ -57,10 +58,9 @@ OsResult copyBeside(const std::string& source, const std::string& destination) {
     return {};
 }
 
-}  // namespace
-
-OsResult copyFile(const std::string& source, const std::string& destination,
-                  ReadOnlyDestination readOnly, CopiedFile* copied) {
+// Copies as copyFile does; a destination `seenFree` is not replaced.
+OsResult copyTo(const std::string& source, const std::string& destination, bool seenFree,
+                ReadOnlyDestination readOnly, CopiedFile* copied) {
     const std::optional<FileStatus> read = fileStatus(source, Links::Follow);
     // A read-only destination is replaced only when the caller allows it;
     // checked here, since under Wine an administrator could replace it. An
@@ -74,7 +74,7 @@ OsResult copyFile(const std::string& source, const std::string& destination,
         ::SetFileAttributesA(destination.c_str(),
                              ::GetFileAttributesA(destination.c_str()) & ~FILE_ATTRIBUTE_READONLY);
     }
-    OsResult result = copyBeside(source, destination);
+    OsResult result = copyBeside(source, destination, !seenFree);
     if (!result && wasReadOnly) {
         ::SetFileAttributesA(destination.c_str(),
                              ::GetFileAttributesA(destination.c_str()) | FILE_ATTRIBUTE_READONLY);
@@ -87,6 +87,20 @@ OsResult copyFile(const std::string& source, const std::string& destination,
         *copied = {*read, *written};
     }
     return result;
+}
+
+}  // namespace
+
+OsResult copyFile(const std::string& source, const std::string& destination,
+                  ReadOnlyDestination readOnly, CopiedFile* copied) {
+    return copyTo(source, destination, false, readOnly, copied);
+}
+
+CopyInto::CopyInto(std::string directory) : m_directory(std::move(directory)) {}
+
+OsResult CopyInto::copy(const std::string& source, const std::string& name, bool seenFree,
+                        ReadOnlyDestination readOnly, CopiedFile* copied) const {
+    return copyTo(source, m_directory + name, seenFree, readOnly, copied);
 }
 
 }  // namespace corvane::os

@@ -38,8 +38,8 @@ OsResult makeDirectory(const std::string& path);
 bool removeEmptyDirectory(const std::string& path);
 
 // The names of every entry directly in `directory` (hidden ones included),
-// unsorted; none when it cannot be read.
-std::vector<std::string> namesIn(const std::string& directory);
+// unsorted; none when it does not exist, nothing when it cannot be read.
+std::optional<std::vector<std::string>> namesIn(const std::string& directory);
 
 // Whether new files can be made in `directory`: otherwise a copy into it
 // goes over the destination in place.

@@ -104,20 +104,26 @@ bool removeEmptyDirectory(const std::string& path) {
     return ::rmdir(path.c_str()) == 0;
 }
 
-std::vector<std::string> namesIn(const std::string& directory) {
+std::optional<std::vector<std::string>> namesIn(const std::string& directory) {
     std::vector<std::string> names;
     DIR* const handle = ::opendir(directory.c_str());
     if (handle == nullptr) {
-        return names;
+        return errno == ENOENT ? std::optional(names) : std::nullopt;
     }
-    while (const dirent* entry = ::readdir(handle)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(handle);
+        if (entry == nullptr) {
+            break;
+        }
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") {
             names.emplace_back(name);
         }
     }
+    const bool complete = errno == 0;
     ::closedir(handle);
-    return names;
+    return complete ? std::optional(std::move(names)) : std::nullopt;
 }
 
 bool takesNewFiles(const std::string& directory) {

@@ -63,13 +63,15 @@ bool removeEmptyDirectory(const std::string& path) {
     return ::RemoveDirectoryA(path.c_str());
 }
 
-std::vector<std::string> namesIn(const std::string& directory) {
+std::optional<std::vector<std::string>> namesIn(const std::string& directory) {
     std::vector<std::string> names;
     const std::string pattern = path::withTrailingSeparator(directory) + "*";
     WIN32_FIND_DATAA entry;
     const HANDLE find = ::FindFirstFileA(pattern.c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) {
-        return names;
+        const DWORD error = ::GetLastError();
+        const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return absent ? std::optional(names) : std::nullopt;
     }
     do {
         const std::string_view name = entry.cFileName;
@@ -77,8 +79,9 @@ std::vector<std::string> namesIn(const std::string& directory) {
             names.emplace_back(name);
         }
     } while (::FindNextFileA(find, &entry));
+    const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
     ::FindClose(find);
-    return names;
+    return complete ? std::optional(std::move(names)) : std::nullopt;
 }
 
 bool takesNewFiles(const std::string& directory) {

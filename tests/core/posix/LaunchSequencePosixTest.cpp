@@ -171,6 +171,55 @@ TEST_F(CopyShardFiles, FailedCopiesAreCountedAndTheLoopGoesOn) {
     EXPECT_EQ(progress.back(), std::make_pair(std::size_t(3), std::size_t(3)));
 }
 
+// Files copied side by side: the gauge still advances in list order, the
+// first failure reported is the first in the list, and a second Start finds
+// every file in place.
+TEST_F(CopyShardFiles, ManyFilesEndInListOrder) {
+    constexpr std::size_t Count = 600;
+    StringList files;
+    for (std::size_t i = 0; i < Count; ++i) {
+        const std::string name = "shard/f" + std::to_string(i) + ".mul";
+        files.push_back(i == 7 || i == 500 ? dir.file(name) : dir.write(name, name));
+    }
+    ShardType shard{"Many", "client.exe", false, "", files};
+
+    const CopyOutcome outcome = start(shard);
+    EXPECT_EQ(outcome.failed, 2u);
+    EXPECT_EQ(outcome.firstFailed, files[7]);
+    ASSERT_EQ(progress.size(), Count + 1);
+    for (std::size_t i = 0; i <= Count; ++i) {
+        EXPECT_EQ(progress[i], std::make_pair(i, Count)) << i;
+    }
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (i != 7 && i != 500) {
+            const std::string name = "f" + std::to_string(i) + ".mul";
+            ASSERT_EQ(dir.read("game/" + name), "shard/" + name);
+        }
+    }
+    EXPECT_EQ(namesIn(dir.file("game")).size(), Count - 2);
+
+    progress.clear();
+    const CopyOutcome again = start(shard);
+    EXPECT_EQ(again.skipped, Count - 2);
+    EXPECT_EQ(again.failed, 2u);
+}
+
+// A name that comes more than once is written each time, in list order:
+// the last file of that name is what the game directory holds.
+TEST_F(CopyShardFiles, ANameThatComesTwiceEndsWithTheLastFileOfThatName) {
+    ::mkdir(dir.file("other").c_str(), 0755);
+    StringList files;
+    for (int i = 0; i < 50; ++i) {
+        files.push_back(dir.write("shard/f" + std::to_string(i) + ".mul", "first"));
+    }
+    files.push_back(dir.write("other/f3.mul", "last"));
+    ShardType shard{"Twice", "client.exe", false, "", files};
+
+    EXPECT_TRUE(start(shard).allCopied());
+    EXPECT_EQ(dir.read("game/f3.mul"), "last");
+    EXPECT_EQ(dir.read("game/f4.mul"), "first");
+}
+
 // How the game directory's copy of "a.mul" differs from the shard's before a
 // second Start, and whether that Start must copy it again.
 struct QuickCheckCase {

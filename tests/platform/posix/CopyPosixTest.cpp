@@ -248,6 +248,94 @@ TEST_F(CopyDirectories, GameDirectoryThatTakesNoNewFilesIsCopiedIntoInPlace) {
     ::chmod(dir.file("game").c_str(), 0755);
 }
 
+// What may take a name after the caller of a copy into a directory saw it
+// free: the copy must fail with `reason` and leave that entry as it is.
+struct TakenNameCase {
+    const char* name;
+    void (*take)(const test::TempDir& dir);
+    const char* reason;
+};
+
+class CopyIntoATakenName : public CopyDirectories,
+                           public testing::WithParamInterface<TakenNameCase> {};
+
+TEST_P(CopyIntoATakenName, FailsAndLeavesWhatTookTheName) {
+    dir.write("outside/file", "outside bytes");
+    GetParam().take(dir);
+    const struct stat before = lstatOf(dir.file("game/file"));
+
+    const CopyInto game(dir.file("game/"));
+    const OsResult result = game.copy(dir.write("new", "new bytes"), "file", true,
+                                      ReadOnlyDestination::Replace, nullptr);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.reason, GetParam().reason);
+    const struct stat after = lstatOf(dir.file("game/file"));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(dir.read("outside/file"), "outside bytes");
+    EXPECT_EQ(entriesOf(dir.file("game")), std::vector<std::string>{"file"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, CopyIntoATakenName,
+    testing::Values(
+        TakenNameCase{"File",
+                      [](const test::TempDir& dir) { dir.write("game/file", "player's bytes"); },
+                      "File exists"},
+        TakenNameCase{"SymbolicLink",
+                      [](const test::TempDir& dir) {
+                          ::symlink("../outside/file", dir.file("game/file").c_str());
+                      },
+                      "File exists"},
+        TakenNameCase{
+            "Directory",
+            [](const test::TempDir& dir) { ::mkdir(dir.file("game/file").c_str(), 0755); },
+            "Is a directory"},
+        TakenNameCase{
+            "Fifo", [](const test::TempDir& dir) { ::mkfifo(dir.file("game/file").c_str(), 0644); },
+            "Not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A name seen free gets the complete copy and nothing else; one not seen is
+// looked at and replaced as copyFile replaces it.
+TEST_F(CopyDirectories, CopyIntoNamesTheCompleteCopyAndLeavesNothingBeside) {
+    const std::string from = dir.write("new", "new bytes");
+    ::chmod(from.c_str(), 0640);
+    setModificationTime(from, 1'000'000'000, 9);
+    dir.write("game/old", "old bytes");
+    const CopyInto game(dir.file("game/"));
+
+    CopiedFile copied;
+    const OsResult fresh = game.copy(from, "fresh", true, ReadOnlyDestination::Refuse, &copied);
+    ASSERT_TRUE(fresh) << fresh.reason;
+    const OsResult replaced = game.copy(from, "old", false, ReadOnlyDestination::Refuse, nullptr);
+    ASSERT_TRUE(replaced) << replaced.reason;
+
+    EXPECT_EQ(dir.read("game/fresh"), "new bytes");
+    EXPECT_EQ(dir.read("game/old"), "new bytes");
+    expectModeAndTime(dir.file("game/fresh"), 0640, 1'000'000'000, 9);
+    EXPECT_EQ(copied.written.index, lstatOf(dir.file("game/fresh")).st_ino);
+    EXPECT_EQ(copied.written.size, 9u);
+    EXPECT_EQ(copied.source.index, lstatOf(from).st_ino);
+    EXPECT_EQ(entriesOf(dir.file("game")), (std::vector<std::string>{"fresh", "old"}));
+}
+
+// A directory without write bits takes no new file, for root too, however
+// the caller saw the name.
+TEST_F(CopyDirectories, CopyIntoADirectoryWithoutWriteBitsMakesNoNewFile) {
+    const std::string from = dir.write("new", "new bytes");
+    ::chmod(dir.file("game").c_str(), 0555);
+    const CopyInto game(dir.file("game/"));
+    for (const bool seenFree : {true, false}) {
+        const OsResult result =
+            game.copy(from, "file", seenFree, ReadOnlyDestination::Refuse, nullptr);
+        EXPECT_FALSE(result) << seenFree;
+        EXPECT_EQ(result.reason, "Permission denied") << seenFree;
+    }
+    ::chmod(dir.file("game").c_str(), 0755);
+    EXPECT_TRUE(entriesOf(dir.file("game")).empty());
+}
+
 // Copies a source larger than the room there is over game/file; the copy
 // must fail with `reason`, and game/file keep its bytes, permission bits and
 // modification time, with nothing left beside it. Returns 0 or which check
@@ -285,6 +373,24 @@ TEST_F(CopyDirectories, FullDeviceLeavesThePreviousGameFileExactlyAsItWas) {
     }
     EXPECT_EQ(result, 0) << "1: the copy did not fail for space, 2: the game file changed, "
                             "3: a file was left beside it";
+}
+
+// A new file that does not fit leaves no entry at all, not even a partial one.
+TEST_F(CopyDirectories, FullDeviceLeavesNoPartOfANewFile) {
+    const std::string source = dir.write("outside/big", std::string(200'000, 'n'));
+    const int result = test::withFullDevice(dir.file("game"), [&] {
+        const OsResult copied =
+            CopyInto(dir.file("game/"))
+                .copy(source, "file", true, ReadOnlyDestination::Refuse, nullptr);
+        if (copied || copied.reason != "No space left on device") {
+            return 1;
+        }
+        return entriesOf(dir.file("game")).empty() ? 0 : 2;
+    });
+    if (result < 0) {
+        GTEST_SKIP() << "this machine does not allow a private tmpfs mount";
+    }
+    EXPECT_EQ(result, 0) << "1: the copy did not fail for space, 2: an entry was left";
 }
 
 TEST_F(CopyDirectories, FileSizeLimitLeavesThePreviousGameFileExactlyAsItWas) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace corvane {
+
+// Runs the jobs 0 to count-1 on worker threads, in that order of starting,
+// while the calling thread takes their ends one by one in the same order:
+// for many small files, copies side by side end sooner than one after
+// another. With no worker, each job runs on the calling thread when it is
+// waited for. Ending early (destroying it) lets no further job start and
+// waits for those running.
+class OrderedJobs {
+public:
+    OrderedJobs(std::size_t count, std::function<void(std::size_t)> job, unsigned workers);
+    ~OrderedJobs();
+    OrderedJobs(const OrderedJobs&) = delete;
+    OrderedJobs& operator=(const OrderedJobs&) = delete;
+
+    // Returns once job `index` has ended; indexes are waited for in order.
+    void waitFor(std::size_t index);
+
+    // How many workers suit a copy of `count` files on this machine: none
+    // for a single file, otherwise one a core, at most four.
+    static unsigned workersFor(std::size_t count);
+
+private:
+    void work();
+
+    std::size_t m_count;
+    std::function<void(std::size_t)> m_job;
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::unique_ptr<std::atomic<bool>[]> m_done;
+    std::vector<std::thread> m_workers;
+};
+
+}  // namespace corvane
