@@ -14,7 +14,6 @@
 #include "cli/InstalledFiles.h"
 #include "cli/StartCommand.h"
 #include "cli/TerminalProgress.h"
-#include "common/NameOrder.h"
 #include "core/StateHolder.h"
 #include "platform/DataDirectory.h"
 #include "platform/IoError.h"
@@ -89,25 +88,6 @@ CommandLine badCommandLine(std::string error) {
 
 CommandLine unexpectedArgument(std::string_view argument) {
     return badCommandLine("unexpected argument \"" + std::string(argument) + "\".");
-}
-
-int listShards() {
-    TForm00 state;
-    if (!loadShardsHere(state, std::cerr)) {
-        return CannotStart;
-    }
-    std::vector<std::string_view> names;
-    names.reserve(state.Shards.size());
-    for (const ShardType& shard : state.Shards) {
-        names.emplace_back(shard.Name);
-    }
-    std::string out;
-    for (const std::size_t position : sortedOrder(names)) {
-        out += state.Shards[position].Name;
-        out += '\n';
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return Success;
 }
 
 int createShortcut(const std::string& name) {
@@ -261,9 +241,18 @@ std::optional<std::string> prepareDataDirectory(const CommandLine& commandLine) 
     return std::nullopt;
 }
 
-int runCommandMode(const CommandLine& commandLine) {
+bool enterDataDirectory(const CommandLine& commandLine) {
+    if (const auto problem = prepareDataDirectory(commandLine)) {
+        std::cerr << "corvane: " << *problem << '\n';
+        return false;
+    }
+    return true;
+}
+
+int runToolkitFreeMode(const CommandLine& commandLine) {
     switch (commandLine.mode) {
         case Mode::Window:
+        case Mode::List:
             break;
         case Mode::BadCommandLine:
             std::cerr << "corvane: " << commandLine.error
@@ -275,19 +264,15 @@ int runCommandMode(const CommandLine& commandLine) {
         case Mode::Version:
             std::cout << "corvane " << CORVANE_VERSION << '\n';
             return Success;
-        case Mode::List:
         case Mode::Start:
         case Mode::CreateShortcut:
         case Mode::Restore:
-            if (const auto problem = prepareDataDirectory(commandLine)) {
-                std::cerr << "corvane: " << *problem << '\n';
+            if (!enterDataDirectory(commandLine)) {
                 return CannotStart;
             }
             break;
     }
     switch (commandLine.mode) {
-        case Mode::List:
-            return listShards();
         case Mode::Start:
             return startShard(commandLine.shard,
                               commandLine.wait ? StartDelay : std::chrono::milliseconds(0),

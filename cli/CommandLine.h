@@ -34,7 +34,12 @@ std::string helpText();
 // went wrong when it cannot be used.
 std::optional<std::string> prepareDataDirectory(const CommandLine& commandLine);
 
-// Runs every mode but the window and returns the exit status.
-int runCommandMode(const CommandLine& commandLine);
+// Prepares the data directory as prepareDataDirectory does, saying on the
+// standard error what went wrong; false then.
+bool enterDataDirectory(const CommandLine& commandLine);
+
+// Runs every mode that needs no window toolkit (all but the window and the
+// list) and returns the exit status.
+int runToolkitFreeMode(const CommandLine& commandLine);
 
 }  // namespace corvane::cli

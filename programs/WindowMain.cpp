@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/ListCommand.h"
 #include "core/StateHolder.h"
 #include "platform/Process.h"
 #include "ui/Application.h"

@@ -79,6 +79,19 @@ TEST_F(CommandLine, HelpListsEveryOptionAndVersionPrintsTheProjectVersion) {
     EXPECT_FALSE(dir.exists("home/.local"));  // neither needs the data directory
 }
 
+// The command-line program loads no window toolkit, so that a Start from a
+// shortcut or a script begins at once; the list, in the toolkit's collation,
+// is the window program's. The system's loader says what a program would
+// load when asked to trace it.
+TEST_F(CommandLine, TheProgramLoadsNoWindowToolkit) {
+    auto tracing = environment;
+    tracing["LD_TRACE_LOADED_OBJECTS"] = "1";
+    const ProgramResult loaded = test::runProgram(CORVANE_PROGRAM, {}, tracing, dir.path());
+    ASSERT_EQ(loaded.exitStatus, 0);
+    EXPECT_NE(loaded.out.find("libc.so"), std::string::npos) << loaded.out;
+    EXPECT_EQ(loaded.out.find("libQt6"), std::string::npos) << loaded.out;
+}
+
 TEST_F(CommandLine, BadCommandLinesEndWithStatusTwoAndPointToHelp) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+
+// The list mode prints the shard names in the order of the window's shard
+// chooser, which is the window toolkit's collation: the one mode that needs
+// the toolkit (Qt Core), kept apart so that the others start without it.
+namespace corvane::cli {
+
+// Runs every mode but the window, the list included, and returns the exit
+// status.
+int runCommandMode(const CommandLine& commandLine);
+
+}  // namespace corvane::cli
