@@ -138,10 +138,17 @@ OsResult takesNewFiles(const std::string& directory) {
 // is killed leaves nothing behind, and the directory gains one entry where a
 // copy beside it would add a temporary name and rename it. A file of that
 // name that appeared meanwhile is left as it is. Empty when the file system
-// makes no unnamed files. Fills `written` with what it left.
+// makes no unnamed files, before anything is read. Fills `written` with what
+// it left.
 std::optional<OsResult> copyToNewName(int in, const struct stat& source,
                                       const std::string& directory, const std::string& destination,
                                       struct stat& written) {
+    // An unnamed file is named through its entry in /proc, which a chroot
+    // may lack.
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    if (!procMounted) {
+        return std::nullopt;
+    }
     Descriptor out(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (out.get() < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
