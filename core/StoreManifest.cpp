@@ -105,28 +105,37 @@ os::FileStatus readSizeAndTime(Fields& fields) {
     return status;
 }
 
+// Appends `value` in decimal, without the string that std::to_string would
+// allocate for a time in nanoseconds.
+template <typename Number>
+void writeNumber(std::string& out, Number value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
 void writeStatus(std::string& out, const os::FileStatus& status, bool withChangeTime,
                  bool withIdentity) {
     out += ' ';
-    out += std::to_string(status.size);
+    writeNumber(out, status.size);
     out += ' ';
-    out += std::to_string(status.modified);
+    writeNumber(out, status.modified);
     if (withChangeTime) {
         out += ' ';
-        out += std::to_string(status.changed);
+        writeNumber(out, status.changed);
     }
     out += ' ';
-    out += std::to_string(status.permissions);
+    writeNumber(out, status.permissions);
     if (withIdentity) {
         out += ' ';
-        out += std::to_string(status.volume);
+        writeNumber(out, status.volume);
         out += ' ';
-        out += std::to_string(status.index);
+        writeNumber(out, status.index);
     }
 }
 
 void writeText(std::string& out, std::string_view text) {
-    out += std::to_string(text.size());
+    writeNumber(out, text.size());
     out += ' ';
     out += text;
 }
@@ -221,9 +230,9 @@ std::string formatManifest(const Manifest& manifest) {
         writeText(out, entry.name);
         if (entry.written && entry.sizeAndTimeOnly) {
             out += " T ";
-            out += std::to_string(entry.written->size);
+            writeNumber(out, entry.written->size);
             out += ' ';
-            out += std::to_string(entry.written->modified);
+            writeNumber(out, entry.written->modified);
         } else if (entry.written) {
             out += " W";
             writeStatus(out, *entry.written, false, true);
