@@ -1,6 +1,6 @@
 #include "storage/LineReader.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace corvane {
 
@@ -20,34 +20,31 @@ bool LineReader::fill() {
     m_pos = 0;
     m_len = m_file.read(m_buffer.get(), BufferSize);
     m_ended = m_len == 0;
-    return !m_ended;
+    // A Ctrl-Z ends the data: the buffer ends before it and nothing more is read.
+    if (const void* const ctrlZ = std::memchr(m_buffer.get(), CtrlZ, m_len)) {
+        m_len = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - m_buffer.get());
+        m_ended = true;
+    }
+    return m_len > 0;
 }
 
 bool LineReader::atEnd() {
-    if (!fill()) {
-        return true;
-    }
-    if (m_buffer[m_pos] == CtrlZ) {
-        m_ended = true;
-        m_len = m_pos;
-        return true;
-    }
-    return false;
+    return !fill();
 }
 
 std::string LineReader::readLine() {
     std::string line;
-    while (!atEnd()) {
+    while (fill()) {
         const char* const begin = m_buffer.get() + m_pos;
-        const char* const end = m_buffer.get() + m_len;
-        const char* const stop =
-            std::find_if(begin, end, [](char c) { return c == CR || c == CtrlZ; });
-        line.append(begin, stop);
-        m_pos = static_cast<std::size_t>(stop - m_buffer.get());
-        if (stop == end || *stop == CtrlZ) {
-            continue;  // refill, or let atEnd() see the Ctrl-Z
+        const std::size_t available = m_len - m_pos;
+        const auto* const cr = static_cast<const char*>(std::memchr(begin, CR, available));
+        if (cr == nullptr) {
+            line.append(begin, available);
+            m_pos = m_len;
+            continue;  // the line goes on in the next read
         }
-        ++m_pos;  // the CR
+        line.append(begin, cr);
+        m_pos = static_cast<std::size_t>(cr - m_buffer.get()) + 1;
         if (fill() && m_buffer[m_pos] == LF) {
             ++m_pos;
         }

@@ -1,6 +1,7 @@
 #include "storage/ShardListFile.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/Os.h"
 #include "storage/LineReader.h"
@@ -17,7 +18,10 @@ struct ShardBlock {
     bool hasText = false;  // any line of the block held a character
 };
 
-ShardBlock readBlock(LineReader& in) {
+// Reads one block. Its file entries gather in `entries`, which the caller
+// keeps from block to block, so that the shard's own list is allocated once,
+// at its size, instead of growing entry by entry.
+ShardBlock readBlock(LineReader& in, StringList& entries) {
     ShardBlock block;
     const auto line = [&] {
         std::string text = in.readLine();
@@ -28,47 +32,23 @@ ShardBlock readBlock(LineReader& in) {
     block.shard.ExeName = line();
     block.shard.AllFiles = line() == "1";
     block.shard.Dir = line();
+    entries.clear();
     while (!in.atEnd()) {
         std::string entry = line();
         if (entry == ShardTerminator) {
             block.terminated = true;
             break;
         }
-        block.shard.Files.push_back(std::move(entry));
+        entries.push_back(std::move(entry));
     }
+    block.shard.Files.assign(std::make_move_iterator(entries.begin()),
+                             std::make_move_iterator(entries.end()));
     return block;
 }
 
-}  // namespace
-
-bool loadShardList(const std::string& path, ShardRegistry& registry) {
-    const auto file = os::ReadFile::open(path);
-    if (!file) {
-        return false;
-    }
-    LineReader in(*file);
-    if (!in.atEnd()) {
-        in.readLine();  // the header, whatever it holds
-    }
-    while (!in.atEnd()) {
-        ShardBlock block = readBlock(in);
-        // A block cut off by the end of the data keeps what it read; one that
-        // read nothing but empty lines (blank lines after the last shard) is
-        // no shard.
-        if (block.terminated || block.hasText) {
-            registry.append(std::move(block.shard));
-        }
-    }
-    file->close();
-    return true;
-}
-
-std::string formatShardList(const ShardRegistry& registry) {
-    std::string text;
-    const auto line = [&text](std::string_view value) {
-        text += value;
-        text += LineEnd;
-    };
+// Hands every line of the file for `registry`, without its line end, to `line`.
+template <class Line>
+void forEachLine(const ShardRegistry& registry, Line line) {
     line(ShardListHeader);
     for (const ShardType& shard : registry) {
         line(shard.Name);
@@ -78,6 +58,48 @@ std::string formatShardList(const ShardRegistry& registry) {
         std::for_each(shard.Files.begin(), shard.Files.end(), line);
         line(ShardTerminator);
     }
+}
+
+}  // namespace
+
+bool loadShardList(const std::string& path, ShardRegistry& registry) {
+    const auto file = os::ReadFile::open(path);
+    if (!file) {
+        return false;
+    }
+    loadShardList(*file, registry);
+    file->close();
+    return true;
+}
+
+void loadShardList(os::ReadFile& file, ShardRegistry& registry) {
+    LineReader in(file);
+    if (!in.atEnd()) {
+        in.readLine();  // the header, whatever it holds
+    }
+    StringList entries;
+    while (!in.atEnd()) {
+        ShardBlock block = readBlock(in, entries);
+        // A block cut off by the end of the data keeps what it read; one that
+        // read nothing but empty lines (blank lines after the last shard) is
+        // no shard.
+        if (block.terminated || block.hasText) {
+            registry.append(std::move(block.shard));
+        }
+    }
+}
+
+std::string formatShardList(const ShardRegistry& registry) {
+    // Measured first, so that the text is allocated once.
+    std::size_t size = 0;
+    forEachLine(registry,
+                [&size](std::string_view value) { size += value.size() + LineEnd.size(); });
+    std::string text;
+    text.reserve(size);
+    forEachLine(registry, [&text](std::string_view value) {
+        text += value;
+        text += LineEnd;
+    });
     return text;
 }
 

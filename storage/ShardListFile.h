@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/Shard.h"
+#include "platform/Os.h"
 
 namespace corvane {
 
@@ -15,6 +16,10 @@ inline constexpr std::string_view ShardTerminator = "[ZEM FINESHARD]";
 // changing nothing, when the file cannot be opened. A failing read throws
 // IoError; the shards read before it stay in the registry.
 bool loadShardList(const std::string& path, ShardRegistry& registry);
+
+// The same for a list file that is already open, from where it stands to its
+// end; the caller closes it.
+void loadShardList(os::ReadFile& file, ShardRegistry& registry);
 
 // The file's bytes for `registry`.
 std::string formatShardList(const ShardRegistry& registry);

@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,10 +14,18 @@ namespace corvane::fuzz {
 MemoryFile::MemoryFile() : m_descriptor(::memfd_create("corvane-fuzz", MFD_CLOEXEC)) {
     requireDone(m_descriptor >= 0, "create a memory file");
     m_path = "/proc/self/fd/" + std::to_string(m_descriptor);
+    const int copy = ::fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
+    requireDone(copy >= 0, "copy the memory file's descriptor");
+    m_reader = os::ReadFile::adopt(copy, m_path);
 }
 
 MemoryFile::~MemoryFile() {
     ::close(m_descriptor);
+}
+
+os::ReadFile& MemoryFile::rewound() {
+    requireDone(::lseek(m_descriptor, 0, SEEK_SET) == 0, "rewind the memory file");
+    return *m_reader;
 }
 
 void MemoryFile::fill(std::string_view bytes) {

@@ -1,7 +1,8 @@
 // Loads any bytes as a shard list: no crash, no hang, and what was loaded
 // survives a save and a second load unchanged. The input and the saved bytes
-// (those that saving the list writes) are memory files that the loader opens
-// by path, as it opens the list file.
+// (those that saving the list writes) are memory files that the loader reads
+// from their start through an open descriptor, as it reads the list file once
+// opened.
 #include <algorithm>
 
 #include "fuzz/FuzzSupport.h"
@@ -11,9 +12,9 @@ using namespace corvane;
 
 namespace {
 
-ShardRegistry load(const fuzz::MemoryFile& file) {
+ShardRegistry load(fuzz::MemoryFile& file) {
     ShardRegistry registry;
-    fuzz::require(loadShardList(file.path(), registry), "the list file opens");
+    loadShardList(file.rewound(), registry);
     return registry;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/IoError.h"
 #include "storage/ShardListFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/ShardPrinter.h"
 #include "support/TempDir.h"
 
 namespace corvane {
@@ -18,6 +20,25 @@ TEST(ShardListFile, ReadFailureKeepsWhatWasReadAndRaises) {
     // address 0, which is never mapped.
     EXPECT_THROW(loadShardList("/proc/self/mem", registry), IoError);
     EXPECT_TRUE(registry.empty());
+}
+
+// A list behind a descriptor that no path opens, read from where it stands to
+// its end; closing it is left to the caller.
+TEST(ShardListFile, AnOpenListIsReadFromWhereItStandsAndLeftOpen) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string bytes = "skip|" + OneShard;
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(ends[1]);
+    char skipped[5];
+    ASSERT_EQ(::read(ends[0], skipped, sizeof skipped), 5);
+    const auto file = os::ReadFile::adopt(ends[0], "pipe");
+
+    ShardRegistry registry;
+    loadShardList(*file, registry);
+    ASSERT_EQ(registry.size(), 1u);
+    EXPECT_EQ(registry[0], (ShardType{"a", "e", true, "d", {}}));
+    EXPECT_NO_THROW(file->close());
 }
 
 TEST(ShardListFile, SaveKeepsThePermissionBitsOfTheReplacedFile) {
