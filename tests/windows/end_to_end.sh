@@ -19,8 +19,12 @@ client=$2
 wine=/usr/lib/wine/wine64
 work=$(mktemp -d)
 window=
-# A window left open (a failed check) goes with the test's files.
-trap '[ -z "$window" ] || xdotool windowkill "$window" 2>/dev/null || true; rm -rf "$work"' EXIT
+# A window left open (a failed check) goes with the test's files, and so
+# does any program of this test still running (a window that never showed),
+# which would hold the test's output open. The prefix is shared with other
+# tests: only the programs run from this test's folder are ended.
+trap '[ -z "$window" ] || xdotool windowkill "$window" 2>/dev/null || true
+      pkill -KILL -f -- "${work##*/}" 2>/dev/null || true; rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 source "$(dirname "$0")/../support/checks.sh"
