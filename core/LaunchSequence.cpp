@@ -113,13 +113,13 @@ std::unordered_map<std::string_view, std::size_t> nameUses(const std::vector<Pla
 // Marks the files that an earlier Start copied and that are still in place.
 // A name that comes twice is written each time, so that the last one wins.
 void skipFilesInPlace(std::vector<PlannedCopy>& files,
-                      std::unordered_map<std::string_view, std::size_t>& uses,
+                      const std::unordered_map<std::string_view, std::size_t>& uses,
                       const GameStore& store) {
     if (store.entries().empty()) {
         return;
     }
     for (PlannedCopy& file : files) {
-        file.skip = file.status && uses[file.name] == 1 &&
+        file.skip = file.status && uses.at(file.name) == 1 &&
                     store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
     }
 }
@@ -204,7 +204,7 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
     });
     std::vector<PlannedCopy> files = planCopies(shard, outcome.gameDir);
     std::optional<GameStore> store = storeRead.get();
-    auto uses = nameUses(files);
+    const auto uses = nameUses(files);
     if (store) {
         skipFilesInPlace(files, uses, *store);
     }

@@ -6,10 +6,9 @@
 namespace corvane {
 
 OrderedJobs::OrderedJobs(std::size_t count, std::function<void(std::size_t)> job, unsigned workers)
-    : m_count(count), m_job(std::move(job)), m_done(new std::atomic<bool>[count]) {
-    for (std::size_t i = 0; i < count; ++i) {
-        m_done[i] = false;
-    }
+    : m_count(count),
+      m_job(std::move(job)),
+      m_done(std::make_unique<std::atomic<bool>[]>(count)) {  // all false
     m_workers.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
         m_workers.emplace_back(&OrderedJobs::work, this);

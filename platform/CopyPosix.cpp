@@ -211,9 +211,7 @@ OsResult copyOpened(int in, const struct stat& source, const std::string& direct
     // A destination seen free is linked without another look: linking fails
     // on a name taken meanwhile.
     std::optional<struct stat> existing;
-    bool looked = false;
     const auto look = [&]() -> OsResult {
-        looked = true;
         struct stat info {};
         if (::lstat(destination.c_str(), &info) == 0) {
             existing = info;
@@ -234,7 +232,7 @@ OsResult copyOpened(int in, const struct stat& source, const std::string& direct
                 copyToNewName(in, source, directory, destination, written)) {
             // A copy that found the name taken says by what, as a look
             // before it would have.
-            if (!*result && !looked) {
+            if (!*result && seenFree) {
                 if (OsResult refused = look(); !refused) {
                     return refused;
                 }
@@ -242,7 +240,7 @@ OsResult copyOpened(int in, const struct stat& source, const std::string& direct
             return *result;
         }
         // No unnamed files here: a copy beside replaces what it finds.
-        if (!looked) {
+        if (seenFree) {
             if (OsResult refused = look(); !refused) {
                 return refused;
             }
