@@ -6,9 +6,7 @@
 namespace corvane {
 
 OrderedJobs::OrderedJobs(std::size_t count, std::function<void(std::size_t)> job, unsigned workers)
-    : m_count(count),
-      m_job(std::move(job)),
-      m_done(std::make_unique<std::atomic<bool>[]>(count)) {  // all false
+    : m_count(count), m_job(std::move(job)), m_done(count, false) {
     m_workers.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
         m_workers.emplace_back(&OrderedJobs::work, this);
@@ -16,17 +14,32 @@ OrderedJobs::OrderedJobs(std::size_t count, std::function<void(std::size_t)> job
 }
 
 OrderedJobs::~OrderedJobs() {
-    m_stop = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
     for (std::thread& worker : m_workers) {
         worker.join();
     }
 }
 
+bool OrderedJobs::takeNext(std::size_t& index) {
+    const std::lock_guard lock(m_mutex);
+    if (m_stop || m_next == m_count) {
+        return false;
+    }
+    index = m_next++;
+    return true;
+}
+
 void OrderedJobs::work() {
-    for (std::size_t index = m_next++; index < m_count && !m_stop; index = m_next++) {
+    for (std::size_t index = 0; takeNext(index);) {
         m_job(index);
-        m_done[index] = true;
-        m_done[index].notify_all();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done[index] = true;
+        }
+        m_ended.notify_all();
     }
 }
 
@@ -35,7 +48,8 @@ void OrderedJobs::waitFor(std::size_t index) {
         m_job(index);
         return;
     }
-    m_done[index].wait(false);
+    std::unique_lock lock(m_mutex);
+    m_ended.wait(lock, [&] { return m_done[index]; });
 }
 
 unsigned OrderedJobs::workersFor(std::size_t count) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,11 +32,18 @@ public:
 private:
     void work();
 
+    // Takes the next job to run, or none once all are taken or it ended.
+    bool takeNext(std::size_t& index);
+
+    // A mutex and condition variable rather than C++20 atomic waits: GCC
+    // 12's atomic wait without futexes (MinGW) can lose a wake-up and hang.
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
     std::size_t m_count;
     std::function<void(std::size_t)> m_job;
-    std::atomic<std::size_t> m_next{0};
-    std::atomic<bool> m_stop{false};
-    std::unique_ptr<std::atomic<bool>[]> m_done;
+    std::size_t m_next = 0;
+    bool m_stop = false;
+    std::vector<bool> m_done;
     std::vector<std::thread> m_workers;
 };
 

@@ -4,6 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -37,6 +41,53 @@ TEST_P(OrderedJobsTest, EachJobIsDoneWhenItsTurnComes) {
     for (std::size_t i = 0; i < Count; ++i) {
         EXPECT_EQ(runs[i], 1) << i;
     }
+}
+
+// A wait that begins just as its job ends must still return, the last
+// one above all, since no later job's end will wake it. A thousand short
+// runs of jobs of a few microseconds meet that moment often (GCC 12's atomic
+// wait on Windows hung here in most runs). A lost wake-up hangs, so a
+// watchdog ends the run with a message when the waits stop advancing.
+TEST_P(OrderedJobsTest, WaitsThatMeetTheirJobsEndingReturn) {
+    constexpr std::size_t Rounds = 1'000;
+    constexpr std::size_t Count = 4;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::atomic<std::size_t> ended{0};
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        for (std::size_t seen = ended;
+             !finished.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+             seen = ended) {
+            if (ended == seen) {
+                std::fputs("OrderedJobs: a wait did not return within 20 s\n", stderr);
+                std::abort();
+            }
+        }
+    });
+    for (std::size_t round = 0; round < Rounds; ++round) {
+        OrderedJobs jobs(
+            Count,
+            [&](std::size_t i) {
+                const auto until = std::chrono::steady_clock::now() +
+                                   std::chrono::microseconds((round * Count + i) * 7919 % 30);
+                while (std::chrono::steady_clock::now() < until) {
+                }
+            },
+            GetParam());
+        for (std::size_t i = 0; i < Count; ++i) {
+            jobs.waitFor(i);
+            ++ended;
+        }
+    }
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    watchdog.join();
+    EXPECT_EQ(ended, Rounds * Count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, OrderedJobsTest, testing::Values(0U, 1U, 2U, 4U),
