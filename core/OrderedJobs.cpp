@@ -6,7 +6,7 @@
 namespace corvane {
 
 OrderedJobs::OrderedJobs(std::size_t count, std::function<void(std::size_t)> job, unsigned workers)
-    : m_count(count), m_job(std::move(job)), m_done(count, false) {
+    : m_job(std::move(job)), m_done(count, false) {
     m_workers.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
         m_workers.emplace_back(&OrderedJobs::work, this);
@@ -25,7 +25,7 @@ OrderedJobs::~OrderedJobs() {
 
 bool OrderedJobs::takeNext(std::size_t& index) {
     const std::lock_guard lock(m_mutex);
-    if (m_stop || m_next == m_count) {
+    if (m_stop || m_next == m_done.size()) {
         return false;
     }
     index = m_next++;
@@ -39,7 +39,7 @@ void OrderedJobs::work() {
             const std::lock_guard lock(m_mutex);
             m_done[index] = true;
         }
-        m_ended.notify_all();
+        m_ended.notify_one();  // only the caller waits
     }
 }
 

@@ -39,11 +39,10 @@ private:
     // 12's atomic wait without futexes (MinGW) can lose a wake-up and hang.
     std::mutex m_mutex;
     std::condition_variable m_ended;
-    std::size_t m_count;
     std::function<void(std::size_t)> m_job;
     std::size_t m_next = 0;
     bool m_stop = false;
-    std::vector<bool> m_done;
+    std::vector<bool> m_done;  // one flag a job: its count
     std::vector<std::thread> m_workers;
 };
 
