@@ -190,7 +190,7 @@ TEST_P(FailedCopyMessageLeftOpen, NeitherDelaysNorDoublesTheLaunch) {
         window.TimerStartTimer();  // the countdown runs out with the box open
         EXPECT_EQ(box->isVisible(), !closeAtLaunch);
         if (box->isVisible()) {
-            test::clickOkOfMessageBox(nullptr)(box);
+            test::clickOkOfMessageBox(nullptr).handler(box);
         }
     });
     ASSERT_EQ(script.run([this] {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -12,19 +13,35 @@
 
 namespace corvane::test {
 
-ModalScript& ModalScript::then(Handler handler) {
-    m_handlers.push_back(std::move(handler));
+ModalScript& ModalScript::then(Step step) {
+    m_steps.push_back(std::move(step));
     return *this;
 }
 
 int ModalScript::run(const std::function<void()>& action) {
     int ran = 0;
     QPointer<QWidget> last;
+    QPointer<QWidget> passedOver;
+    QElapsedTimer passedOverFor;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == last.data() || !modal->isVisible() || m_handlers.empty()) {
+        if (modal == nullptr || modal == last.data() || !modal->isVisible() || m_steps.empty()) {
+            return;
+        }
+        const QMetaObject* waitsFor = m_steps.front().waitsFor;
+        if (waitsFor != nullptr && waitsFor->cast(modal) == nullptr) {
+            // Only for a while: a dialog that stays is not the one waited
+            // for, and the test would wait in its loop for good.
+            if (modal != passedOver.data()) {
+                passedOver = modal;
+                passedOverFor.start();
+            } else if (passedOverFor.hasExpired(10'000)) {
+                ADD_FAILURE() << "expected a " << waitsFor->className() << ", got "
+                              << modal->metaObject()->className();
+                modal->close();
+            }
             return;
         }
         last = modal;
@@ -33,13 +50,13 @@ int ModalScript::run(const std::function<void()>& action) {
         // a nested loop, in which this timer must go on finding dialogs.
         QMetaObject::invokeMethod(
             &poll,
-            [handler = std::move(m_handlers.front()), dialog = QPointer<QWidget>(modal)] {
+            [handler = std::move(m_steps.front().handler), dialog = QPointer<QWidget>(modal)] {
                 if (dialog) {
                     handler(dialog);
                 }
             },
             Qt::QueuedConnection);
-        m_handlers.pop_front();
+        m_steps.pop_front();
     });
     poll.start();
     action();
@@ -47,15 +64,10 @@ int ModalScript::run(const std::function<void()>& action) {
     return ran;
 }
 
-ModalScript::Handler clickOkOfMessageBox(QString* text) {
-    return [text](QWidget* dialog) {
+ModalScript::Step clickOkOfMessageBox(QString* text) {
+    const auto clickOk = [text](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
-        if (box == nullptr) {
-            // Closed, or the test would wait in that dialog's loop for good.
-            ADD_FAILURE() << "expected a message box, got " << dialog->metaObject()->className();
-            dialog->close();
-            return;
-        }
+        ASSERT_NE(box, nullptr);
         if (text != nullptr) {
             *text = box->text();
         }
@@ -63,6 +75,7 @@ ModalScript::Handler clickOkOfMessageBox(QString* text) {
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton);
     };
+    return {clickOk, QMessageBox::staticMetaObject};
 }
 
 std::optional<QString> answerMessageBox(const std::function<void()>& action) {

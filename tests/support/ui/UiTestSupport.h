@@ -27,20 +27,33 @@ namespace corvane::test {
 class ModalScript {
 public:
     using Handler = std::function<void(QWidget* dialog)>;
+    // A handler, and the class of dialog it waits for, if any: a modal
+    // widget of another class is passed over, as a dialog that shows for a
+    // moment before the message box its activation opens covers it.
+    struct Step {
+        template <class F>
+        Step(F handler) : handler(std::move(handler)) {}  // implicit: any handler is a step
+        Step(Handler handler, const QMetaObject& waitsFor)
+            : handler(std::move(handler)), waitsFor(&waitsFor) {}
 
-    ModalScript& then(Handler handler);
+        Handler handler;
+        const QMetaObject* waitsFor = nullptr;
+    };
+
+    ModalScript& then(Step step);
     // Runs `action` and returns how many of the handlers ran.
     int run(const std::function<void()>& action);
 
 private:
-    std::deque<Handler> m_handlers;
+    std::deque<Step> m_steps;
 };
 
 // Runs `action` and answers the first message box it opens with a click on
 // OK. Returns the box's text, or nothing when no box showed.
 std::optional<QString> answerMessageBox(const std::function<void()>& action);
-// A handler that records a message box's text and clicks its OK button.
-ModalScript::Handler clickOkOfMessageBox(QString* text);
+// A step that waits for a message box, records its text and clicks its OK
+// button.
+ModalScript::Step clickOkOfMessageBox(QString* text);
 
 // Where the centring rule puts a window of outer size `outer` on its screen:
 // ((screen width - width) / 2, (screen height - height) / 2).
