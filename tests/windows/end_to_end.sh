@@ -17,15 +17,17 @@ build_dir=$1
 client=$2
 
 wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
 work=$(mktemp -d)
-window=
-# A window left open (a failed check) goes with the test's files, and so
-# does any program of this test still running (a window that never showed),
-# which would hold the test's output open. The prefix is shared with other
-# tests: only the programs run from this test's folder are ended.
-trap '[ -z "$window" ] || xdotool windowkill "$window" 2>/dev/null || true
-      pkill -KILL -f -- "${work##*/}" 2>/dev/null || true; rm -rf "$work"' EXIT
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The test has a Wine prefix of its own: its Wine programs, its desktop and
+# its registry settings are apart from the other tests', which run beside
+# it. Its exit ends every program still running in it (a window left open
+# by a failed check, a program that never showed one), which would
+# otherwise hold the test's output open.
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
 
 source "$(dirname "$0")/../support/checks.sh"
 # The Windows name of a path of this machine: Wine's drive Z: is /.
@@ -87,7 +89,7 @@ echo "== the window"
 cd data
 "$wine" "$work/corvane/corvane.com" &
 companion=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Corvane 1\.2$' | head -1) || {
+timeout 60 xdotool search --sync --onlyvisible --name '^Corvane 1\.2$' >/dev/null || {
     echo "FAILED: no window \"Corvane 1.2\""
     exit 1
 }
@@ -108,11 +110,8 @@ echo "files landed after $((landed - pressed)) ms, the client ran after $((ran -
 expect_equal "the client's current directory" "$(windows_path "$work/data")" "$(cat "$record")"
 expect_equal "the game's map" "beta's map" "$(cat ../game/map0.mul)"
 expect_equal "the game's art" "beta's art" "$(cat ../game/art.mul)"
-if wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Corvane 1\.2$' >/dev/null"; then
-    window=  # closed: its number may name another window now
-else
+wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Corvane 1\.2$' >/dev/null" ||
     fail "the window stayed open after the start"
-fi
 expect_equal "the last shard in CV10.cur" Beta "$(head -c 5 CV10.cur | tail -c 4)"
 
 echo "== the console"
@@ -125,13 +124,17 @@ run() {
     out=$(tr -d '\r' <"$work/out")
     err=$(tr -d '\r' <"$work/err")
 }
+# Checks the last run's output; a mismatch shows its status and errors too.
+expect_output() {  # WHAT EXPECTED
+    [ "$2" = "$out" ] || fail "$1: expected \"$2\", got \"$out\" (status $status, errors \"$err\")"
+}
 for program in corvane.com corvane.exe; do
     run "$program" --list
     expect_equal "$program --list status" 0 "$status"
-    expect_equal "$program --list" $'Alpha\nBeta' "$out"
+    expect_output "$program --list" $'Alpha\nBeta'
 done
 run corvane.com --version
-expect_equal "--version" "corvane 1.2" "$out"
+expect_output "--version" "corvane 1.2"
 
 rm -f "$record"
 run corvane.com --start Alpha --no-wait
