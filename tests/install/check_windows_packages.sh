@@ -11,16 +11,7 @@ set -euo pipefail
 zip=$1
 setup=$2
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-work=$(mktemp -d)
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-# The prefix is made first, so that Wine's own messages of making it stay
-# out of what the programs print.
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
-
+source "$(dirname "$0")/../support/wine_prefix.sh"
 source "$(dirname "$0")/../support/checks.sh"
 version() {  # PROGRAM: what its --version prints, without CR
     "$wine" "$1" --version 2>&1 | tr -d '\r'

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The real Windows programs under Wine, with a real window on the X display
-# (run it under xvfb-run): installed as the portable folder, started in a
-# data directory that holds a shard list and settings, as a player's folder
-# does.
+# The real Windows programs under Wine, in a Wine prefix of its own, with a
+# real window on the X display (run it under xvfb-run): installed as the
+# portable folder, started in a data directory that holds a shard list and
+# settings, as a player's folder does.
 #   end_to_end.sh WINDOWS_BUILD_DIR CLIENT_EXE
 # The window: "corvane" (the console companion, which hands the window mode
 # over to corvane.exe) opens the main window, found by its title; Down
@@ -16,19 +16,7 @@ set -euo pipefail
 build_dir=$1
 client=$2
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-work=$(mktemp -d)
-# The test has a Wine prefix of its own: its Wine programs, its desktop and
-# its registry settings are apart from the other tests', which run beside
-# it. Its exit ends every program still running in it (a window left open
-# by a failed check, a program that never showed one), which would
-# otherwise hold the test's output open.
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
-
+source "$(dirname "$0")/../support/wine_prefix.sh"
 source "$(dirname "$0")/../support/checks.sh"
 # The Windows name of a path of this machine: Wine's drive Z: is /.
 windows_path() {
