@@ -47,6 +47,10 @@ bool readSettings(std::ostream& errors) {
     return true;
 }
 
+std::string storeBusyMessage(const StoreBusy& busy) {
+    return "corvane: " + formatText(EnglishOwnTexts[OwnText::StoreBusy], {busy.gameDir()});
+}
+
 // Writes the current-state file now, as the main window does at close.
 void recordCurrent(std::ostream& errors) {
     try {
@@ -96,6 +100,11 @@ int startShard(const std::string& name, std::chrono::milliseconds delay,
         recordCurrent(errors);
         errors << "corvane: " << error.what() << '\n';
         return CannotStart;
+    } catch (const StoreBusy& busy) {
+        state.Current.CloseOnStart = storedFlag;
+        recordCurrent(errors);
+        errors << storeBusyMessage(busy) << '\n';
+        return StoreInUse;
     }
     state.Current.CloseOnStart = storedFlag;
     recordCurrent(errors);
@@ -121,6 +130,9 @@ int restoreGameFiles(std::ostream& out, std::ostream& errors) {
     } catch (const IoError& error) {
         errors << "corvane: " << error.what() << '\n';
         return CannotStart;
+    } catch (const StoreBusy& busy) {
+        errors << storeBusyMessage(busy) << '\n';
+        return StoreInUse;
     }
 }
 

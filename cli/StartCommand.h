@@ -17,6 +17,7 @@ enum ExitStatus : int {
     SomeFilesNotCopied = 1,  // the client was launched all the same
     CannotStart = 2,         // a bad option, an unknown shard, a missing or bad setting
     SomeFilesLeftAlone = 3,  // a restore left files alone that changed since they were written
+    StoreInUse = 4,  // another Corvane worked on the game directory's store: nothing was done
 };
 
 // Makes the current directory `state`'s BaseDir and loads its shard list, as

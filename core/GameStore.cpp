@@ -13,20 +13,6 @@ namespace {
 const std::string KeptDirectory = "Kept";
 const std::string AsideDirectory = "Aside";
 
-// A stable name for a game directory's store: FNV-1a of its path.
-std::string storeKey(const std::string& gameDir) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : gameDir) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string key(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) {
-        key[static_cast<std::size_t>(i)] = Digits[hash & 15];
-    }
-    return key;
-}
-
 std::string readAll(const std::string& path) {
     const auto file = os::ReadFile::open(path);
     if (!file) {
@@ -133,14 +119,16 @@ void check(const os::OsResult& result, const char* action, const std::string& pa
 
 }  // namespace
 
-GameStore::GameStore(const std::string& dataDir, const std::string& gameDir)
-    : m_gameDir(gameDir),
-      m_canonicalGameDir(os::canonicalDirectory(gameDir)),
-      m_originalsDir(path::withTrailingSeparator(dataDir) + "Originals"),
+GameStore::GameStore(StoreLock lock)
+    : m_lock(std::move(lock)),
+      m_gameDir(m_lock.gameDir()),
+      m_canonicalGameDir(m_lock.canonicalGameDir()),
+      m_originalsDir(m_lock.originalsDir()),
       m_storeDir(path::withTrailingSeparator(m_originalsDir) + storeKey(m_canonicalGameDir)) {
     // A store made before stores were keyed on the canonical path, under the
     // key of the directory's spelling, serves until one under the new key exists.
-    if (const std::string spelled = path::withTrailingSeparator(m_originalsDir) + storeKey(gameDir);
+    if (const std::string spelled =
+            path::withTrailingSeparator(m_originalsDir) + storeKey(m_gameDir);
         spelled != m_storeDir && !os::directoryExists(m_storeDir) && os::directoryExists(spelled)) {
         m_storeDir = spelled;
     }

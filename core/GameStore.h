@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/OwnTexts.h"
+#include "core/StoreLock.h"
 #include "core/StoreManifest.h"
 #include "platform/Copy.h"
 #include "platform/FileStatus.h"
@@ -48,13 +49,20 @@ struct PreparedWrite {
 // one: an original is kept, then recorded, and only then replaced; a kept
 // file without a record is taken for the original it is; a game file that
 // nothing explains is kept aside before it is replaced.
+//
+// A store holds its lock (see StoreLock) from its making to its end, so
+// that nobody else reads or changes it meanwhile.
 class GameStore {
 public:
-    // Loads the manifest of `gameDir` (with a trailing separator) from the
-    // store under `dataDir`, if there is one. Throws IoError naming the
+    // Loads the manifest of the locked game directory (with a trailing
+    // separator) from its store, if there is one. Throws IoError naming the
     // manifest when it cannot be read or is damaged, also when it records
     // another game directory.
-    GameStore(const std::string& dataDir, const std::string& gameDir);
+    explicit GameStore(StoreLock lock);
+    // Takes the lock of `gameDir`'s store under `dataDir` first, waiting as
+    // StoreLock does (StoreBusy when it stays taken).
+    GameStore(const std::string& dataDir, const std::string& gameDir)
+        : GameStore(StoreLock(dataDir, gameDir)) {}
 
     const std::vector<StoreEntry>& entries() const { return m_entries; }
 
@@ -132,6 +140,7 @@ private:
     std::vector<std::string> unrecordedKept() const;
     std::vector<std::string> setAsideFiles() const;
 
+    StoreLock m_lock;
     std::string m_gameDir;
     std::string m_canonicalGameDir;
     std::string m_originalsDir;

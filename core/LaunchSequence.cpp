@@ -195,12 +195,17 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
             progress(done, toCopy);
         }
     };
-    // The store's record is read while the files' statuses are: on a second
+    // The store is locked before any file of the game directory is looked
+    // at, so that what the plan sees stays true until the copy has ended.
+    // Its record is then read while the files' statuses are: on a second
     // Start, these two are nearly all the work.
+    std::optional<StoreLock> lock;
+    if (!shard.Files.empty()) {
+        lock.emplace(dataDir, outcome.gameDir);
+    }
     auto storeRead = std::async(std::launch::async | std::launch::deferred, [&] {
-        return shard.Files.empty()
-                   ? std::optional<GameStore>()
-                   : std::optional<GameStore>(std::in_place, dataDir, outcome.gameDir);
+        return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
+                    : std::optional<GameStore>();
     });
     std::vector<PlannedCopy> files = planCopies(shard, outcome.gameDir);
     std::optional<GameStore> store = storeRead.get();

@@ -55,7 +55,10 @@ private:
 // replacement of an original game file it is kept in the game directory's
 // store in the data directory (BaseDir, or the current directory when that
 // is not set; see GameStore); the store's manifest is saved before any file
-// is written (IoError when it cannot be: nothing is copied then). When the
+// is written (IoError when it cannot be: nothing is copied then). The store
+// is locked from before the plan to the end of the copy (StoreBusy when
+// another Corvane holds it for all of StoreLock's wait: nothing is copied
+// then). When the
 // game directory's file system has no room for the files to copy, none is
 // copied and all of them count as failed. A file that cannot be copied is
 // counted and the loop goes on; so is a file whose name the store cannot

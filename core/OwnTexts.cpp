@@ -26,6 +26,8 @@ const OwnTextSet EnglishOwnTexts = {{
     "the record of the game's original files cannot hold its name",  // NameNotRecordable
     "Ok",                                                            // ConfirmOk
     "Cancel",                                                        // ConfirmCancel
+    "Another Corvane is working on the game directory %1, so nothing was done. Try again when "
+    "it has finished.",  // StoreBusy
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -52,6 +54,8 @@ const OwnTextSet ItalianOwnTexts = {{
     "il registro dei file originali del gioco non ammette il suo nome",  // NameNotRecordable
     "Ok",                                                                // ConfirmOk
     "Annulla",                                                           // ConfirmCancel
+    "Un altro Corvane sta lavorando sulla directory del gioco %1, quindi non è stato fatto "
+    "nulla. Riprova quando avrà finito.",  // StoreBusy
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

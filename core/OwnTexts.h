@@ -31,6 +31,7 @@ enum class OwnText : std::size_t {
     NameNotRecordable,     // why a file was not copied: the store's record cannot hold its name
     ConfirmOk,             // the buttons of a confirmation, as the designed dialogs name theirs
     ConfirmCancel,
+    StoreBusy,  // %1 the game directory that another Corvane is working on
     Count
 };
 

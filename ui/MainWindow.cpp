@@ -394,7 +394,12 @@ void TForm01::BBStartClick() {
             }
             GFileFatti->setPosition(static_cast<int>(done));
         };
-        copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), advance);
+        try {
+            copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), advance);
+        } catch (const StoreBusy& busy) {
+            showStoreBusy(busy);
+            return;
+        }
         LaunchCommand = launchCommandFor(*Form00, *shard);
         TimerStart->setInterval(5000);
         TimerStart->setEnabled(true);
@@ -429,18 +434,32 @@ void TForm01::CreateShortcut1Click() {
 void TForm01::RestoreGameFiles1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
     const std::string gameDir = Form00->Config.UODir.str();
-    GameStore store(Form00->BaseDir, gameDir);
-    if (store.nothingToRestore()) {
-        showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, {}, texts)));
-        return;
+    try {
+        std::string question;
+        {
+            // The store stays free while the player reads the question.
+            const GameStore store(Form00->BaseDir, gameDir);
+            if (store.nothingToRestore()) {
+                showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, {}, texts)));
+                return;
+            }
+            question = formatText(texts[OwnText::RestoreConfirm],
+                                  {std::to_string(store.originalsKept()),
+                                   std::to_string(store.filesAdded()), gameDir});
+        }
+        if (askToConfirm(QString::fromLocal8Bit(question), ownText(OwnText::ConfirmOk, texts),
+                         ownText(OwnText::ConfirmCancel, texts))) {
+            const RestoreOutcome restored = GameStore(Form00->BaseDir, gameDir).restore();
+            showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, restored, texts)));
+        }
+    } catch (const StoreBusy& busy) {
+        showStoreBusy(busy);
     }
-    const std::string question = formatText(
-        texts[OwnText::RestoreConfirm],
-        {std::to_string(store.originalsKept()), std::to_string(store.filesAdded()), gameDir});
-    if (askToConfirm(QString::fromLocal8Bit(question), ownText(OwnText::ConfirmOk, texts),
-                     ownText(OwnText::ConfirmCancel, texts))) {
-        showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, store.restore(), texts)));
-    }
+}
+
+void TForm01::showStoreBusy(const StoreBusy& busy) {
+    showMessage(QString::fromLocal8Bit(
+        formatText(Form00->ownTexts()[OwnText::StoreBusy], {busy.gameDir()})));
 }
 
 void TForm01::TimerStartTimer() {

@@ -16,6 +16,7 @@ class Gauge;
 class LoopTimer;
 class PictureButton;
 class ShardChooser;
+class StoreBusy;
 
 // The main window: the shard chooser with Add, Edit and Delete, Start with its
 // gauge, the close-after-start box and the menu. Its first activation does the
@@ -58,6 +59,9 @@ private:
     void settingsSteps();
     void firstRun();
     void restoreSteps();
+    // Says that another Corvane kept the game directory's store, so that
+    // nothing was done.
+    void showStoreBusy(const StoreBusy& busy);
 
     QGroupBox* GBShard;
     ShardChooser* CBShardNames;

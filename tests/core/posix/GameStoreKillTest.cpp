@@ -65,7 +65,10 @@ std::vector<std::string> storedFiles(const std::string& dataDir) {
     const std::string originals = dataDir + "Originals";
     if (std::filesystem::exists(originals)) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(originals)) {
-            if (!entry.is_directory()) {
+            // The stores' lock files hold nothing of the game's.
+            const bool lockFile =
+                entry.path().parent_path() == originals && entry.path().extension() == ".lock";
+            if (!entry.is_directory() && !lockFile) {
                 files.push_back(entry.path().string().substr(originals.size()));
             }
         }

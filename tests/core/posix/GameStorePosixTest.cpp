@@ -106,11 +106,20 @@ protected:
         return directories;
     }
 
-    // The store's directory for the game directory (there is one store).
-    std::string storeDirectory() const {
-        const auto stores = std::filesystem::directory_iterator(dir.file("data/Originals"));
-        return stores->path().string() + "/";
+    // The entries of the data directory's "Originals" with the extension
+    // `extension`: the stores' directories (""), their lock files (".lock").
+    std::vector<std::string> storeEntries(const char* extension) const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("data/Originals"))) {
+            if (entry.path().extension() == extension) {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
     }
+
+    // The store's directory for the game directory (there is one store).
+    std::string storeDirectory() const { return storeEntries("").at(0) + "/"; }
 
     test::TempDir dir;
     TForm00 state;
@@ -124,15 +133,17 @@ TEST_F(GameStoreTest, OriginalsKeptAcrossTwoShardsAreRestoredToTheExactEarlierTr
     EXPECT_EQ(dir.read("game/map0.mul"), "shard B's longer map");
     EXPECT_EQ(dir.read("game/extra.mul"), "shard A's extra");
 
-    GameStore kept = store();
-    EXPECT_EQ(kept.originalsKept(), 2u);  // map0.mul and art.mul, once each
-    EXPECT_EQ(kept.filesAdded(), 1u);     // extra.mul
+    {
+        const GameStore kept = store();
+        EXPECT_EQ(kept.originalsKept(), 2u);  // map0.mul and art.mul, once each
+        EXPECT_EQ(kept.filesAdded(), 1u);     // extra.mul
+    }
 
     // A second Start of the same shard skips everything and keeps nothing new.
     EXPECT_EQ(start("shardB").skipped, 2u);
     EXPECT_EQ(store().entries().size(), 3u);
 
-    const RestoreOutcome restored = kept.restore();
+    const RestoreOutcome restored = store().restore();
     EXPECT_EQ(restored.putBack, 2u);
     EXPECT_EQ(restored.removed, 1u);
     EXPECT_TRUE(restored.leftAlone.empty());
@@ -477,9 +488,8 @@ TEST_F(GameStoreTest, EverySpellingOfTheGameDirectoryUsesOneStore) {
     const RestoreOutcome restored = store().restore();
     EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
     EXPECT_EQ(listing(dir, "game"), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("data/Originals")),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(storeEntries("").size(), 1u);
+    EXPECT_EQ(storeEntries(".lock").size(), 1u);  // one lock for every spelling
 }
 
 // A shard's read-only file makes a read-only copy; Corvane may still replace

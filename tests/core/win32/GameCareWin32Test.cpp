@@ -47,13 +47,15 @@ TEST(GameCareWin32, SecondStartSkipsAndARestoreGivesTheOriginalsBack) {
     EXPECT_EQ(second.skipped, 2u);
     EXPECT_EQ(identity("game\\map0.mul"), copiedMap);
 
-    GameStore store(state.BaseDir, state.Config.UODir.str());
-    EXPECT_EQ(store.originalsKept(), 1u);
-    EXPECT_EQ(store.filesAdded(), 1u);
-    const RestoreOutcome restored = store.restore();
-    EXPECT_EQ(restored.putBack, 1u);
-    EXPECT_EQ(restored.removed, 1u);
-    EXPECT_TRUE(restored.leftAlone.empty());
+    {
+        GameStore store(state.BaseDir, state.Config.UODir.str());
+        EXPECT_EQ(store.originalsKept(), 1u);
+        EXPECT_EQ(store.filesAdded(), 1u);
+        const RestoreOutcome restored = store.restore();
+        EXPECT_EQ(restored.putBack, 1u);
+        EXPECT_EQ(restored.removed, 1u);
+        EXPECT_TRUE(restored.leftAlone.empty());
+    }
     EXPECT_EQ(dir.read("game\\map0.mul"), "the game's map");
     EXPECT_FALSE(dir.exists("game\\extra.mul"));
     EXPECT_TRUE(GameStore(state.BaseDir, state.Config.UODir.str()).entries().empty());
