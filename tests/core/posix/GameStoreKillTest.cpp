@@ -22,6 +22,7 @@
 
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
+#include "support/GameTree.h"
 #include "support/TempDir.h"
 
 namespace corvane {
@@ -29,67 +30,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct FileFacts {
-    std::uintmax_t size;
-    unsigned mode;
-    std::int64_t modified;
-    std::string bytes;
-    bool operator==(const FileFacts&) const = default;
-};
-
-using Tree = std::map<std::string, FileFacts>;
-
-Tree listing(const std::string& directory) {
-    Tree tree;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-        const int fd = ::open(entry.path().c_str(), O_RDONLY);
-        if (fd >= 0) {
-            bytes.resize(static_cast<std::size_t>(::read(fd, bytes.data(), bytes.size())));
-            ::close(fd);
-        }
-        tree[entry.path().filename().string()] = {
-            std::uintmax_t(info.st_size), unsigned(info.st_mode),
-            std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-            std::move(bytes)};
-    }
-    return tree;
-}
-
-// The files of every store of the data directory: kept, set aside, or
-// anything else.
-std::vector<std::string> storedFiles(const std::string& dataDir) {
-    std::vector<std::string> files;
-    const std::string originals = dataDir + "Originals";
-    if (std::filesystem::exists(originals)) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(originals)) {
-            // The stores' lock files hold nothing of the game's.
-            const bool lockFile =
-                entry.path().parent_path() == originals && entry.path().extension() == ".lock";
-            if (!entry.is_directory() && !lockFile) {
-                files.push_back(entry.path().string().substr(originals.size()));
-            }
-        }
-    }
-    return files;
-}
-
 // What differs, for a failure's message.
-std::string describe(const Tree& before, const Tree& after, const RestoreOutcome& restored) {
-    std::string text;
-    for (const auto& [name, facts] : before) {
-        const auto found = after.find(name);
-        if (found == after.end()) {
-            text += " lost " + name + ";";
-        } else if (!(found->second == facts)) {
-            text += " changed " + name + ";";
-        }
-    }
-    for (const auto& [name, facts] : after) {
-        text += before.contains(name) ? "" : " added " + name + ";";
-    }
+std::string describe(const test::Tree& before, const test::Tree& after,
+                     const RestoreOutcome& restored) {
+    std::string text = test::describeDifference(before, after);
     for (const std::string& reason : restored.leftAlone) {
         text += " left alone " + reason + ";";
     }
@@ -132,10 +76,7 @@ protected:
     }
 
     void write(const std::string& name, const std::string& bytes, mode_t mode, time_t modified) {
-        dir.write(name, bytes);
-        ::chmod(dir.file(name).c_str(), mode);
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 321}};
-        ::utimensat(AT_FDCWD, dir.file(name).c_str(), times, 0);
+        test::writeFile(dir.file(name), bytes, mode, modified);
     }
 
     // The game directory as before any Start, with an empty data directory.
@@ -190,7 +131,7 @@ protected:
     void killAtRandom(const char* name, const std::function<void()>& prepare,
                       const std::function<void()>& work) {
         resetGame();
-        const Tree before = listing(dir.file("game"));
+        const test::Tree before = test::listing(dir.file("game"));
         prepare();
         const auto whole = runKilledAfter(work, std::nullopt);
         std::mt19937 random(20'261'217);
@@ -206,11 +147,12 @@ protected:
             latest = std::max(latest, long(delay.count()));
             runKilledAfter(work, delay);
             const RestoreOutcome restored = restore();
-            const bool exact = restored.leftAlone.empty() && listing(dir.file("game")) == before &&
-                               storedFiles(state.BaseDir).empty();
-            EXPECT_TRUE(exact) << name << ": killed after " << delay.count()
-                               << " us: " << describe(before, listing(dir.file("game")), restored)
-                               << describeStore(storedFiles(state.BaseDir));
+            const bool exact = restored.leftAlone.empty() &&
+                               test::listing(dir.file("game")) == before &&
+                               test::storedFiles(state.BaseDir).empty();
+            EXPECT_TRUE(exact) << name << ": killed after " << delay.count() << " us: "
+                               << describe(before, test::listing(dir.file("game")), restored)
+                               << describeStore(test::storedFiles(state.BaseDir));
             held += exact ? 1 : 0;
         }
         std::cout << name << ": " << trials << " kills between 0 and " << latest

@@ -19,42 +19,11 @@
 #include "core/LaunchSequence.h"
 #include "platform/IoError.h"
 #include "support/FullDevice.h"
+#include "support/GameTree.h"
 #include "support/TempDir.h"
 
 namespace corvane {
 namespace {
-
-// Everything a restore must give back of one file.
-struct FileFacts {
-    std::uintmax_t size;
-    unsigned mode;
-    std::int64_t modified;
-    std::size_t contentHash;
-    bool operator==(const FileFacts&) const = default;
-};
-
-using Tree = std::map<std::string, FileFacts>;
-
-Tree listing(const test::TempDir& dir, const std::string& subdirectory) {
-    Tree tree;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.file(subdirectory))) {
-        const std::string name = entry.path().filename().string();
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        tree[name] = {std::uintmax_t(info.st_size), unsigned(info.st_mode),
-                      std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-                      std::hash<std::string>{}(dir.read(subdirectory + "/" + name))};
-    }
-    return tree;
-}
-
-void writeFile(const test::TempDir& dir, const std::string& name, const std::string& bytes,
-               mode_t mode, std::time_t modified) {
-    dir.write(name, bytes);
-    ::chmod(dir.file(name).c_str(), mode);
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 123}};
-    ::utimensat(AT_FDCWD, dir.file(name).c_str(), times, 0);
-}
 
 // A temporary directory on another file system than `dir` (the tmpfs at
 // /dev/shm), where the machine has one.
@@ -77,15 +46,15 @@ protected:
         state.BaseDir = dir.file("data/");
         state.Config.UODir = dir.file("game/");
         // The game's own files.
-        writeFile(dir, "game/map0.mul", "the game's map", 0644, 1'500'000'000);
-        writeFile(dir, "game/art.mul", "the game's art", 0600, 1'500'000'100);
-        writeFile(dir, "game/client.cfg", "settings", 0644, 1'500'000'200);
+        test::writeFile(dir.file("game/map0.mul"), "the game's map", 0644, 1'500'000'000);
+        test::writeFile(dir.file("game/art.mul"), "the game's art", 0600, 1'500'000'100);
+        test::writeFile(dir.file("game/client.cfg"), "settings", 0644, 1'500'000'200);
         // Shard A replaces the map and adds a file; shard B replaces the map
         // and the art.
-        writeFile(dir, "shardA/map0.mul", "shard A's map", 0644, 1'600'000'000);
-        writeFile(dir, "shardA/extra.mul", "shard A's extra", 0640, 1'600'000'100);
-        writeFile(dir, "shardB/map0.mul", "shard B's longer map", 0644, 1'700'000'000);
-        writeFile(dir, "shardB/art.mul", "shard B's art", 0444, 1'700'000'100);
+        test::writeFile(dir.file("shardA/map0.mul"), "shard A's map", 0644, 1'600'000'000);
+        test::writeFile(dir.file("shardA/extra.mul"), "shard A's extra", 0640, 1'600'000'100);
+        test::writeFile(dir.file("shardB/map0.mul"), "shard B's longer map", 0644, 1'700'000'000);
+        test::writeFile(dir.file("shardB/art.mul"), "shard B's art", 0444, 1'700'000'100);
     }
 
     CopyOutcome start(const char* shardDirectory) {
@@ -127,7 +96,7 @@ protected:
 };
 
 TEST_F(GameStoreTest, OriginalsKeptAcrossTwoShardsAreRestoredToTheExactEarlierTree) {
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     ASSERT_TRUE(start("shardA").allCopied());
     ASSERT_TRUE(start("shardB").allCopied());
     EXPECT_EQ(dir.read("game/map0.mul"), "shard B's longer map");
@@ -147,14 +116,14 @@ TEST_F(GameStoreTest, OriginalsKeptAcrossTwoShardsAreRestoredToTheExactEarlierTr
     EXPECT_EQ(restored.putBack, 2u);
     EXPECT_EQ(restored.removed, 1u);
     EXPECT_TRUE(restored.leftAlone.empty());
-    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_EQ(test::listing(dir.file("game")), before);
     EXPECT_TRUE(store().entries().empty());
     EXPECT_TRUE(store().restore().nothingToDo());
 }
 
 TEST_F(GameStoreTest, AFileChangedSinceItWasWrittenIsLeftAloneWithItsOriginalKept) {
     ASSERT_TRUE(start("shardA").allCopied());
-    writeFile(dir, "game/map0.mul", "patched by the game", 0644, 1'800'000'000);
+    test::writeFile(dir.file("game/map0.mul"), "patched by the game", 0644, 1'800'000'000);
 
     const RestoreOutcome restored = store().restore();
     EXPECT_EQ(restored.removed, 1u);
@@ -167,7 +136,7 @@ TEST_F(GameStoreTest, AFileChangedSinceItWasWrittenIsLeftAloneWithItsOriginalKep
 }
 
 TEST_F(GameStoreTest, AFailedCopyOverAWrittenFileKeepsItsRecordAsItWas) {
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     ASSERT_TRUE(start("shardA").allCopied());
     ::chmod(dir.file("game/map0.mul").c_str(), 0444);  // read-only: shard B cannot replace it
     EXPECT_EQ(start("shardB").failed, 1u);
@@ -176,7 +145,7 @@ TEST_F(GameStoreTest, AFailedCopyOverAWrittenFileKeepsItsRecordAsItWas) {
     const RestoreOutcome restored = store().restore();
     EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
     EXPECT_EQ(restored.putBack, 2u);
-    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_EQ(test::listing(dir.file("game")), before);
 }
 
 TEST_F(GameStoreTest, ARestoreKilledAtAnyPointFinishesWhenRunAgain) {
@@ -184,7 +153,7 @@ TEST_F(GameStoreTest, ARestoreKilledAtAnyPointFinishesWhenRunAgain) {
         dir.write("shardA/many" + std::to_string(i), std::string(100, 'x'));
         dir.write("game/many" + std::to_string(i), "original " + std::to_string(i));
     }
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     for (const useconds_t delay : {0u, 200u, 500u, 1000u, 2000u, 4000u, 8000u}) {
         SCOPED_TRACE(delay);
         ASSERT_TRUE(start("shardA").allCopied());
@@ -197,7 +166,7 @@ TEST_F(GameStoreTest, ARestoreKilledAtAnyPointFinishesWhenRunAgain) {
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         EXPECT_TRUE(store().restore().leftAlone.empty());
-        EXPECT_EQ(listing(dir, "game"), before);
+        EXPECT_EQ(test::listing(dir.file("game")), before);
         EXPECT_TRUE(store().entries().empty());
     }
 }
@@ -211,7 +180,7 @@ TEST_F(GameStoreTest, AStartKilledAtAnyPointLosesNoOriginalAndARestoreGivesTheTr
             dir.write("game/" + name, "the game's " + name);
         }
     }
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     // A Start in a child process, killed after `delay` if one is given;
     // returns how long the child lived.
     const auto startKilledAfter = [&](std::optional<std::chrono::microseconds> delay) {
@@ -231,14 +200,14 @@ TEST_F(GameStoreTest, AStartKilledAtAnyPointLosesNoOriginalAndARestoreGivesTheTr
     // The kills are spread over the time a whole Start takes here.
     const auto whole = startKilledAfter(std::nullopt);
     EXPECT_TRUE(store().restore().leftAlone.empty());
-    ASSERT_EQ(listing(dir, "game"), before);
+    ASSERT_EQ(test::listing(dir.file("game")), before);
     for (int step = 0; step < 10; ++step) {
         const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(whole * step / 10);
         SCOPED_TRACE(delay.count());
         startKilledAfter(delay);
         const RestoreOutcome restored = store().restore();
         EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
-        EXPECT_EQ(listing(dir, "game"), before);
+        EXPECT_EQ(test::listing(dir.file("game")), before);
         EXPECT_TRUE(store().entries().empty());
     }
 }
@@ -253,7 +222,7 @@ TEST_F(GameStoreTest, ALinkThatAShardReplacesIsKeptAndPutBackAsTheLink) {
     ASSERT_EQ(::symlink("../elsewhere/map.mul", dir.file("game/map0.mul").c_str()), 0);
     const struct timespec linkTimes[2] = {{0, UTIME_OMIT}, {1'400'000'000, 7}};
     ::utimensat(AT_FDCWD, dir.file("game/map0.mul").c_str(), linkTimes, AT_SYMLINK_NOFOLLOW);
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
 
     for (const std::string& dataDirectory : dataDirectoriesOnBothFileSystems()) {
         SCOPED_TRACE(dataDirectory);
@@ -265,7 +234,7 @@ TEST_F(GameStoreTest, ALinkThatAShardReplacesIsKeptAndPutBackAsTheLink) {
         const RestoreOutcome restored = store().restore();
         EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
         EXPECT_EQ(restored.putBack, 1u);
-        EXPECT_EQ(listing(dir, "game"), before);
+        EXPECT_EQ(test::listing(dir.file("game")), before);
         EXPECT_TRUE(std::filesystem::is_symlink(dir.file("game/map0.mul")));
         EXPECT_EQ(std::filesystem::read_symlink(dir.file("game/map0.mul")), "../elsewhere/map.mul");
     }
@@ -304,9 +273,9 @@ TEST_F(GameStoreTest, AnOriginalKeptAsACopyButNeverReplacedIsNotReportedChanged)
         GTEST_SKIP() << "no second file system at /dev/shm";
     }
     state.BaseDir = otherFileSystem->path() + "/";
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     dir.makeReadOnly("game/map0.mul");  // shard A cannot replace it
-    const Tree readOnly = listing(dir, "game");
+    const test::Tree readOnly = test::listing(dir.file("game"));
 
     EXPECT_EQ(start("shardA").failed, 1u);
     EXPECT_EQ(store().originalsKept(), 1u);
@@ -314,14 +283,14 @@ TEST_F(GameStoreTest, AnOriginalKeptAsACopyButNeverReplacedIsNotReportedChanged)
     EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
     EXPECT_EQ(restored.putBack, 0u);
     EXPECT_EQ(restored.removed, 1u);  // extra.mul
-    EXPECT_EQ(listing(dir, "game"), readOnly);
+    EXPECT_EQ(test::listing(dir.file("game")), readOnly);
     EXPECT_NE(readOnly, before);
     EXPECT_TRUE(store().entries().empty());
 }
 
 TEST_F(GameStoreTest, WithoutRoomNothingIsCopiedAndTheMessageSaysSo) {
     dir.write("shardA/big.mul", std::string(200 << 10, 'b'));
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     const int result = test::withFullDevice(dir.file("game"), [&] {
         const CopyOutcome outcome = start("shardA");
         const std::string message = copyFailureMessage(outcome, EnglishOwnTexts);
@@ -337,14 +306,14 @@ TEST_F(GameStoreTest, WithoutRoomNothingIsCopiedAndTheMessageSaysSo) {
         GTEST_SKIP() << "this machine does not allow the mount";
     }
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_EQ(test::listing(dir.file("game")), before);
 }
 
 // Where the game directory takes no new files, the copy goes over a game
 // file in place: its original must be a real copy, not a link to the same
 // bytes that the copy then overwrites.
 TEST_F(GameStoreTest, AGameDirectoryThatTakesNoNewFilesKeepsRealCopiesOfItsOriginals) {
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     ::chmod(dir.file("game").c_str(), 0555);
     const CopyOutcome outcome = start("shardA");
     EXPECT_EQ(outcome.failed, 1u);  // extra.mul cannot be made
@@ -356,14 +325,14 @@ TEST_F(GameStoreTest, AGameDirectoryThatTakesNoNewFilesKeepsRealCopiesOfItsOrigi
     ::chmod(dir.file("game").c_str(), 0755);
     EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
     EXPECT_EQ(restored.putBack, 1u);
-    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_EQ(test::listing(dir.file("game")), before);
 }
 
 // A restore that stopped after putting an original back but before saving
 // its manifest leaves the original in the game directory, still recorded,
 // with no kept copy: the next Start keeps it before replacing it.
 TEST_F(GameStoreTest, ARestoreThatStoppedMidwayLosesNothingToTheNextStart) {
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     ASSERT_TRUE(start("shardA").allCopied());
     ASSERT_EQ(
         ::rename((storeDirectory() + "Kept/map0.mul").c_str(), dir.file("game/map0.mul").c_str()),
@@ -373,7 +342,7 @@ TEST_F(GameStoreTest, ARestoreThatStoppedMidwayLosesNothingToTheNextStart) {
     EXPECT_EQ(dir.read("game/map0.mul"), "shard B's longer map");
     const RestoreOutcome restored = store().restore();
     EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
-    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_EQ(test::listing(dir.file("game")), before);
 }
 
 // With its manifest gone (deleted, or emptied by a sync), a store's kept
@@ -383,7 +352,7 @@ TEST_F(GameStoreTest, ARestoreThatStoppedMidwayLosesNothingToTheNextStart) {
 TEST_F(GameStoreTest, AMissingOrEmptyManifestLosesNoOriginal) {
     for (const bool deleted : {true, false}) {
         SCOPED_TRACE(deleted ? "deleted" : "emptied");
-        const Tree before = listing(dir, "game");
+        const test::Tree before = test::listing(dir.file("game"));
         ASSERT_TRUE(start("shardA").allCopied());
         const std::string manifest = storeDirectory() + "manifest";
         if (deleted) {
@@ -402,7 +371,7 @@ TEST_F(GameStoreTest, AMissingOrEmptyManifestLosesNoOriginal) {
         const RestoreOutcome restored = store().restore();
         EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
         EXPECT_EQ(restored.setAside, 1u);
-        Tree withoutAdded = listing(dir, "game");
+        test::Tree withoutAdded = test::listing(dir.file("game"));
         EXPECT_EQ(dir.read("game/extra.mul"), "shard A's extra");
         withoutAdded.erase("extra.mul");
         EXPECT_EQ(withoutAdded, before);
@@ -416,7 +385,7 @@ TEST_F(GameStoreTest, AMissingOrEmptyManifestLosesNoOriginal) {
 // A first Start killed after it linked originals into its store but before
 // it saved the manifest: the restore has something to do, and clears them.
 TEST_F(GameStoreTest, KeptLinksOfAFirstStartKilledBeforeItsManifestAreCleanedUp) {
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     // A Start and a restore leave the store's directories, empty.
     ASSERT_TRUE(start("shardA").allCopied());
     ASSERT_TRUE(store().restore().leftAlone.empty());
@@ -427,7 +396,7 @@ TEST_F(GameStoreTest, KeptLinksOfAFirstStartKilledBeforeItsManifestAreCleanedUp)
     const RestoreOutcome restored = store().restore();
     EXPECT_TRUE(restored.leftAlone.empty());
     EXPECT_TRUE(std::filesystem::is_empty(storeDirectory() + "Kept"));
-    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_EQ(test::listing(dir.file("game")), before);
     EXPECT_TRUE(store().nothingToRestore());
 }
 
@@ -437,8 +406,8 @@ TEST_F(GameStoreTest, KeptLinksOfAFirstStartKilledBeforeItsManifestAreCleanedUp)
 TEST_F(GameStoreTest, FilesOfEqualSizeAndTimeFromAnotherShardAreCopied) {
     for (const char* shard : {"shardC", "shardD"}) {
         ::mkdir(dir.file(shard).c_str(), 0755);
-        writeFile(dir, std::string(shard) + "/map.mul", std::string("map ") + shard[5], 0644,
-                  1'650'000'000);
+        test::writeFile(dir.file(std::string(shard) + "/map.mul"), std::string("map ") + shard[5],
+                        0644, 1'650'000'000);
     }
     for (const char* shard : {"shardC", "shardD", "shardC"}) {
         ASSERT_TRUE(start(shard).allCopied());
@@ -454,8 +423,8 @@ TEST_F(GameStoreTest, AFileThePatcherChangedIsKeptAsTheNewestOriginal) {
     for (const bool restoredBetween : {false, true}) {
         SCOPED_TRACE(restoredBetween ? "a restore between" : "no restore between");
         ASSERT_TRUE(start("shardA").allCopied());
-        writeFile(dir, "game/map0.mul", "patched map", 0644, 1'800'000'000);
-        const Tree patched = listing(dir, "game");
+        test::writeFile(dir.file("game/map0.mul"), "patched map", 0644, 1'800'000'000);
+        const test::Tree patched = test::listing(dir.file("game"));
         if (restoredBetween) {
             EXPECT_EQ(store().restore().leftAlone.size(), 1u);
         }
@@ -465,12 +434,12 @@ TEST_F(GameStoreTest, AFileThePatcherChangedIsKeptAsTheNewestOriginal) {
         const RestoreOutcome restored = store().restore();
         EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
         EXPECT_EQ(dir.read("game/map0.mul"), "patched map");
-        EXPECT_EQ(listing(dir, "game").at("map0.mul"), patched.at("map0.mul"));
+        EXPECT_EQ(test::listing(dir.file("game")).at("map0.mul"), patched.at("map0.mul"));
         EXPECT_EQ(dir.read("game/art.mul"), "the game's art");
         EXPECT_FALSE(dir.exists("game/extra.mul"));
         // The older original is kept aside, not deleted.
         EXPECT_EQ(restored.setAside, 1u);
-        writeFile(dir, "game/map0.mul", "the game's map", 0644, 1'500'000'000);
+        test::writeFile(dir.file("game/map0.mul"), "the game's map", 0644, 1'500'000'000);
         std::filesystem::remove_all(dir.file("data/Originals"));
     }
 }
@@ -478,7 +447,7 @@ TEST_F(GameStoreTest, AFileThePatcherChangedIsKeptAsTheNewestOriginal) {
 // Every spelling of the game directory (redundant separators, a link to it)
 // reaches the one store, so a restore through any of them gives all back.
 TEST_F(GameStoreTest, EverySpellingOfTheGameDirectoryUsesOneStore) {
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     ASSERT_EQ(::symlink(dir.file("game").c_str(), dir.file("link").c_str()), 0);
     state.Config.UODir = dir.file("game/");
     ASSERT_TRUE(start("shardA").allCopied());
@@ -487,7 +456,7 @@ TEST_F(GameStoreTest, EverySpellingOfTheGameDirectoryUsesOneStore) {
     state.Config.UODir = dir.file("link/");
     const RestoreOutcome restored = store().restore();
     EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
-    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_EQ(test::listing(dir.file("game")), before);
     EXPECT_EQ(storeEntries("").size(), 1u);
     EXPECT_EQ(storeEntries(".lock").size(), 1u);  // one lock for every spelling
 }
@@ -497,9 +466,9 @@ TEST_F(GameStoreTest, EverySpellingOfTheGameDirectoryUsesOneStore) {
 // original, also with the store on another file system. One that the player
 // made read-only since is protected as designed.
 TEST_F(GameStoreTest, ACopyOfAReadOnlySourceCanBeReplacedByCorvane) {
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     ::mkdir(dir.file("shardC").c_str(), 0755);
-    writeFile(dir, "shardC/art.mul", "shard C's art", 0644, 1'750'000'000);
+    test::writeFile(dir.file("shardC/art.mul"), "shard C's art", 0644, 1'750'000'000);
     for (const std::string& dataDirectory : dataDirectoriesOnBothFileSystems()) {
         SCOPED_TRACE(dataDirectory);
         state.BaseDir = dataDirectory;
@@ -509,7 +478,7 @@ TEST_F(GameStoreTest, ACopyOfAReadOnlySourceCanBeReplacedByCorvane) {
         ASSERT_TRUE(start("shardB").allCopied());
         RestoreOutcome restored = store().restore();
         EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
-        EXPECT_EQ(listing(dir, "game"), before);
+        EXPECT_EQ(test::listing(dir.file("game")), before);
     }
     ASSERT_TRUE(start("shardA").allCopied());
     ::chmod(dir.file("game/map0.mul").c_str(), 0444);
@@ -548,7 +517,7 @@ TEST_F(GameStoreTest, ADamagedManifestIsReportedAndNothingIsTouched) {
         {"first version, parent",
          "Corvane originals 1\n" + header.substr(20) + "A 26 1500000000000000000 9 ../victim\n"},
     };
-    const Tree game = listing(dir, "game");
+    const test::Tree game = test::listing(dir.file("game"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dir.write(manifest.substr(dir.path().size() + 1), c.bytes);
@@ -561,7 +530,7 @@ TEST_F(GameStoreTest, ADamagedManifestIsReportedAndNothingIsTouched) {
         }
         EXPECT_THROW(start("shardB"), IoError);
         EXPECT_EQ(dir.read("victim"), "outside the game directory");
-        EXPECT_EQ(listing(dir, "game"), game);
+        EXPECT_EQ(test::listing(dir.file("game")), game);
         EXPECT_EQ(dir.read(manifest.substr(dir.path().size() + 1)), c.bytes);
     }
 }
@@ -573,11 +542,11 @@ TEST_F(GameStoreTest, TheManifestIsNeverRewrittenInPlace) {
     ASSERT_TRUE(start("shardA").allCopied());
     const std::string manifest = storeDirectory() + "manifest";
     const std::string saved = dir.read(manifest.substr(dir.path().size() + 1));
-    const Tree game = listing(dir, "game");
+    const test::Tree game = test::listing(dir.file("game"));
     ::chmod(storeDirectory().c_str(), 0555);
     EXPECT_THROW(start("shardB"), IoError);
     ::chmod(storeDirectory().c_str(), 0755);
-    EXPECT_EQ(listing(dir, "game"), game);
+    EXPECT_EQ(test::listing(dir.file("game")), game);
     EXPECT_EQ(dir.read(manifest.substr(dir.path().size() + 1)), saved);
 }
 
@@ -585,7 +554,7 @@ TEST_F(GameStoreTest, TheManifestIsNeverRewrittenInPlace) {
 // source) still loads: its files are copied once, then skipped, and a
 // restore gives every original back.
 TEST_F(GameStoreTest, AFirstVersionManifestLoadsAndItsFilesAreCopiedOnce) {
-    const Tree before = listing(dir, "game");
+    const test::Tree before = test::listing(dir.file("game"));
     ASSERT_TRUE(start("shardA").allCopied());
     const std::string manifest = storeDirectory() + "manifest";
     const std::string gameDir = dir.file("game/");
@@ -596,18 +565,18 @@ TEST_F(GameStoreTest, AFirstVersionManifestLoadsAndItsFilesAreCopiedOnce) {
     EXPECT_EQ(start("shardA").skipped, 2u);
     const RestoreOutcome restored = store().restore();
     EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
-    EXPECT_EQ(listing(dir, "game"), before);
+    EXPECT_EQ(test::listing(dir.file("game")), before);
 }
 
 // A restore onto a game file system that filled up since the Start removes
 // the added files before it puts the originals back (copies, here, from
 // the store on another file system), so that they find room.
 TEST_F(GameStoreTest, ARestoreRemovesAddedFilesBeforeItPutsOriginalsBack) {
-    writeFile(dir, "shardA/map0.mul", std::string(4 << 10, 'a'), 0644, 1'600'000'000);
-    writeFile(dir, "shardA/zz.mul", std::string(16 << 10, 'z'), 0644, 1'600'000'000);
+    test::writeFile(dir.file("shardA/map0.mul"), std::string(4 << 10, 'a'), 0644, 1'600'000'000);
+    test::writeFile(dir.file("shardA/zz.mul"), std::string(16 << 10, 'z'), 0644, 1'600'000'000);
     const int result = test::withFullDevice(dir.file("game"), [&] {
-        writeFile(dir, "game/map0.mul", std::string(20 << 10, 'o'), 0644, 1'500'000'000);
-        const Tree before = listing(dir, "game");
+        test::writeFile(dir.file("game/map0.mul"), std::string(20 << 10, 'o'), 0644, 1'500'000'000);
+        const test::Tree before = test::listing(dir.file("game"));
         if (!start("shardA").allCopied()) {
             return 2;
         }
@@ -615,7 +584,7 @@ TEST_F(GameStoreTest, ARestoreRemovesAddedFilesBeforeItPutsOriginalsBack) {
         dir.write("game/log.txt", std::string((64 - 28 - 8) << 10, 'l'));
         const RestoreOutcome restored = store().restore();
         std::filesystem::remove(dir.file("game/log.txt"));
-        return restored.leftAlone.empty() && listing(dir, "game") == before ? 0 : 1;
+        return restored.leftAlone.empty() && test::listing(dir.file("game")) == before ? 0 : 1;
     });
     if (result < 0) {
         GTEST_SKIP() << "this machine does not allow the mount";

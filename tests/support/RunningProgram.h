@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A program that a test starts and lets run beside itself: two Corvanes at
+// once, a process that holds a file, a window program to talk to.
+namespace corvane::test {
+
+class RunningProgram {
+public:
+    // Starts `program` with `arguments` in `directory` (the test's own when
+    // empty), with the test's environment plus `environment`; its standard
+    // input is empty and its output goes to files of its own.
+    RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& directory = {},
+                   const std::map<std::string, std::string>& environment = {});
+    // Kills the program if it still runs.
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Its exit status once it has ended, waiting up to `timeout`; nothing
+    // while it still runs. -1 when it ended otherwise (killed).
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+    // Ends it at once (SIGKILL, TerminateProcess) and waits for the end.
+    void kill();
+
+    // What it wrote on its standard output and error so far.
+    std::string output() const;
+    std::string errors() const;
+
+private:
+    std::intptr_t m_process = -1;  // a pid or a process handle
+    std::optional<int> m_status;
+    std::string m_outPath;
+    std::string m_errPath;
+};
+
+// Waits up to `timeout` for the file `path` to exist, as a program's sign
+// that it is ready; false when it did not come.
+bool waitForFile(const std::string& path,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+}  // namespace corvane::test

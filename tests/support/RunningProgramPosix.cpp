@@ -1,0 +1,86 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "support/RunningProgram.h"
+
+namespace corvane::test {
+
+RunningProgram::RunningProgram(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::string& directory,
+                               const std::map<std::string, std::string>& environment) {
+    char outPath[] = "/tmp/corvane-running-out-XXXXXX";
+    char errPath[] = "/tmp/corvane-running-err-XXXXXX";
+    const int out = ::mkstemp(outPath);
+    const int err = ::mkstemp(errPath);
+    m_outPath = outPath;
+    m_errPath = errPath;
+    std::vector<std::string> argvStrings{program};
+    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argvStrings) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const auto& [name, value] : environment) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+            (!directory.empty() && ::chdir(directory.c_str()) != 0)) {
+            ::_exit(127);
+        }
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    ::close(err);
+    if (pid < 0) {
+        throw std::runtime_error("cannot start " + program);
+    }
+    m_process = pid;
+}
+
+RunningProgram::~RunningProgram() {
+    if (!m_status) {
+        kill();
+    }
+    ::unlink(m_outPath.c_str());
+    ::unlink(m_errPath.c_str());
+}
+
+std::optional<int> RunningProgram::wait(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!m_status) {
+        int status = 0;
+        const pid_t ended = ::waitpid(static_cast<pid_t>(m_process), &status, WNOHANG);
+        if (ended == static_cast<pid_t>(m_process)) {
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return m_status;
+}
+
+void RunningProgram::kill() {
+    if (m_status) {
+        return;
+    }
+    ::kill(static_cast<pid_t>(m_process), SIGKILL);
+    int status = 0;
+    ::waitpid(static_cast<pid_t>(m_process), &status, 0);
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace corvane::test
