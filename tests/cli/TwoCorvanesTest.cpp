@@ -1,0 +1,218 @@
+// Two Corvanes on one game directory at once, as real processes of the
+// program: Start beside Start, Start beside restore, restore beside restore,
+// the second started 0 to 80 ms after the first. Whatever order they take,
+// the restore afterwards must give the game directory back exactly, with no
+// original lost. CORVANE_TWO_CORVANES_TRIALS sets the trials per case
+// (default 12).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/StoreLock.h"
+#include "platform/StoreFiles.h"
+#include "storage/ShardListFile.h"
+#include "support/GameTree.h"
+#include "support/ProgramRun.h"
+#include "support/RunningProgram.h"
+#include "support/SettingsBytes.h"
+#include "support/TempDir.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Command = std::vector<std::string>;
+
+constexpr int StoreInUse = 4;
+
+int trialsPerCase() {
+    const char* set = std::getenv("CORVANE_TWO_CORVANES_TRIALS");
+    return set != nullptr && std::atoi(set) > 0 ? std::atoi(set) : 12;
+}
+
+std::string numbered(const char* prefix, int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%03d.mul", prefix, i);
+    return name;
+}
+
+// A game of 400 files and its client, and shards A and B of 600 files each:
+// 400 of the game's names and 200 of their own.
+class TwoCorvanes : public testing::Test {
+protected:
+    TwoCorvanes() {
+        for (const char* name : {"data", "home", "shardA", "shardB"}) {
+            dir.makeDirectory(name);
+        }
+        for (const char* shard : {"A", "B"}) {
+            const std::string folder = dir.file(std::string("shard") + shard) + "/";
+            for (int i = 0; i < 600; ++i) {
+                const std::string name = i < 400 ? numbered("f", i) : numbered(shard, i);
+                test::writeFile(folder + name, std::string(1024, shard[0]) + name, 0644,
+                                1'600'000'000 + i);
+            }
+        }
+        ShardRegistry shards;
+        shards.append({"A", "client", true, dir.file("shardA/"), {}});
+        shards.append({"B", "client", true, dir.file("shardB/"), {}});
+        saveShardList(dir.file("data/Shards.zem"), shards);
+        std::ofstream(dir.file("data/CV10.cfg"), std::ios::binary)
+            << test::configBytes(dir.file("game/"), 'F', 0);
+        resetGame();
+    }
+
+    // The game directory as before any Start, with no store.
+    void resetGame() {
+        std::filesystem::remove_all(dir.file("game"));
+        std::filesystem::remove_all(dir.file("data/Originals"));
+        std::filesystem::remove(dir.file("launched"));
+        dir.makeDirectory("game");
+        for (int i = 0; i < 400; ++i) {
+            test::writeFile(dir.file("game/" + numbered("f", i)),
+                            "the game's own " + std::to_string(i), i % 7 == 0 ? 0600 : 0644,
+                            1'500'000'000 + i);
+        }
+        // The client notes that it was launched, outside the game directory.
+        test::writeFile(dir.file("game/client"),
+                        "#!/bin/sh\ntouch '" + dir.file("launched") + "'\n", 0755, 1'500'000'500);
+    }
+
+    Command command(Command arguments) const {
+        arguments.insert(arguments.begin(), {"--data-dir", dir.file("data")});
+        return arguments;
+    }
+
+    test::ProgramResult corvane(const Command& arguments) const {
+        return test::runProgram(CORVANE_PROGRAM, command(arguments), environment, dir.path());
+    }
+
+    std::unique_ptr<test::RunningProgram> corvaneInBackground(const Command& arguments) const {
+        return std::make_unique<test::RunningProgram>(CORVANE_PROGRAM, command(arguments),
+                                                      dir.path(), environment);
+    }
+
+    // Runs `prepare`, then `first` and `second` side by side, the second
+    // started at a random moment in the first 80 ms, then a restore: each
+    // time, the game directory must be as before and the stores empty.
+    void sideBySide(const char* name, const std::function<void()>& prepare, const Command& first,
+                    const Command& second) {
+        std::mt19937 random(20'261'218);
+        std::uniform_int_distribution<int> offset(0, 80);
+        const int trials = trialsPerCase();
+        int exact = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            resetGame();
+            const test::Tree before = test::listing(dir.file("game"));
+            prepare();
+            const int delay = offset(random);
+            auto one = corvaneInBackground(first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            auto other = corvaneInBackground(second);
+            for (auto* program : {one.get(), other.get()}) {
+                const std::optional<int> status = program->wait(60s);
+                ASSERT_TRUE(status.has_value());
+                EXPECT_TRUE(*status == 0 || *status == StoreInUse)
+                    << name << ", " << delay << " ms apart: status " << *status << ": "
+                    << program->errors();
+            }
+            const test::ProgramResult restored = corvane({"--restore"});
+            EXPECT_EQ(restored.exitStatus, 0) << restored.out << restored.err;
+            const test::Tree after = test::listing(dir.file("game"));
+            const auto stored = test::storedFiles(dir.file("data/"));
+            EXPECT_TRUE(after == before && stored.empty())
+                << name << ", " << delay << " ms apart:" << test::describeDifference(before, after)
+                << " and " << stored.size() << " files left in the store";
+            exact += after == before && stored.empty() ? 1 : 0;
+        }
+        std::cout << name << ": the game came back exactly after " << exact << " of " << trials
+                  << " trials\n";
+    }
+
+    test::TempDir dir;
+    std::map<std::string, std::string> environment{{"HOME", dir.file("home")},
+                                                   {"PATH", "/usr/bin:/bin"}};
+};
+
+TEST_F(TwoCorvanes, StartBesideStart) {
+    sideBySide("Start beside Start", [] {}, {"--start", "A", "--no-wait"},
+               {"--start", "B", "--no-wait"});
+}
+
+TEST_F(TwoCorvanes, StartBesideRestore) {
+    sideBySide("Start beside restore",
+               [&] {
+                   ASSERT_EQ(corvane({"--start", "A", "--no-wait"}).exitStatus, 0);
+               },
+               {"--start", "B", "--no-wait"}, {"--restore"});
+}
+
+TEST_F(TwoCorvanes, RestoreBesideRestore) {
+    sideBySide("restore beside restore",
+               [&] {
+                   ASSERT_EQ(corvane({"--start", "A", "--no-wait"}).exitStatus, 0);
+                   ASSERT_EQ(corvane({"--start", "B", "--no-wait"}).exitStatus, 0);
+               },
+               {"--restore"}, {"--restore"});
+}
+
+// A Start killed while it holds the store leaves no lock behind: the
+// restore that follows takes the store at once and gives the game back.
+TEST_F(TwoCorvanes, AStartKilledWhileItHoldsTheStoreLeavesItFreeAtOnce) {
+    std::mt19937 random(20'261'219);
+    std::uniform_int_distribution<int> moment(0, 60);
+    for (int trial = 0; trial < trialsPerCase(); ++trial) {
+        resetGame();
+        const test::Tree before = test::listing(dir.file("game"));
+        auto start = corvaneInBackground({"--start", "A"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        start->kill();
+        const auto asked = Clock::now();
+        const test::ProgramResult restored = corvane({"--restore"});
+        EXPECT_LT(Clock::now() - asked, StoreLock::DefaultWait / 2);
+        EXPECT_EQ(restored.exitStatus, 0) << restored.err;
+        EXPECT_EQ(test::describeDifference(before, test::listing(dir.file("game"))), "");
+        EXPECT_TRUE(test::storedFiles(dir.file("data/")).empty());
+    }
+}
+
+// While another Corvane holds the store for longer than the wait, a Start
+// and a restore do nothing and say so, with a status of their own.
+TEST_F(TwoCorvanes, WhileAnotherHoldsTheStoreStartAndRestoreDoNothingAndSaySo) {
+    ASSERT_EQ(corvane({"--start", "A", "--no-wait"}).exitStatus, 0);
+    ASSERT_TRUE(test::waitForFile(dir.file("launched")));
+    std::filesystem::remove(dir.file("launched"));
+    const test::Tree started = test::listing(dir.file("game"));
+    const std::string lockFile =
+        dir.file("data/Originals/") + storeKey(os::canonicalDirectory(dir.file("game/"))) + ".lock";
+    test::RunningProgram other(CORVANE_HOLD_FILE, {"lock", lockFile, dir.file("held")});
+    ASSERT_TRUE(test::waitForFile(dir.file("held"))) << other.errors();
+
+    auto start = corvaneInBackground({"--start", "B", "--no-wait"});
+    auto restore = corvaneInBackground({"--restore"});
+    for (auto* refused : {start.get(), restore.get()}) {
+        EXPECT_EQ(refused->wait(60s), StoreInUse);
+        EXPECT_EQ(refused->errors(),
+                  "corvane: Another Corvane is working on the game directory " + dir.file("game/") +
+                      ", so nothing was done. Try again when it has finished.\n");
+    }
+    EXPECT_EQ(test::describeDifference(started, test::listing(dir.file("game"))), "");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(dir.exists("launched"));
+
+    other.kill();
+    EXPECT_EQ(corvane({"--restore"}).exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace corvane
