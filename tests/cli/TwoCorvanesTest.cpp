@@ -22,6 +22,7 @@
 #include "platform/StoreFiles.h"
 #include "storage/ShardListFile.h"
 #include "support/GameTree.h"
+#include "support/OverlappingShards.h"
 #include "support/ProgramRun.h"
 #include "support/RunningProgram.h"
 #include "support/SettingsBytes.h"
@@ -36,37 +37,12 @@ using Command = std::vector<std::string>;
 
 constexpr int StoreInUse = 4;
 
-int trialsPerCase() {
-    const char* set = std::getenv("CORVANE_TWO_CORVANES_TRIALS");
-    return set != nullptr && std::atoi(set) > 0 ? std::atoi(set) : 12;
-}
-
-std::string numbered(const char* prefix, int i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s%03d.mul", prefix, i);
-    return name;
-}
-
-// A game of 400 files and its client, and shards A and B of 600 files each:
-// 400 of the game's names and 200 of their own.
 class TwoCorvanes : public testing::Test {
 protected:
     TwoCorvanes() {
-        for (const char* name : {"data", "home", "shardA", "shardB"}) {
-            dir.makeDirectory(name);
-        }
-        for (const char* shard : {"A", "B"}) {
-            const std::string folder = dir.file(std::string("shard") + shard) + "/";
-            for (int i = 0; i < 600; ++i) {
-                const std::string name = i < 400 ? numbered("f", i) : numbered(shard, i);
-                test::writeFile(folder + name, std::string(1024, shard[0]) + name, 0644,
-                                1'600'000'000 + i);
-            }
-        }
-        ShardRegistry shards;
-        shards.append({"A", "client", true, dir.file("shardA/"), {}});
-        shards.append({"B", "client", true, dir.file("shardB/"), {}});
-        saveShardList(dir.file("data/Shards.zem"), shards);
+        dir.makeDirectory("data");
+        dir.makeDirectory("home");
+        saveShardList(dir.file("data/Shards.zem"), test::writeOverlappingShards(dir));
         std::ofstream(dir.file("data/CV10.cfg"), std::ios::binary)
             << test::configBytes(dir.file("game/"), 'F', 0);
         resetGame();
@@ -74,18 +50,8 @@ protected:
 
     // The game directory as before any Start, with no store.
     void resetGame() {
-        std::filesystem::remove_all(dir.file("game"));
+        test::resetGame(dir);
         std::filesystem::remove_all(dir.file("data/Originals"));
-        std::filesystem::remove(dir.file("launched"));
-        dir.makeDirectory("game");
-        for (int i = 0; i < 400; ++i) {
-            test::writeFile(dir.file("game/" + numbered("f", i)),
-                            "the game's own " + std::to_string(i), i % 7 == 0 ? 0600 : 0644,
-                            1'500'000'000 + i);
-        }
-        // The client notes that it was launched, outside the game directory.
-        test::writeFile(dir.file("game/client"),
-                        "#!/bin/sh\ntouch '" + dir.file("launched") + "'\n", 0755, 1'500'000'500);
     }
 
     Command command(Command arguments) const {
@@ -109,7 +75,7 @@ protected:
                     const Command& second) {
         std::mt19937 random(20'261'218);
         std::uniform_int_distribution<int> offset(0, 80);
-        const int trials = trialsPerCase();
+        const int trials = test::twoCorvanesTrials();
         int exact = 0;
         for (int trial = 0; trial < trials; ++trial) {
             resetGame();
@@ -171,7 +137,7 @@ TEST_F(TwoCorvanes, RestoreBesideRestore) {
 TEST_F(TwoCorvanes, AStartKilledWhileItHoldsTheStoreLeavesItFreeAtOnce) {
     std::mt19937 random(20'261'219);
     std::uniform_int_distribution<int> moment(0, 60);
-    for (int trial = 0; trial < trialsPerCase(); ++trial) {
+    for (int trial = 0; trial < test::twoCorvanesTrials(); ++trial) {
         resetGame();
         const test::Tree before = test::listing(dir.file("game"));
         auto start = corvaneInBackground({"--start", "A"});

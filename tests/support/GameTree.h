@@ -47,19 +47,29 @@ inline Tree listing(const std::string& directory) {
     return tree;
 }
 
-// What differs between two listings, for a failure's message.
+// What differs between two listings, for a failure's message: the first
+// ten differences, and how many more there are.
 inline std::string describeDifference(const Tree& before, const Tree& after) {
-    std::string text;
+    std::vector<std::string> differences;
     for (const auto& [name, facts] : before) {
         const auto found = after.find(name);
         if (found == after.end()) {
-            text += " lost " + name + ";";
+            differences.push_back(" lost " + name + ";");
         } else if (!(found->second == facts)) {
-            text += " changed " + name + ";";
+            differences.push_back(" changed " + name + ";");
         }
     }
     for (const auto& [name, facts] : after) {
-        text += before.contains(name) ? "" : " added " + name + ";";
+        if (!before.contains(name)) {
+            differences.push_back(" added " + name + ";");
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < differences.size() && i < 10; ++i) {
+        text += differences[i];
+    }
+    if (differences.size() > 10) {
+        text += " and " + std::to_string(differences.size() - 10) + " more;";
     }
     return text;
 }
