@@ -1,7 +1,8 @@
 #include "core/StoreLock.h"
 
-#include <cstdint>
+#include <cstdio>
 
+#include "platform/Fnv1a.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "platform/StoreFiles.h"
@@ -22,15 +23,8 @@ const std::string& madeDirectory(const std::string& directory) {
 }  // namespace
 
 std::string storeKey(const std::string& gameDir) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : gameDir) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string key(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) {
-        key[static_cast<std::size_t>(i)] = Digits[hash & 15];
-    }
+    char key[17];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(fnv1a(gameDir)));
     return key;
 }
 

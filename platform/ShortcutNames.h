@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Fnv1a.h"
+
 // What the shortcut writers of every OS share to name their files.
 namespace corvane::os {
 
@@ -17,14 +19,10 @@ inline std::string hexDigits(std::uint64_t value, int digits) {
     return text;
 }
 
-// A hash of the whole name (64-bit FNV-1a) in 16 hex digits, which ends a
-// file name cut short so that it still differs from other names'.
+// A hash of the whole name in 16 hex digits, which ends a file name cut
+// short so that it still differs from other names'.
 inline std::string nameHash(std::string_view name) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    return hexDigits(hash, 16);
+    return hexDigits(fnv1a(name), 16);
 }
 
 }  // namespace corvane::os
