@@ -1,16 +1,25 @@
-// Corvane's start exactly as programs/CommandLineMain.cpp does it, ending as soon as the
-// main window's first activation has run: startup_bench times this program.
+// Corvane's start exactly as programs/WindowMain.cpp does it, in the current
+// directory as the data directory, ending as soon as the main window's first
+// activation has run: startup_bench times this program.
 #include <QTimer>
 #include <cstdio>
 
 #include "core/StateHolder.h"
+#include "platform/Os.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
+#include "ui/SingleWindow.h"
 
 int main(int argc, char** argv) {
     corvane::CorvaneApplication application(argc, argv);
+    corvane::SingleWindow single(corvane::os::currentDirectory());
+    if (single.role() != corvane::SingleWindow::Role::First) {
+        std::fprintf(stderr, "another window holds this directory\n");
+        return 1;
+    }
     corvane::TForm01 form01;
     corvane::TForm00 form00;
+    single.serve([&form01] { corvane::bringForward(&form01); });
     form01.show();
     // Showing has queued the activation, so this runs right after it.
     QTimer::singleShot(0, &application, [&] {

@@ -28,6 +28,8 @@ const OwnTextSet EnglishOwnTexts = {{
     "Cancel",                                                        // ConfirmCancel
     "Another Corvane is working on the game directory %1, so nothing was done. Try again when "
     "it has finished.",  // StoreBusy
+    "Corvane is already open with the data directory %1 but did not answer (it may be open on "
+    "another computer), so no second window opens.",  // WindowElsewhere
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -56,6 +58,8 @@ const OwnTextSet ItalianOwnTexts = {{
     "Annulla",                                                           // ConfirmCancel
     "Un altro Corvane sta lavorando sulla directory del gioco %1, quindi non è stato fatto "
     "nulla. Riprova quando avrà finito.",  // StoreBusy
+    "Corvane è già aperto con la directory dei dati %1 ma non ha risposto (forse è aperto su un "
+    "altro computer), quindi non si apre una seconda finestra.",  // WindowElsewhere
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

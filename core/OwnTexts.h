@@ -31,7 +31,8 @@ enum class OwnText : std::size_t {
     NameNotRecordable,     // why a file was not copied: the store's record cannot hold its name
     ConfirmOk,             // the buttons of a confirmation, as the designed dialogs name theirs
     ConfirmCancel,
-    StoreBusy,  // %1 the game directory that another Corvane is working on
+    StoreBusy,        // %1 the game directory that another Corvane is working on
+    WindowElsewhere,  // %1 the data directory whose window did not answer a second start
     Count
 };
 

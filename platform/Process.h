@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/OsResult.h"
@@ -25,6 +26,19 @@ std::string executablePath();
 // Windows: the program starts as a process of its own, and this returns once
 // it has started; the caller then ends.
 OsResult handOver(const std::string& program, char** argv);
+
+// Lets the process `processId` bring its window to the front, as this
+// process could: Windows gives that right to the program the user just
+// started, not to one running in the background that it asks to come
+// forward. Nothing to do on POSIX, where the window manager decides.
+void letComeForward(std::int64_t processId);
+
+// The name of a local channel (a socket, a named pipe) called `name` that
+// only this user's programs share: on POSIX a socket in the user's runtime
+// directory ($XDG_RUNTIME_DIR) where there is one, else `name` with the
+// user's id (the channel then lives in the temporary directory); on Windows
+// `name` itself, a pipe whose server admits this user alone.
+std::string privateChannelName(const std::string& name);
 
 // Lets a program without a console of its own (a Windows GUI program) write
 // to the console of the program that started it, when its standard output

@@ -81,4 +81,12 @@ void useParentConsole() {
     }
 }
 
+void letComeForward(std::int64_t processId) {
+    ::AllowSetForegroundWindow(static_cast<DWORD>(processId));
+}
+
+std::string privateChannelName(const std::string& name) {
+    return name;
+}
+
 }  // namespace corvane::os

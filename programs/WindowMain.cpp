@@ -2,19 +2,23 @@
 // hands the window mode to: the application object, the data directory made
 // current, the main window, the state holder, then the message loop, which
 // shows the main window. Closing the main window ends the loop and the
-// program. Run on its own it also serves the modes of the command line
-// (corvane.exe on Windows, which then writes to the console it was started
-// from).
+// program. A second start on the same data directory hands over to the
+// window open there. Run on its own it also serves the modes of the command
+// line (corvane.exe on Windows, which then writes to the console it was
+// started from).
 #include <string>
 #include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/ListCommand.h"
+#include "core/OwnTexts.h"
 #include "core/StateHolder.h"
+#include "platform/Os.h"
 #include "platform/Process.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
+#include "ui/SingleWindow.h"
 
 int main(int argc, char** argv) {
     corvane::os::setUpProcess();
@@ -37,8 +41,22 @@ int main(int argc, char** argv) {
         corvane::showErrorMessage(QString::fromLocal8Bit(*problem));
         return 2;
     }
+    // A second window on the same data directory brings the first forward.
+    corvane::SingleWindow single(corvane::os::currentDirectory());
+    switch (single.role()) {
+        case corvane::SingleWindow::Role::First:
+            break;
+        case corvane::SingleWindow::Role::HandedOver:
+            return 0;
+        case corvane::SingleWindow::Role::Unanswered:
+            corvane::showErrorMessage(QString::fromLocal8Bit(
+                corvane::formatText(corvane::EnglishOwnTexts[corvane::OwnText::WindowElsewhere],
+                                    {corvane::os::currentDirectory()})));
+            return 2;
+    }
     corvane::TForm01 form01;
     corvane::TForm00 form00;
+    single.serve([&form01] { corvane::bringForward(&form01); });
     form01.show();
     return application.exec();
 }

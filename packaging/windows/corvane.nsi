@@ -78,6 +78,10 @@ Section "Uninstall"
     SetShellVarContext current
     !include "${UNINSTALL_LIST}"
     Delete "$INSTDIR\uninstall.exe"
+    ; Corvane's own lock files are no player's files; the stores stay.
+    Delete "$INSTDIR\Corvane-window.lock"
+    Delete "$INSTDIR\Originals\*.lock"
+    RMDir "$INSTDIR\Originals"
     ; Without /r: the folder stays while the player's files are in it.
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\Corvane.lnk"

@@ -23,7 +23,7 @@ echo "$(basename "$zip"): $size bytes"
 [ "$size" -le $((15 * 1024 * 1024)) ] || fail "the zip is larger than 15 MB"
 unzip -q "$zip" -d "$work/unpacked"
 folder=$work/unpacked/$(basename "$zip" .zip)
-for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll platforms/qwindows.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll enhelp.txt ithelp.txt LICENSE.txt \
     licenses/LGPL-3.txt licenses/Qt-copyright.txt; do
     [ -f "$folder/$file" ] || fail "the zip has no $file"
@@ -81,6 +81,8 @@ echo "== the uninstaller"
 printf 'Corvane - Shards version 1\r\n' >"$installed/Shards.zem"
 mkdir -p "$installed/Originals/0123"
 printf 'kept' >"$installed/Originals/0123/manifest"
+: >"$installed/Originals/0123.lock"
+: >"$installed/Corvane-window.lock"
 "$wine" "$installed/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
 "$wineserver" -w  # the uninstaller runs on from a copy of itself
 for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll uninstall.exe LICENSE.txt \
@@ -88,6 +90,9 @@ for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll uninstall
     [ -e "$installed/$file" ] && fail "the uninstall left $file"
 done
 [ -e "$installed/platforms" ] && fail "the uninstall left platforms/"
+for file in Corvane-window.lock Originals/0123.lock; do
+    [ -e "$installed/$file" ] && fail "the uninstall left the lock file $file"
+done
 [ -e "$entry" ] && fail "the uninstall left the Start-menu entry"
 for file in Shards.zem Originals/0123/manifest enhelp.txt ithelp.txt; do
     [ -f "$installed/$file" ] || fail "the uninstall removed the player's $file"

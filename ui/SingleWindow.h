@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/FileLock.h"
+
+class QLocalServer;
+
+namespace corvane {
+
+// One window per data directory, so that two windows never save over each
+// other's shard list. The first window started on a data directory holds
+// its window lock (WindowLockName there) for its whole run, which the
+// system releases however it ends, and listens on a local channel (a socket
+// or a named pipe) named after the directory. A window started later on the
+// same directory finds the lock taken, asks the first one over the channel
+// to come forward, and ends. The modes of the command line take no part.
+class SingleWindow : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        First,       // this is the data directory's window
+        HandedOver,  // the running window came forward: this one ends
+        Unanswered,  // another holds the directory but did not answer in time
+    };
+
+    // Takes the window lock of the data directory `dataDir`, or asks the
+    // window that holds it to come forward. Where no lock can be made there
+    // (a read-only directory), this is the first window, unguarded.
+    explicit SingleWindow(const std::string& dataDir);
+    ~SingleWindow() override;
+
+    Role role() const { return m_role; }
+
+    // The first window only: from the message loop on, a later start on the
+    // same directory runs `comeForward`.
+    void serve(std::function<void()> comeForward);
+
+private:
+    Role handOver();
+    void answer();
+
+    QString m_channel;
+    std::optional<os::FileLock> m_lock;
+    Role m_role = Role::First;
+    QLocalServer* m_server = nullptr;
+    std::function<void()> m_comeForward;
+};
+
+// The window lock's file name in the data directory.
+inline constexpr const char* WindowLockName = "Corvane-window.lock";
+
+// Brings `window` to the front, or the modal dialog open over it.
+void bringForward(QWidget* window);
+
+}  // namespace corvane
