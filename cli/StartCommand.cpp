@@ -126,7 +126,7 @@ int restoreGameFiles(std::ostream& out, std::ostream& errors) {
     try {
         const RestoreOutcome outcome = GameStore(state.BaseDir, gameDir).restore();
         out << restoreMessage(gameDir, outcome, EnglishOwnTexts) << '\n';
-        return outcome.leftAlone.empty() ? Success : SomeFilesLeftAlone;
+        return outcome.complete() ? Success : SomeFilesLeftAlone;
     } catch (const IoError& error) {
         errors << "corvane: " << error.what() << '\n';
         return CannotStart;

@@ -16,7 +16,7 @@ enum ExitStatus : int {
     Success = 0,
     SomeFilesNotCopied = 1,  // the client was launched all the same
     CannotStart = 2,         // a bad option, an unknown shard, a missing or bad setting
-    SomeFilesLeftAlone = 3,  // a restore left files alone that changed since they were written
+    SomeFilesLeftAlone = 3,  // a restore left files alone: changed since written, or in use
     StoreInUse = 4,  // another Corvane worked on the game directory's store: nothing was done
 };
 

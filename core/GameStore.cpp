@@ -440,12 +440,13 @@ void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
         const auto now = os::fileStatus(game, os::Links::DoNotFollow);
         const bool ownCopy = isOwnCopy(entry, now);
         os::OsResult result;
+        bool changed = false;
         if (!originals) {
             if (now && ownCopy) {
                 result = os::removeFile(game);
                 outcome.removed += result ? 1 : 0;
-            } else if (now) {
-                result = {false, "changed since Corvane wrote it"};
+            } else {
+                changed = now.has_value();
             }
         } else if (const auto kept = os::fileStatus(keptPath(name), os::Links::DoNotFollow)) {
             if (now && isKeptFile(*now, game, *kept, keptPath(name))) {
@@ -455,14 +456,18 @@ void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
                 result = os::moveReplacing(keptPath(name), game);
                 outcome.putBack += result ? 1 : 0;
             } else {
-                result = {false, "changed since Corvane wrote it"};
+                changed = true;
             }
         }
-        // No kept file: put back by a restore that did not finish.
-        if (result) {
-            erase(name);
+        // No kept file: put back by a restore that did not finish. A file
+        // that the system would not let go (a running game holds it) keeps
+        // its record and its original for the next restore.
+        if (changed) {
+            outcome.leftAlone.push_back(name + ": changed since Corvane wrote it");
+        } else if (!result) {
+            outcome.notRestored.push_back(name + ": " + result.reason);
         } else {
-            outcome.leftAlone.push_back(name + ": " + result.reason);
+            erase(name);
         }
     }
 }
@@ -531,6 +536,12 @@ std::string restoreMessage(const std::string& gameDir, const RestoreOutcome& out
         message +=
             formatText(texts[OwnText::RestoreLeftAlone],
                        {std::to_string(outcome.leftAlone.size()), outcome.leftAlone.front()});
+    }
+    if (!outcome.notRestored.empty()) {
+        message += '\n';
+        message +=
+            formatText(texts[OwnText::RestoreNotNow],
+                       {std::to_string(outcome.notRestored.size()), outcome.notRestored.front()});
     }
     if (outcome.setAside > 0) {
         message += '\n';

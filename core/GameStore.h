@@ -23,12 +23,17 @@ struct RestoreOutcome {
     std::size_t putBack = 0;             // originals put back
     std::size_t removed = 0;             // added files removed
     std::vector<std::string> leftAlone;  // changed since written, with their reasons
-    std::size_t setAside = 0;            // files kept aside that could not go back
-    std::string asideDirectory;          // where those are
+    // Files the system would not put back or remove now (a running game
+    // holds them), with its reasons: their records and originals stay.
+    std::vector<std::string> notRestored;
+    std::size_t setAside = 0;    // files kept aside that could not go back
+    std::string asideDirectory;  // where those are
 
     bool nothingToDo() const {
-        return putBack == 0 && removed == 0 && leftAlone.empty() && setAside == 0;
+        return putBack == 0 && removed == 0 && leftAlone.empty() && notRestored.empty() &&
+               setAside == 0;
     }
+    bool complete() const { return leftAlone.empty() && notRestored.empty(); }
 };
 
 // What a Start's preparation of one file decided.
@@ -159,7 +164,8 @@ private:
 
 // What a restore of `gameDir` did, in the language of `texts`: one line for
 // what was put back and removed (or that there was nothing to restore), one
-// more for files left alone, and one for files kept aside that stay there.
+// more for files left alone, one for files that could not be restored now,
+// and one for files kept aside that stay there.
 std::string restoreMessage(const std::string& gameDir, const RestoreOutcome& outcome,
                            const OwnTextSet& texts);
 

@@ -33,6 +33,7 @@ enum class OwnText : std::size_t {
     ConfirmCancel,
     StoreBusy,        // %1 the game directory that another Corvane is working on
     WindowElsewhere,  // %1 the data directory whose window did not answer a second start
+    RestoreNotNow,    // %1 how many files the system would not let go; %2 the first with the reason
     Count
 };
 

@@ -65,7 +65,8 @@ TEST(FileLock, ALockFileThatCannotBeMadeFailsWithTheSystemsReason) {
 TEST(FileLock, AnotherProcessesLockIsBusyHereAndFreeTheMomentItIsKilled) {
     test::TempDir dir;
     const std::string path = dir.file("store.lock");
-    test::RunningProgram holder(CORVANE_HOLD_FILE, {"lock", path, dir.file("ready")});
+    test::RunningProgram holder(test::builtProgram(CORVANE_HOLD_FILE),
+                                {"lock", path, dir.file("ready")});
     ASSERT_TRUE(test::waitForFile(dir.file("ready"))) << holder.errors();
     EXPECT_FALSE(freeNow(path));
     holder.kill();
@@ -79,7 +80,7 @@ TEST(FileLock, AProgramStartedWhileItIsHeldDoesNotKeepIt) {
     const std::string path = dir.file("store.lock");
     auto lock = std::make_unique<FileLock>(path, 0ms);
     ASSERT_TRUE(lock->held());
-    test::RunningProgram started(CORVANE_HOLD_FILE,
+    test::RunningProgram started(test::builtProgram(CORVANE_HOLD_FILE),
                                  {"lock", dir.file("other.lock"), dir.file("ready")});
     ASSERT_TRUE(test::waitForFile(dir.file("ready"))) << started.errors();
     lock.reset();

@@ -41,6 +41,11 @@ private:
     std::string m_errPath;
 };
 
+// A program of the build tree, named as CMake's $<TARGET_FILE> names it,
+// as this test can start it: the path itself on POSIX; on Windows, where
+// the tests run under Wine, that path on Wine's drive Z:.
+std::string builtProgram(const std::string& buildPath);
+
 // Waits up to `timeout` for the file `path` to exist, as a program's sign
 // that it is ready; false when it did not come.
 bool waitForFile(const std::string& path,

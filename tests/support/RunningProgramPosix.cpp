@@ -83,4 +83,8 @@ void RunningProgram::kill() {
     m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string builtProgram(const std::string& buildPath) {
+    return buildPath;
+}
+
 }  // namespace corvane::test

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -111,6 +112,12 @@ void RunningProgram::kill() {
         ::WaitForSingleObject(handleOf(m_process), INFINITE);
         m_status = -1;
     }
+}
+
+std::string builtProgram(const std::string& buildPath) {
+    std::string path = "Z:" + buildPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }
 
 }  // namespace corvane::test

@@ -9,6 +9,7 @@
 #include "core/LaunchSequence.h"
 #include "platform/FileStatus.h"
 #include "platform/PathRules.h"
+#include "support/RunningProgram.h"
 #include "support/TempDir.h"
 
 namespace corvane {
@@ -134,6 +135,70 @@ TEST(GameCareWin32, StartCopiesTheClientAndTheLaunchRunsIt) {
     ::Sleep(100);  // the record is written at once; let it be closed
     ASSERT_TRUE(dir.exists("ran.txt"));
     EXPECT_EQ(dir.read("ran.txt"), dir.file("data"));
+}
+
+// A running game client holds its data files open without sharing them, so
+// that Windows refuses to replace or remove them: a Start names the file and
+// changes no record it did not complete, a restore leaves the file with its
+// original kept, and a restore once the client is closed gives all back.
+TEST(GameCareWin32, FilesThatARunningClientHoldsAreNamedKeptAndRestoredOnceItIsClosed) {
+    test::TempDir dir;
+    for (const char* name : {"data", "game", "shardA", "shardB"}) {
+        ASSERT_TRUE(::CreateDirectoryA(dir.file(name).c_str(), nullptr));
+    }
+    dir.write("game\\map0.mul", "the game's map");
+    dir.write("game\\art.mul", "the game's art");
+    dir.write("shardA\\map0.mul", "shard A's map");
+    dir.write("shardA\\extra.mul", "shard A's extra");
+    dir.write("shardB\\map0.mul", "shard B's map");
+    dir.write("shardB\\art.mul", "shard B's art");
+    TForm00 state;
+    state.BaseDir = path::withTrailingSeparator(dir.file("data"));
+    state.Config.UODir = path::withTrailingSeparator(dir.file("game"));
+    const auto start = [&](const char* shardDirectory) {
+        ShardType shard{shardDirectory,
+                        "client.exe",
+                        true,
+                        path::withTrailingSeparator(dir.file(shardDirectory)),
+                        {}};
+        const CurrentDirectoryKeeper keeper;
+        return copyShardFiles(state, shard, false, {});
+    };
+    const auto restore = [&] {
+        return GameStore(state.BaseDir, state.Config.UODir.str()).restore();
+    };
+    ASSERT_TRUE(start("shardA").allCopied());
+    {
+        // The client holds shard A's map, Corvane's copy, and the game's art.
+        test::RunningProgram map(test::builtProgram(CORVANE_HOLD_FILE),
+                                 {"open", dir.file("game\\map0.mul"), dir.file("map.held")});
+        test::RunningProgram art(test::builtProgram(CORVANE_HOLD_FILE),
+                                 {"open", dir.file("game\\art.mul"), dir.file("art.held")});
+        ASSERT_TRUE(test::waitForFile(dir.file("map.held"))) << map.errors();
+        ASSERT_TRUE(test::waitForFile(dir.file("art.held"))) << art.errors();
+
+        const CopyOutcome held = start("shardB");
+        EXPECT_EQ(held.failed, 2u);
+        EXPECT_NE(copyFailureMessage(held, EnglishOwnTexts).find(".mul\": "), std::string::npos)
+            << copyFailureMessage(held, EnglishOwnTexts);
+
+        const RestoreOutcome early = restore();
+        EXPECT_TRUE(early.leftAlone.empty()) << early.leftAlone.front();
+        EXPECT_EQ(early.removed, 1u);  // shard A's extra, which nothing holds
+        ASSERT_FALSE(early.notRestored.empty());
+        const std::string message =
+            restoreMessage(state.Config.UODir.str(), early, EnglishOwnTexts);
+        EXPECT_NE(message.find("map0.mul: "), std::string::npos) << message;
+    }  // the client is closed
+    EXPECT_EQ(dir.read("game\\map0.mul"), "shard A's map");
+    EXPECT_EQ(dir.read("game\\art.mul"), "the game's art");
+
+    const RestoreOutcome late = restore();
+    EXPECT_TRUE(late.complete()) << restoreMessage(state.Config.UODir.str(), late, EnglishOwnTexts);
+    EXPECT_EQ(dir.read("game\\map0.mul"), "the game's map");
+    EXPECT_EQ(dir.read("game\\art.mul"), "the game's art");
+    EXPECT_FALSE(dir.exists("game\\extra.mul"));
+    EXPECT_TRUE(GameStore(state.BaseDir, state.Config.UODir.str()).nothingToRestore());
 }
 
 }  // namespace
