@@ -1,29 +1,15 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <iostream>
 #include <iterator>
 #include <map>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "cli/InstalledFiles.h"
-#include "cli/StartCommand.h"
-#include "cli/TerminalProgress.h"
-#include "core/StateHolder.h"
-#include "platform/DataDirectory.h"
-#include "platform/IoError.h"
-#include "platform/Shortcut.h"
-
 namespace corvane::cli {
 
 namespace {
-
-constexpr std::chrono::milliseconds StartDelay{5000};
 
 // The program's options: the name after "--", the letter after "-" (or
 // none) and whether a value follows.
@@ -88,28 +74,6 @@ CommandLine badCommandLine(std::string error) {
 
 CommandLine unexpectedArgument(std::string_view argument) {
     return badCommandLine("unexpected argument \"" + std::string(argument) + "\".");
-}
-
-int createShortcut(const std::string& name) {
-    TForm00 state;
-    if (!loadShardsHere(state, std::cerr)) {
-        return CannotStart;
-    }
-    if (state.Shards.FindShard(name) == nullptr) {
-        std::cerr << unknownShardMessage(name) << '\n';
-        return CannotStart;
-    }
-    try {
-        std::cout << "Desktop shortcut written: " << os::writeShardShortcut(name, state.BaseDir)
-                  << '\n';
-        return Success;
-    } catch (const std::invalid_argument& error) {
-        std::cerr << "corvane: no shortcut for \"" << name << "\": " << error.what() << '\n';
-        return CannotStart;
-    } catch (const std::exception& error) {
-        std::cerr << "corvane: " << error.what() << '\n';
-        return 1;
-    }
 }
 
 }  // namespace
@@ -224,66 +188,6 @@ Options:
 The window toolkit's own options, such as -style NAME or -platform NAME, go to
 the window.
 )";
-}
-
-std::optional<std::string> prepareDataDirectory(const CommandLine& commandLine) {
-    const auto directory = os::chooseDataDirectory(os::environmentSources(
-        commandLine.dataDirectory ? commandLine.dataDirectory->c_str() : nullptr));
-    if (!directory) {
-        return "cannot tell the data directory: HOME is not set; give --data-dir.";
-    }
-    if (auto problem = os::enterDataDirectory(*directory)) {
-        return problem;
-    }
-    for (const std::string& failure : installMissingHelpTexts(helpTextSources())) {
-        std::cerr << "corvane: " << failure << '\n';  // the program works without them
-    }
-    return std::nullopt;
-}
-
-bool enterDataDirectory(const CommandLine& commandLine) {
-    if (const auto problem = prepareDataDirectory(commandLine)) {
-        std::cerr << "corvane: " << *problem << '\n';
-        return false;
-    }
-    return true;
-}
-
-int runToolkitFreeMode(const CommandLine& commandLine) {
-    switch (commandLine.mode) {
-        case Mode::Window:
-        case Mode::List:
-            break;
-        case Mode::BadCommandLine:
-            std::cerr << "corvane: " << commandLine.error
-                      << "\nTry \"corvane --help\" for the options.\n";
-            return CannotStart;
-        case Mode::Help:
-            std::cout << helpText();
-            return Success;
-        case Mode::Version:
-            std::cout << "corvane " << CORVANE_VERSION << '\n';
-            return Success;
-        case Mode::Start:
-        case Mode::CreateShortcut:
-        case Mode::Restore:
-            if (!enterDataDirectory(commandLine)) {
-                return CannotStart;
-            }
-            break;
-    }
-    switch (commandLine.mode) {
-        case Mode::Start:
-            return startShard(commandLine.shard,
-                              commandLine.wait ? StartDelay : std::chrono::milliseconds(0),
-                              terminalProgress(stderr), std::cerr);
-        case Mode::CreateShortcut:
-            return createShortcut(commandLine.shard);
-        case Mode::Restore:
-            return restoreGameFiles(std::cout, std::cerr);
-        default:
-            return CannotStart;
-    }
 }
 
 }  // namespace corvane::cli

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// The program's command line: which mode it runs in, and the modes that need
-// no window, which run without any display and without a GUI application.
+// The program's command line, taken apart: which mode it runs in, with what,
+// and the text of --help.
 // Arguments are taken as the bytes the system gives, in its narrow encoding,
 // as the core keeps every text: a name is never re-encoded on its way in.
 namespace corvane::cli {
@@ -28,18 +28,5 @@ CommandLine parseCommandLine(int argc, char** argv);
 
 // What --help prints.
 std::string helpText();
-
-// Decides the data directory, creates it when missing, makes it current and
-// copies the installed help texts into it when missing there. Returns what
-// went wrong when it cannot be used.
-std::optional<std::string> prepareDataDirectory(const CommandLine& commandLine);
-
-// Prepares the data directory as prepareDataDirectory does, saying on the
-// standard error what went wrong; false then.
-bool enterDataDirectory(const CommandLine& commandLine);
-
-// Runs every mode that needs no window toolkit (all but the window and the
-// list) and returns the exit status.
-int runToolkitFreeMode(const CommandLine& commandLine);
 
 }  // namespace corvane::cli

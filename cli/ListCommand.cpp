@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/StartCommand.h"
+#include "cli/CommandModes.h"
+#include "cli/DataFiles.h"
+#include "cli/ExitStatus.h"
 #include "common/NameOrder.h"
 #include "core/StateHolder.h"
 

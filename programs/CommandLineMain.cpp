@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "cli/CommandLine.h"
+#include "cli/CommandModes.h"
 #include "cli/InstalledFiles.h"
 #include "platform/Process.h"
 #ifdef _WIN32

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/CommandModes.h"
 #include "cli/ListCommand.h"
 #include "core/OwnTexts.h"
 #include "core/StateHolder.h"

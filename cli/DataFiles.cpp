@@ -1,0 +1,76 @@
+#include "cli/DataFiles.h"
+
+#include "core/OwnTexts.h"
+#include "platform/IoError.h"
+#include "platform/Os.h"
+#include "platform/PathRules.h"
+#include "storage/SettingsFiles.h"
+#include "storage/ShardListFile.h"
+
+namespace corvane::cli {
+
+namespace {
+
+constexpr const char* RunOnce =
+    "Run Corvane once with its window to configure the game directory (Option > "
+    "Configuration).";
+
+}  // namespace
+
+bool loadShardsHere(TForm00& state, std::ostream& errors) {
+    state.BaseDir = path::withTrailingSeparator(os::currentDirectory());
+    try {
+        loadShardList(state.BaseDir + std::string(ShardListFileName), state.Shards);
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool readSettings(std::ostream& errors) {
+    try {
+        ReadCurrentFile();
+        switch (ReadConfigFile()) {
+            case ConfigFileOutcome::NotOpened:
+                errors << "corvane: no configuration in " << Form00->BaseDir << ConfigFileName
+                       << ". " << RunOnce << '\n';
+                return false;
+            case ConfigFileOutcome::Empty:
+                errors << "corvane: the configuration " << Form00->BaseDir << ConfigFileName
+                       << " is empty. " << RunOnce << '\n';
+                return false;
+            case ConfigFileOutcome::Read:
+                break;
+        }
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << ". " << RunOnce << '\n';
+        return false;
+    }
+    const std::string gameDir = Form00->Config.UODir.str();
+    if (gameDir.empty() || !os::directoryExists(gameDir)) {
+        errors << "corvane: the game directory \"" << gameDir << "\" does not exist. " << RunOnce
+               << '\n';
+        return false;
+    }
+    return true;
+}
+
+void recordCurrent(std::ostream& errors) {
+    try {
+        WriteCurrentFile();
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << '\n';
+    }
+}
+
+std::string unknownShardMessage(const std::string& name) {
+    return "corvane: there is no shard named \"" + name +
+           R"(". "corvane --list" shows the shard names.)";
+}
+
+std::string storeBusyMessage(const StoreBusy& busy) {
+    return "corvane: " + formatText(EnglishOwnTexts[OwnText::StoreBusy], {busy.gameDir()});
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "core/StateHolder.h"
+#include "core/StoreLock.h"
+
+// What the modes read from and write to the data files in the current
+// directory, as the main window's first activation and close do, and the
+// messages they share.
+namespace corvane::cli {
+
+// Makes the current directory `state`'s BaseDir and loads its shard list, as
+// the main window's first activation does. A list that cannot be read to its
+// end is reported on `errors`; false then.
+bool loadShardsHere(TForm00& state, std::ostream& errors);
+
+// Reads the current-state and configuration files into the state holder, as
+// the first activation does; true when the game directory is set and
+// exists. Says what is wrong on `errors` otherwise.
+bool readSettings(std::ostream& errors);
+
+// Writes the current-state file now, as the main window does at close;
+// a failure is reported on `errors`.
+void recordCurrent(std::ostream& errors);
+
+// The message for a name that no shard bears.
+std::string unknownShardMessage(const std::string& name);
+
+// The message for a store that another Corvane kept for the whole wait.
+std::string storeBusyMessage(const StoreBusy& busy);
+
+}  // namespace corvane::cli

@@ -1,0 +1,32 @@
+#include "cli/RestoreCommand.h"
+
+#include "cli/DataFiles.h"
+#include "cli/ExitStatus.h"
+#include "core/GameStore.h"
+#include "platform/IoError.h"
+#include "platform/Os.h"
+#include "platform/PathRules.h"
+
+namespace corvane::cli {
+
+int restoreGameFiles(std::ostream& out, std::ostream& errors) {
+    TForm00 state;
+    state.BaseDir = path::withTrailingSeparator(os::currentDirectory());
+    if (!readSettings(errors)) {
+        return CannotStart;
+    }
+    const std::string gameDir = state.Config.UODir.str();
+    try {
+        const RestoreOutcome outcome = GameStore(state.BaseDir, gameDir).restore();
+        out << restoreMessage(gameDir, outcome, EnglishOwnTexts) << '\n';
+        return outcome.complete() ? Success : SomeFilesLeftAlone;
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << '\n';
+        return CannotStart;
+    } catch (const StoreBusy& busy) {
+        errors << storeBusyMessage(busy) << '\n';
+        return StoreInUse;
+    }
+}
+
+}  // namespace corvane::cli
