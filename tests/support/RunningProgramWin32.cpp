@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/ShortcutWin32.h"
+#include "platform/win32/ShortcutWin32.h"
 #include "support/RunningProgram.h"
 
 namespace corvane::test {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Drives.h"
-#include "platform/MountInfo.h"
+#include "platform/posix/MountInfo.h"
 #include "platform/Os.h"
 
 namespace corvane::os {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ShortcutPosix.h"
+#include "platform/posix/ShortcutPosix.h"
 #include "support/HostileNames.h"
 
 namespace corvane::os {

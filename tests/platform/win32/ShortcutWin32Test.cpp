@@ -18,7 +18,7 @@
 
 #include "platform/PathRules.h"
 #include "platform/Shortcut.h"
-#include "platform/ShortcutWin32.h"
+#include "platform/win32/ShortcutWin32.h"
 #include "support/HostileNames.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ShortcutPosix.h"
+#include "platform/posix/ShortcutPosix.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include <windows.h>
 
 #include "platform/Copy.h"
-#include "platform/FilesWin32.h"
+#include "platform/win32/FilesWin32.h"
 #include "platform/PathRules.h"
-#include "platform/Win32Error.h"
+#include "platform/win32/Win32Error.h"
 
 namespace corvane::os {
 

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "platform/FilesWin32.h"
+#include "platform/win32/FilesWin32.h"
 #include "platform/PathRules.h"
 #include "platform/StoreFiles.h"
-#include "platform/Win32Error.h"
+#include "platform/win32/Win32Error.h"
 
 namespace corvane::os {
 

@@ -10,7 +10,7 @@
 
 #include "platform/IoError.h"
 #include "platform/Listing.h"
-#include "platform/NameCollationPosix.h"
+#include "platform/posix/NameCollationPosix.h"
 #include "platform/Os.h"
 
 namespace corvane::os {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/Process.h"
-#include "platform/Win32Error.h"
+#include "platform/win32/Win32Error.h"
 
 namespace corvane::os {
 

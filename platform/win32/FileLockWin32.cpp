@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "platform/FileLock.h"
-#include "platform/Win32Error.h"
+#include "platform/win32/Win32Error.h"
 
 // LockFileEx on the whole of a file that every holder opens with full
 // sharing: the lock, not the open, is what excludes.

@@ -11,8 +11,8 @@
 #include "platform/Process.h"
 #include "platform/Shortcut.h"
 #include "platform/ShortcutNames.h"
-#include "platform/ShortcutWin32.h"
-#include "platform/Win32Error.h"
+#include "platform/win32/ShortcutWin32.h"
+#include "platform/win32/Win32Error.h"
 
 namespace corvane::os::win32 {
 

@@ -2,7 +2,7 @@
 #include <iterator>
 
 #include "platform/Drives.h"
-#include "platform/MountInfo.h"
+#include "platform/posix/MountInfo.h"
 #include "platform/Os.h"
 
 namespace corvane::os {

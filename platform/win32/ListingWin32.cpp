@@ -7,7 +7,7 @@
 #include "platform/Listing.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
-#include "platform/Win32Error.h"
+#include "platform/win32/Win32Error.h"
 
 namespace corvane::os {
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/FilesPosix.h"
+#include "platform/posix/FilesPosix.h"
 #include "platform/PathRules.h"
 #include "platform/StoreFiles.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/FilesPosix.h"
+#include "platform/posix/FilesPosix.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"

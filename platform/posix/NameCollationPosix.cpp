@@ -1,4 +1,4 @@
-#include "platform/NameCollationPosix.h"
+#include "platform/posix/NameCollationPosix.h"
 
 #include <string.h>  // strxfrm_l
 

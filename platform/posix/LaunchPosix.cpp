@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FilesPosix.h"
+#include "platform/posix/FilesPosix.h"
 #include "platform/Launch.h"
 
 namespace corvane::os {

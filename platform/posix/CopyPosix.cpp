@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/Copy.h"
-#include "platform/FilesPosix.h"
+#include "platform/posix/FilesPosix.h"
 #include "platform/PathRules.h"
 
 namespace corvane::os {

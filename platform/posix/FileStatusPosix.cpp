@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "platform/FileStatus.h"
-#include "platform/FilesPosix.h"
+#include "platform/posix/FilesPosix.h"
 
 namespace corvane::os {
 

@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "platform/Launch.h"
-#include "platform/Win32Error.h"
+#include "platform/win32/Win32Error.h"
 
 namespace corvane::os {
 

@@ -1,4 +1,4 @@
-#include "platform/MountInfo.h"
+#include "platform/posix/MountInfo.h"
 
 #include <algorithm>
 #include <array>

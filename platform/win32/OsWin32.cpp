@@ -1,10 +1,10 @@
 #include <windows.h>
 
-#include "platform/FilesWin32.h"
+#include "platform/win32/FilesWin32.h"
 #include "platform/IoError.h"
 #include "platform/Os.h"
 #include "platform/PathRules.h"
-#include "platform/Win32Error.h"
+#include "platform/win32/Win32Error.h"
 
 namespace corvane::os {
 

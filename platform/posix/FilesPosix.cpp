@@ -1,4 +1,4 @@
-#include "platform/FilesPosix.h"
+#include "platform/posix/FilesPosix.h"
 
 #include <fcntl.h>
 #include <unistd.h>
