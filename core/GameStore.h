@@ -56,7 +56,8 @@ struct PreparedWrite {
 // nothing explains is kept aside before it is replaced.
 //
 // A store holds its lock (see StoreLock) from its making to its end, so
-// that nobody else reads or changes it meanwhile.
+// that nobody else reads or changes it meanwhile. What the store promises
+// players, and its limits: docs/game-directory.md.
 class GameStore {
 public:
     // Loads the manifest of the locked game directory (with a trailing
