@@ -1,8 +1,8 @@
 #include "cli/DataFiles.h"
 
 #include "core/OwnTexts.h"
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"

@@ -3,8 +3,8 @@
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
 #include "core/GameStore.h"
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
 
 namespace corvane::cli {

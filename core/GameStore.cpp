@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
 
 namespace corvane {

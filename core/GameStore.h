@@ -11,8 +11,8 @@
 #include "core/StoreLock.h"
 #include "core/StoreManifest.h"
 #include "platform/Copy.h"
+#include "platform/Directories.h"
 #include "platform/FileStatus.h"
-#include "platform/StoreFiles.h"
 
 // The game's own files that Start replaces are kept aside, so that the game
 // directory can be given back as it was before Corvane's first Start into it.

@@ -13,13 +13,13 @@
 #include "core/GameStore.h"
 #include "core/OrderedJobs.h"
 #include "platform/Copy.h"
+#include "platform/Directories.h"
+#include "platform/FileAccess.h"
 #include "platform/FileStatus.h"
 #include "platform/IoError.h"
 #include "platform/Launch.h"
 #include "platform/Listing.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
-#include "platform/StoreFiles.h"
 #include "storage/ListLine.h"
 
 namespace corvane {

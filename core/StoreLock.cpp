@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/Directories.h"
 #include "platform/Fnv1a.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
-#include "platform/StoreFiles.h"
 
 namespace corvane {
 

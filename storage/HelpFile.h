@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 
 namespace corvane {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/StateHolder.h"
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
-#include "platform/Os.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 #include "storage/LineReader.h"
 
 namespace corvane {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/Shard.h"
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #include "storage/StaleSaves.h"
 
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
 

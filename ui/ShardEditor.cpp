@@ -7,8 +7,8 @@
 
 #include "common/NameOrder.h"
 #include "core/StateHolder.h"
+#include "platform/FileAccess.h"
 #include "platform/Listing.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "storage/ListLine.h"
 #include "ui/DesignHelpers.h"

@@ -9,10 +9,10 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "platform/Directories.h"
 #include "platform/Fnv1a.h"
 #include "platform/PathRules.h"
 #include "platform/Process.h"
-#include "platform/StoreFiles.h"
 
 namespace corvane {
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "platform/Copy.h"
-#include "platform/posix/FilesPosix.h"
 #include "platform/PathRules.h"
+#include "platform/posix/FilesPosix.h"
 
 namespace corvane::os {
 

@@ -2,8 +2,8 @@
 #include <iterator>
 
 #include "platform/Drives.h"
+#include "platform/FileAccess.h"
 #include "platform/posix/MountInfo.h"
-#include "platform/Os.h"
 
 namespace corvane::os {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/FilesPosix.h"
 #include "platform/Launch.h"
+#include "platform/posix/FilesPosix.h"
 
 namespace corvane::os {
 

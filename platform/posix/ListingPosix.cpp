@@ -8,10 +8,10 @@
 #include <memory>
 #include <utility>
 
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
 #include "platform/posix/NameCollationPosix.h"
-#include "platform/Os.h"
 
 namespace corvane::os {
 

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "platform/DataDirectory.h"
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "platform/Process.h"
 #include "platform/Shortcut.h"

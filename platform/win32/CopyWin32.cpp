@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include "platform/Copy.h"
-#include "platform/win32/FilesWin32.h"
 #include "platform/PathRules.h"
+#include "platform/win32/FilesWin32.h"
 #include "platform/win32/Win32Error.h"
 
 namespace corvane::os {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "platform/win32/Win32Error.h"
 

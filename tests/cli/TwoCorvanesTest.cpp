@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/StoreLock.h"
-#include "platform/StoreFiles.h"
+#include "platform/Directories.h"
 #include "storage/ShardListFile.h"
 #include "support/GameTree.h"
 #include "support/OverlappingShards.h"

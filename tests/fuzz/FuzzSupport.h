@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 #include "support/TempDir.h"
 
 // What every fuzz target shares: files for the readers, and failing loudly.

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainWindow.h"

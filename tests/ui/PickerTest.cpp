@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/Drives.h"
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 #include "platform/PathRules.h"
 #ifndef _WIN32
 #include "support/PermissionChecks.h"

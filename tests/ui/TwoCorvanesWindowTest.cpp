@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "core/GameStore.h"
-#include "platform/StoreFiles.h"
+#include "platform/Directories.h"
 #include "storage/ShardListFile.h"
 #include "support/OverlappingShards.h"
 #include "support/RunningProgram.h"

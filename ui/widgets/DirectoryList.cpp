@@ -2,8 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include "platform/FileAccess.h"
 #include "platform/Listing.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "storage/ListLine.h"
 #include "ui/Handlers.h"

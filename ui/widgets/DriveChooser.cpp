@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Drives.h"
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 #include "platform/PathRules.h"
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"

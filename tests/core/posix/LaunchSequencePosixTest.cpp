@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/LaunchSequence.h"
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
-#include "platform/Os.h"
 #include "support/HostileNames.h"
 #include "support/ShardDirectory.h"
 #include "support/TempDir.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/Drives.h"
+#include "platform/FileAccess.h"
 #include "platform/posix/MountInfo.h"
-#include "platform/Os.h"
 
 namespace corvane::os {
 namespace {

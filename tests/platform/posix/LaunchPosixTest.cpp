@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileAccess.h"
 #include "platform/Launch.h"
-#include "platform/Os.h"
 #include "support/RunRecord.h"
 #include "support/TempDir.h"
 

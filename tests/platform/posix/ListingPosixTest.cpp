@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
-#include "platform/Os.h"
 #include "storage/LineReader.h"
 #include "support/CollationLocale.h"
 #include "support/PermissionChecks.h"

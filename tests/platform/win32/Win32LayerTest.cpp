@@ -6,9 +6,9 @@
 
 #include "platform/Copy.h"
 #include "platform/Drives.h"
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
 #include "storage/ShardListFile.h"
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 
 namespace corvane::test {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/win32/FilesWin32.h"
+#include "platform/Directories.h"
 #include "platform/PathRules.h"
-#include "platform/StoreFiles.h"
+#include "platform/win32/FilesWin32.h"
 #include "platform/win32/Win32Error.h"
 
 namespace corvane::os {

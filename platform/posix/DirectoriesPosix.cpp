@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/posix/FilesPosix.h"
+#include "platform/Directories.h"
 #include "platform/PathRules.h"
-#include "platform/StoreFiles.h"
+#include "platform/posix/FilesPosix.h"
 
 namespace corvane::os {
 

@@ -1,4 +1,4 @@
-#include "platform/Os.h"
+#include "platform/FileAccess.h"
 
 #include <utility>
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/posix/FilesPosix.h"
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "platform/posix/FilesPosix.h"
 
 namespace corvane::os {
 

@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "platform/win32/FilesWin32.h"
+#include "platform/FileAccess.h"
 #include "platform/IoError.h"
-#include "platform/Os.h"
 #include "platform/PathRules.h"
+#include "platform/win32/FilesWin32.h"
 #include "platform/win32/Win32Error.h"
 
 namespace corvane::os {
