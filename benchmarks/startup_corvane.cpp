@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/StateHolder.h"
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/SingleWindow.h"

@@ -1,7 +1,7 @@
 #include "cli/DataFiles.h"
 
 #include "core/OwnTexts.h"
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"

@@ -3,7 +3,7 @@
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
 #include "core/GameStore.h"
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Directories.h"
 #include "platform/FileAccess.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
@@ -13,60 +14,13 @@ namespace {
 const std::string KeptDirectory = "Kept";
 const std::string AsideDirectory = "Aside";
 
-std::string readAll(const std::string& path) {
-    const auto file = os::ReadFile::open(path);
-    if (!file) {
-        return {};
-    }
-    std::string bytes;
-    char buffer[65536];
-    while (const std::size_t count = file->read(buffer, sizeof buffer)) {
-        bytes.append(buffer, count);
-    }
-    file->close();
-    return bytes;
-}
-
-// Whether the files at `a` and `b` hold the same bytes; false when either
-// cannot be read.
-bool sameContents(const std::string& a, const std::string& b) {
-    const auto first = os::ReadFile::open(a);
-    const auto second = os::ReadFile::open(b);
-    if (!first || !second) {
-        return false;
-    }
-    try {
-        char one[65536];
-        char other[sizeof one];
-        for (;;) {
-            const std::size_t count = first->read(one, sizeof one);
-            std::size_t got = 0;
-            while (got < count) {
-                const std::size_t more = second->read(other + got, count - got);
-                if (more == 0) {
-                    return false;
-                }
-                got += more;
-            }
-            if (count == 0) {
-                return second->read(other, 1) == 0;
-            }
-            if (!std::equal(one, one + count, other)) {
-                return false;
-            }
-        }
-    } catch (const IoError&) {
-        return false;
-    }
-}
-
 // Whether the game file `gamePath` (status `game`) is the kept file
 // `keptPath` (status `kept`): the same file, or a copy of it with the same
 // bytes.
 bool isKeptFile(const os::FileStatus& game, const std::string& gamePath, const os::FileStatus& kept,
                 const std::string& keptPath) {
     return game.isSameFileAs(kept) ||
-           (game.looksLike(kept) && !game.isLink && sameContents(gamePath, keptPath));
+           (game.looksLike(kept) && !game.isLink && os::sameContents(gamePath, keptPath));
 }
 
 // Whether `game` is the file that Corvane's last complete copy left, as
@@ -135,7 +89,7 @@ GameStore::GameStore(StoreLock lock)
     m_manifest = path::withTrailingSeparator(m_storeDir) + "manifest";
     // What a save killed before its rename left beside the manifest.
     os::removeStaleReplacements(m_manifest);
-    const std::string bytes = readAll(m_manifest);
+    const std::string bytes = os::readAll(m_manifest);
     if (bytes.empty()) {
         return;
     }

@@ -11,7 +11,7 @@
 #include "core/StoreLock.h"
 #include "core/StoreManifest.h"
 #include "platform/Copy.h"
-#include "platform/Directories.h"
+#include "platform/FileAccess.h"
 #include "platform/FileStatus.h"
 
 // The game's own files that Start replaces are kept aside, so that the game

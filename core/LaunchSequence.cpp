@@ -14,7 +14,6 @@
 #include "core/OrderedJobs.h"
 #include "platform/Copy.h"
 #include "platform/Directories.h"
-#include "platform/FileAccess.h"
 #include "platform/FileStatus.h"
 #include "platform/IoError.h"
 #include "platform/Launch.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/PathRules.h"
 
 namespace corvane::os {

@@ -5,31 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/Copy.h"
+#include "platform/OsResult.h"
 
-// Operating-system services for keeping a game's original files aside and
-// putting them back: each reports failure with the system's reason.
+// Directories: the current one, making, listing and removing them, their
+// one spelling, and the room on their file system.
 namespace corvane::os {
 
-enum class KeepAs {
-    LinkWherePossible,  // a hard link, or a copy where no link can be made
-    Copy,               // always a copy, for a file that will be written in place
-};
-
-// Makes `path` another name of the existing file `existing`: a hard link,
-// or, across file systems, where links are not possible or where `keepAs`
-// asks for it, a copy with its bytes, permission bits and modification time.
-// A symbolic link is kept as the link itself. Fails when `path` exists.
-OsResult linkOrCopy(const std::string& existing, const std::string& path,
-                    KeepAs keepAs = KeepAs::LinkWherePossible);
-
-// Moves `from` to `to`, replacing `to` whatever its mode: a rename, or
-// across file systems a copy (of the link itself, for a symbolic link)
-// followed by removing `from`.
-OsResult moveReplacing(const std::string& from, const std::string& to);
-
-// Removes the file `path`; removing a file that is not there succeeds.
-OsResult removeFile(const std::string& path);
+// The process's current directory; empty when the system cannot tell it.
+std::string currentDirectory();
+// Makes `path` the current directory; false when that fails.
+bool setCurrentDirectory(const std::string& path);
+bool directoryExists(const std::string& path);
 
 // Makes the directory `path` unless it exists.
 OsResult makeDirectory(const std::string& path);

@@ -7,14 +7,12 @@
 #include <string>
 #include <string_view>
 
-// Operating-system services, one implementation per OS.
-namespace corvane::os {
+#include "platform/OsResult.h"
 
-// The process's current directory; empty when the system cannot tell it.
-std::string currentDirectory();
-// Makes `path` the current directory; false when that fails.
-bool setCurrentDirectory(const std::string& path);
-bool directoryExists(const std::string& path);
+// Files as wholes: reading them, writing them so that a failure never loses
+// their previous bytes, and linking, moving and removing them. Each system
+// implements what it must (FileAccessPosix.cpp, FileAccessWin32.cpp).
+namespace corvane::os {
 
 // A file opened for reading by a tested open: opening throws nothing, every
 // later failure throws IoError.
@@ -81,6 +79,34 @@ private:
     std::string m_path;
     std::string m_newPath;
 };
+
+enum class KeepAs {
+    LinkWherePossible,  // a hard link, or a copy where no link can be made
+    Copy,               // always a copy, for a file that will be written in place
+};
+
+// Makes `path` another name of the existing file `existing`: a hard link,
+// or, across file systems, where links are not possible or where `keepAs`
+// asks for it, a copy with its bytes, permission bits and modification time.
+// A symbolic link is kept as the link itself. Fails when `path` exists.
+OsResult linkOrCopy(const std::string& existing, const std::string& path,
+                    KeepAs keepAs = KeepAs::LinkWherePossible);
+
+// Moves `from` to `to`, replacing `to` whatever its mode: a rename, or
+// across file systems a copy (of the link itself, for a symbolic link)
+// followed by removing `from`.
+OsResult moveReplacing(const std::string& from, const std::string& to);
+
+// Removes the file `path`; removing a file that is not there succeeds.
+OsResult removeFile(const std::string& path);
+
+// The whole of the file at `path`; empty when it cannot be opened. Throws
+// IoError when a read fails midway.
+std::string readAll(const std::string& path);
+
+// Whether the files at `a` and `b` hold the same bytes; false when either
+// cannot be read.
+bool sameContents(const std::string& a, const std::string& b);
 
 // Removes the new files that replacing writes of `path` left beside it when
 // the program was killed before it could put them in place or remove them.

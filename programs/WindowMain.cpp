@@ -14,7 +14,7 @@
 #include "cli/ListCommand.h"
 #include "core/OwnTexts.h"
 #include "core/StateHolder.h"
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/Process.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"

@@ -18,7 +18,7 @@
 
 #include "core/LaunchSequence.h"
 #include "core/StateHolder.h"
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "ui/Application.h"
 #include "ui/DesignHelpers.h"
 #include "ui/DirectoryPicker.h"

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 #include "core/StateHolder.h"
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/PathRules.h"
 #include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"

@@ -18,7 +18,7 @@
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
 #include "core/StateHolder.h"
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/PathRules.h"
 #include "platform/Shortcut.h"
 #include "storage/SettingsFiles.h"

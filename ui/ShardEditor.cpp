@@ -7,7 +7,7 @@
 
 #include "common/NameOrder.h"
 #include "core/StateHolder.h"
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/Listing.h"
 #include "platform/PathRules.h"
 #include "storage/ListLine.h"

@@ -1,8 +1,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/Directories.h"
 #include "platform/Drives.h"
-#include "platform/FileAccess.h"
 #include "platform/posix/MountInfo.h"
 
 namespace corvane::os {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
 #include "platform/posix/NameCollationPosix.h"

@@ -50,24 +50,11 @@ bool isReplacementName(std::string name) {
     return digits.size() <= 4 && digits.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+OsResult lastFailure() {
+    return {false, lastErrorText()};
+}
+
 }  // namespace
-
-std::string currentDirectory() {
-    const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
-    std::string directory(needed, '\0');
-    const DWORD length = ::GetCurrentDirectoryA(needed, directory.data());
-    directory.resize(length < needed ? length : 0);
-    return directory;
-}
-
-bool setCurrentDirectory(const std::string& path) {
-    return ::SetCurrentDirectoryA(path.c_str()) != 0;
-}
-
-bool directoryExists(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 std::unique_ptr<ReadFile> ReadFile::open(const std::string& path) {
     const HANDLE handle =
@@ -191,6 +178,41 @@ void ReplacingWriter::commit() {
         throw IoError("replace", m_path, lastErrorText());
     }
     m_newPath.clear();
+}
+
+OsResult linkOrCopy(const std::string& existing, const std::string& path, KeepAs keepAs) {
+    if (keepAs == KeepAs::LinkWherePossible) {
+        if (::CreateHardLinkA(path.c_str(), existing.c_str(), nullptr)) {
+            return {};
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_NOT_SAME_DEVICE && error != ERROR_INVALID_FUNCTION &&
+            error != ERROR_NOT_SUPPORTED && error != ERROR_TOO_MANY_LINKS) {
+            return {false, errorText(error)};
+        }
+    }
+    if (!::CopyFileA(existing.c_str(), path.c_str(), TRUE)) {
+        return lastFailure();
+    }
+    return {};
+}
+
+OsResult moveReplacing(const std::string& from, const std::string& to) {
+    // The read-only attribute would keep the destination from being replaced.
+    ::SetFileAttributesA(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::MoveFileExA(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+        return lastFailure();
+    }
+    return {};
+}
+
+OsResult removeFile(const std::string& path) {
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::DeleteFileA(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return lastFailure();
+    }
+    return {};
 }
 
 void removeStaleReplacements(const std::string& path) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
 #include "platform/PathRules.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainWindow.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "storage/ShardListFile.h"
 #include "support/RunRecord.h"
 #include "support/SettingsBytes.h"

@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "platform/Drives.h"
-#include "platform/FileAccess.h"
 #include "platform/PathRules.h"
 #ifndef _WIN32
 #include "support/PermissionChecks.h"
 #endif
+#include "platform/Directories.h"
 #include "support/ui/DialogDriving.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/DirectoryPicker.h"

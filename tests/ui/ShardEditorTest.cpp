@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/PathRules.h"
 #include "support/RootedPath.h"
 #include "support/ShardPrinter.h"

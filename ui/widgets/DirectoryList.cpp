@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/Listing.h"
 #include "platform/PathRules.h"
 #include "storage/ListLine.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Directories.h"
 #include "platform/Drives.h"
-#include "platform/FileAccess.h"
 #include "platform/PathRules.h"
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/LaunchSequence.h"
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "support/HostileNames.h"
 #include "support/ShardDirectory.h"

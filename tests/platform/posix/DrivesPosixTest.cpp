@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Directories.h"
 #include "platform/Drives.h"
-#include "platform/FileAccess.h"
 #include "platform/posix/MountInfo.h"
 
 namespace corvane::os {

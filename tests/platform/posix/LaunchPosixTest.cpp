@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/Launch.h"
 #include "support/RunRecord.h"
 #include "support/TempDir.h"

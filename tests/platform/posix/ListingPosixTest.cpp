@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "platform/Listing.h"
 #include "storage/LineReader.h"

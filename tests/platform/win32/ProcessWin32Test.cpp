@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 #include "platform/Process.h"
 #include "support/TempDir.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Copy.h"
+#include "platform/Directories.h"
 #include "platform/Drives.h"
 #include "platform/FileAccess.h"
 #include "platform/IoError.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/FileAccess.h"
+#include "platform/Directories.h"
 
 namespace corvane::test {
 
