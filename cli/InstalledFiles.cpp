@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/Copy.h"
+#include "platform/Installation.h"
 #include "platform/PathRules.h"
 #include "platform/Process.h"
 
@@ -14,26 +15,13 @@ namespace fs = std::filesystem;
 const std::vector<std::string> HelpFileNames = {"enhelp.txt", "ithelp.txt"};
 
 std::string windowProgramPath() {
-    const fs::path directory = fs::path(os::executablePath()).parent_path();
-#ifdef _WIN32
-    return (directory / "corvane.exe").string();  // beside the console companion
-#else
-    const fs::path installed = directory.parent_path() / "lib" / "corvane" / "corvane";
-    std::error_code error;
-    return fs::exists(installed, error) ? installed.string()
-                                        : (directory / "window" / "corvane").string();
-#endif
+    return os::windowProgramIn(fs::path(os::executablePath()).parent_path().string());
 }
 
 std::vector<std::string> helpTextSources() {
     std::vector<std::string> sources;
     if (const std::string self = os::executablePath(); !self.empty()) {
-        const fs::path directory = fs::path(self).parent_path();
-#ifdef _WIN32
-        sources.push_back(directory.string());  // shipped beside the program
-#else
-        sources.push_back((directory.parent_path() / "share" / "corvane").string());
-#endif
+        sources.push_back(os::installedDataDirectory(fs::path(self).parent_path().string()));
     }
     sources.emplace_back(CORVANE_SOURCE_DATA_DIR);
     return sources;

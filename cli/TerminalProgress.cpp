@@ -2,13 +2,7 @@
 
 #include <string>
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
+#include "platform/Process.h"
 
 namespace corvane::cli {
 
@@ -19,7 +13,7 @@ constexpr std::size_t BarWidth = 30;
 }  // namespace
 
 CopyProgress terminalProgress(std::FILE* stream) {
-    if (isatty(fileno(stream)) == 0) {
+    if (!os::isTerminal(stream)) {
         return {};
     }
     return [stream, shown = std::size_t(-1)](std::size_t done, std::size_t total) mutable {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/OsResult.h"
@@ -39,6 +40,9 @@ void letComeForward(std::int64_t processId);
 // user's id (the channel then lives in the temporary directory); on Windows
 // `name` itself, a pipe whose server admits this user alone.
 std::string privateChannelName(const std::string& name);
+
+// Whether `stream` leads to a terminal (a console on Windows).
+bool isTerminal(std::FILE* stream);
 
 // Lets a program without a console of its own (a Windows GUI program) write
 // to the console of the program that started it, when its standard output

@@ -18,7 +18,6 @@ namespace corvane::os {
 
 using posix::failure;
 
-
 std::string currentDirectory() {
     std::vector<char> buffer(4096);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {

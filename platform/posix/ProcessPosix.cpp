@@ -43,4 +43,8 @@ std::string privateChannelName(const std::string& name) {
     return name + '-' + std::to_string(::getuid());
 }
 
+bool isTerminal(std::FILE* stream) {
+    return ::isatty(::fileno(stream)) != 0;
+}
+
 }  // namespace corvane::os

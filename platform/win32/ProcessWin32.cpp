@@ -1,3 +1,4 @@
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -87,6 +88,10 @@ void letComeForward(std::int64_t processId) {
 
 std::string privateChannelName(const std::string& name) {
     return name;
+}
+
+bool isTerminal(std::FILE* stream) {
+    return ::_isatty(::_fileno(stream)) != 0;
 }
 
 }  // namespace corvane::os
