@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameFileChecks.h"
 #include "platform/Directories.h"
 #include "platform/FileAccess.h"
 #include "platform/IoError.h"
@@ -9,61 +10,12 @@
 
 namespace corvane {
 
+using namespace store;
+
 namespace {
 
 const std::string KeptDirectory = "Kept";
 const std::string AsideDirectory = "Aside";
-
-// Whether the game file `gamePath` (status `game`) is the kept file
-// `keptPath` (status `kept`): the same file, or a copy of it with the same
-// bytes.
-bool isKeptFile(const os::FileStatus& game, const std::string& gamePath, const os::FileStatus& kept,
-                const std::string& keptPath) {
-    return game.isSameFileAs(kept) ||
-           (game.looksLike(kept) && !game.isLink && os::sameContents(gamePath, keptPath));
-}
-
-// Whether `game` is the file that Corvane's last complete copy left, as
-// `entry` records it: the same file with the same size and modification
-// time, and the same permissions when `permissionsToo`.
-bool isWrittenFile(const StoreEntry& entry, const os::FileStatus& game, bool permissionsToo) {
-    if (!entry.written || game.isLink) {
-        return false;
-    }
-    const os::FileStatus& written = *entry.written;
-    const bool sizeAndTime = game.size == written.size && game.modified == written.modified;
-    if (entry.sizeAndTimeOnly) {
-        return sizeAndTime;
-    }
-    return sizeAndTime && game.isSameFileAs(written) &&
-           (!permissionsToo || game.permissions == written.permissions);
-}
-
-// Whether `game` is a copy of the pending source: its size and modification
-// time, and its permissions when `permissionsToo`.
-bool isPendingCopy(const StoreEntry& entry, const os::FileStatus& game, bool permissionsToo) {
-    return entry.pending && !game.isLink && game.size == entry.pending->size &&
-           game.modified == entry.pending->modified &&
-           (!permissionsToo || game.permissions == entry.pending->permissions);
-}
-
-// Whether the game file holds Corvane's own copy, its bytes unchanged since
-// (a change of its permissions alone changes no bytes).
-bool isOwnCopy(const StoreEntry& entry, const std::optional<os::FileStatus>& game) {
-    return game && (isWrittenFile(entry, *game, false) || isPendingCopy(entry, *game, false));
-}
-
-// Whether the game file is Corvane's own copy with the permissions Corvane
-// gave it: then it may be replaced even if read-only, since Corvane made it
-// so; one that was made read-only since is protected as any other.
-bool isUntouchedOwnCopy(const StoreEntry& entry, const std::optional<os::FileStatus>& game) {
-    return game && (isWrittenFile(entry, *game, true) || isPendingCopy(entry, *game, true));
-}
-
-// The names in `directory`; none when it cannot be read.
-std::vector<std::string> readableNamesIn(const std::string& directory) {
-    return os::namesIn(directory).value_or(std::vector<std::string>());
-}
 
 void check(const os::OsResult& result, const char* action, const std::string& path) {
     if (!result) {
@@ -379,130 +331,6 @@ std::size_t GameStore::filesAdded() const {
 
 bool GameStore::nothingToRestore() const {
     return m_entries.empty() && unrecordedKept().empty() && setAsideFiles().empty();
-}
-
-void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
-    std::vector<std::string> names;
-    for (const StoreEntry& entry : m_entries) {
-        if (entry.keptOriginal == originals) {
-            names.push_back(entry.name);
-        }
-    }
-    for (const std::string& name : names) {
-        const StoreEntry& entry = *find(name);
-        const std::string game = gameFile(name);
-        const auto now = os::fileStatus(game, os::Links::DoNotFollow);
-        const bool ownCopy = isOwnCopy(entry, now);
-        os::OsResult result;
-        bool changed = false;
-        if (!originals) {
-            if (now && ownCopy) {
-                result = os::removeFile(game);
-                outcome.removed += result ? 1 : 0;
-            } else {
-                changed = now.has_value();
-            }
-        } else if (const auto kept = os::fileStatus(keptPath(name), os::Links::DoNotFollow)) {
-            if (now && isKeptFile(*now, game, *kept, keptPath(name))) {
-                // Never replaced: a Start that failed or was killed before its copy.
-                result = os::removeFile(keptPath(name));
-            } else if (!now || ownCopy) {
-                result = os::moveReplacing(keptPath(name), game);
-                outcome.putBack += result ? 1 : 0;
-            } else {
-                changed = true;
-            }
-        }
-        // No kept file: put back by a restore that did not finish. A file
-        // that the system would not let go (a running game holds it) keeps
-        // its record and its original for the next restore.
-        if (changed) {
-            outcome.leftAlone.push_back(name + ": changed since Corvane wrote it");
-        } else if (!result) {
-            outcome.notRestored.push_back(name + ": " + result.reason);
-        } else {
-            erase(name);
-        }
-    }
-}
-
-// Kept files that no record names (a first Start killed before it saved
-// its manifest, or a lost manifest): the same as the game file, they go; with
-// no game file of their name, they are put back; otherwise they are kept
-// aside, never deleted.
-void GameStore::restoreUnrecordedKept(RestoreOutcome& outcome) {
-    for (const std::string& name : unrecordedKept()) {
-        const std::string kept = keptPath(name);
-        const auto keptStatus = os::fileStatus(kept, os::Links::DoNotFollow);
-        const auto now = os::fileStatus(gameFile(name), os::Links::DoNotFollow);
-        if (!keptStatus) {
-            continue;
-        }
-        if (now && isKeptFile(*now, gameFile(name), *keptStatus, kept)) {
-            os::removeFile(kept);
-        } else if (!now) {
-            outcome.putBack += os::moveReplacing(kept, gameFile(name)) ? 1 : 0;
-        } else if (!setAside(kept, false)) {
-            ++outcome.setAside;  // still in Kept/, still kept
-        }
-    }
-}
-
-// Files kept aside go back where the game directory has no file of their
-// name; the others stay, and are reported.
-void GameStore::offerSetAsideBack(RestoreOutcome& outcome) {
-    for (const std::string& path : setAsideFiles()) {
-        const std::string game = gameFile(std::string(path::fileNamePart(path)));
-        if (!os::fileStatus(game, os::Links::DoNotFollow) && os::moveReplacing(path, game)) {
-            ++outcome.putBack;
-            os::removeEmptyDirectory(path::directoryOf(path));
-        } else {
-            ++outcome.setAside;
-        }
-    }
-    os::removeEmptyDirectory(asideDirectory());
-    outcome.asideDirectory = asideDirectory();
-}
-
-RestoreOutcome GameStore::restore() {
-    removeCopyLeftovers();
-    RestoreOutcome outcome;
-    // Added files go first, so that the originals find room.
-    restoreEntries(outcome, false);
-    save();
-    restoreEntries(outcome, true);
-    save();
-    restoreUnrecordedKept(outcome);
-    offerSetAsideBack(outcome);
-    return outcome;
-}
-
-std::string restoreMessage(const std::string& gameDir, const RestoreOutcome& outcome,
-                           const OwnTextSet& texts) {
-    if (outcome.nothingToDo()) {
-        return formatText(texts[OwnText::NothingToRestore], {gameDir});
-    }
-    std::string message =
-        formatText(texts[OwnText::RestoreDone],
-                   {std::to_string(outcome.putBack), std::to_string(outcome.removed), gameDir});
-    if (!outcome.leftAlone.empty()) {
-        message += '\n';
-        message +=
-            formatText(texts[OwnText::RestoreLeftAlone],
-                       {std::to_string(outcome.leftAlone.size()), outcome.leftAlone.front()});
-    }
-    if (!outcome.notRestored.empty()) {
-        message += '\n';
-        message +=
-            formatText(texts[OwnText::RestoreNotNow],
-                       {std::to_string(outcome.notRestored.size()), outcome.notRestored.front()});
-    }
-    if (outcome.setAside > 0) {
-        message += '\n';
-        message += formatText(texts[OwnText::RestoreSetAside],
-                              {std::to_string(outcome.setAside), outcome.asideDirectory});
-    }
-    return message;
 }
 
 }  // namespace corvane
