@@ -10,7 +10,7 @@
 #include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/Pictures.h"
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 #include "ui/widgets/ClickLabel.h"
 
 namespace corvane {

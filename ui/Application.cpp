@@ -6,7 +6,7 @@
 
 #include "ui/Handlers.h"
 #include "ui/Pictures.h"
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 
 namespace corvane {
 

@@ -9,7 +9,7 @@
 #include "platform/PathRules.h"
 #include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 #include "ui/widgets/DirectoryList.h"
 #include "ui/widgets/DriveChooser.h"
 #include "ui/widgets/FileList.h"

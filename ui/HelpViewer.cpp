@@ -8,7 +8,7 @@
 #include "core/StateHolder.h"
 #include "storage/HelpFile.h"
 #include "ui/Handlers.h"
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 
 namespace corvane {
 

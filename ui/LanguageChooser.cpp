@@ -8,7 +8,7 @@
 #include "core/StateHolder.h"
 #include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 
 namespace corvane {
 

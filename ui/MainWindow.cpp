@@ -33,7 +33,7 @@
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
 #include "ui/ShardEditor.h"
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/LoopTimer.h"
 #include "ui/widgets/PictureButton.h"

@@ -13,7 +13,7 @@
 #include <exception>
 
 #include "ui/Handlers.h"
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 
 namespace corvane {
 

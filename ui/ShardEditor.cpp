@@ -16,7 +16,7 @@
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"
 #include "ui/Messages.h"
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 #include "ui/widgets/TextList.h"
 
 namespace corvane {

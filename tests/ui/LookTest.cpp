@@ -22,7 +22,7 @@
 #include "ui/LanguageChooser.h"
 #include "ui/MainWindow.h"
 #include "ui/ShardEditor.h"
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 #include "ui/widgets/DriveChooser.h"
 #include "ui/widgets/PictureButton.h"
 

@@ -1,4 +1,4 @@
-#include "ui/WindowRules.h"
+#include "ui/WindowDesign.h"
 
 #include <QEvent>
 #include <QFont>
