@@ -20,12 +20,12 @@
 #include "core/StateHolder.h"
 #include "platform/Directories.h"
 #include "ui/Application.h"
-#include "ui/DesignHelpers.h"
 #include "ui/DirectoryPicker.h"
 #include "ui/LanguageChooser.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
 #include "ui/ShardEditor.h"
+#include "ui/WindowDesign.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
 

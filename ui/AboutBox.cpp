@@ -7,7 +7,6 @@
 
 #include "core/Credits.h"
 #include "core/StateHolder.h"
-#include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/Pictures.h"
 #include "ui/WindowDesign.h"

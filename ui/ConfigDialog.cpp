@@ -7,7 +7,6 @@
 
 #include "core/StateHolder.h"
 #include "platform/PathRules.h"
-#include "ui/DesignHelpers.h"
 #include "ui/DirectoryPicker.h"
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"

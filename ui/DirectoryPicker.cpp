@@ -7,7 +7,6 @@
 #include "core/StateHolder.h"
 #include "platform/Directories.h"
 #include "platform/PathRules.h"
-#include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/DirectoryList.h"

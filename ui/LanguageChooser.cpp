@@ -6,7 +6,6 @@
 #include <QStyle>
 
 #include "core/StateHolder.h"
-#include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/WindowDesign.h"
 

@@ -26,7 +26,6 @@
 #include "storage/StaleSaves.h"
 #include "ui/AboutBox.h"
 #include "ui/ConfigDialog.h"
-#include "ui/DesignHelpers.h"
 #include "ui/Handlers.h"
 #include "ui/HelpViewer.h"
 #include "ui/LanguageChooser.h"

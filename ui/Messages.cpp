@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <exception>
 
-#include "ui/Handlers.h"
 #include "ui/WindowDesign.h"
 
 namespace corvane {
@@ -105,16 +104,6 @@ bool askToConfirm(const QString& text, const QString& ok, const QString& cancel)
 
 void showErrorMessage(const QString& text) {
     showBox(QMessageBox::Critical, text);
-}
-
-void showException(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        showErrorMessage(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        showErrorMessage(QStringLiteral("Unknown error"));
-    }
 }
 
 }  // namespace corvane

@@ -11,7 +11,6 @@
 #include "platform/Listing.h"
 #include "platform/PathRules.h"
 #include "storage/ListLine.h"
-#include "ui/DesignHelpers.h"
 #include "ui/DirectoryPicker.h"
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"

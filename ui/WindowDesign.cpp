@@ -3,10 +3,15 @@
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
+#include <utility>
 
+#include "core/StateHolder.h"
 #include "ui/Handlers.h"
+#include "ui/LocalText.h"
 
 namespace corvane {
 
@@ -61,6 +66,30 @@ bool ActivationHook::eventFilter(QObject* /*watched*/, QEvent* event) {
         m_shown = false;
     }
     return false;
+}
+
+QString uiText(Text id) {
+    return toQString(Form00->text(id));
+}
+
+QPushButton* standardButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setIcon(button->style()->standardIcon(picture));
+    return button;
+}
+
+void onChecked(QRadioButton* button, std::function<void()> click) {
+    QObject::connect(button, &QRadioButton::toggled, button,
+                     [click = std::move(click)](bool checked) {
+                         if (checked) {
+                             runHandler(click);
+                         }
+                     });
+}
+
+void setOuterSize(QWidget* window, int width, int height) {
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    window->setFixedSize(width - frame.width(), height - frame.height());
 }
 
 }  // namespace corvane

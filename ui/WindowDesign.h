@@ -1,12 +1,22 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QObject>
+#include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <functional>
 
+#include "core/LanguageTable.h"
+
 class QFont;
+class QPushButton;
+class QRadioButton;
 class QWidget;
 
+// Windows built and behaving as designed: their font, look, place on the
+// screen and activation, their controls' names and places, the texts of the
+// language table.
 namespace corvane {
 
 // The design's font, in order of preference: "MS Sans Serif" where it exists
@@ -27,6 +37,27 @@ void centreHorizontally(QWidget* window);
 // The tool-window look: a title bar with only the close box. With
 // `closeBox` false the title bar has no buttons at all.
 void setToolWindowLook(QWidget* window, bool closeBox = true);
+
+// An entry of the current language table.
+QString uiText(Text id);
+
+// Gives a control its designed name and puts it at its designed place.
+template <class Control>
+Control* place(Control* control, const char* name, int left, int top, int width, int height) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+// A push button showing one of the toolkit's standard pictures beside its caption.
+QPushButton* standardButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& text);
+
+// Runs `click` as an event handler each time the radio button goes from
+// unchecked to checked, by the user or by the program; unchecking runs nothing.
+void onChecked(QRadioButton* button, std::function<void()> click);
+
+// Sets a window's outer size (frame included) by resizing its fixed client area.
+void setOuterSize(QWidget* window, int width, int height);
 
 // Runs a window's activation steps once per showing: after the window has
 // been shown, not again when a dialog opened from it closes. The steps run as
