@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/GameStore.h"
+#include "core/ListLine.h"
 #include "core/OrderedJobs.h"
 #include "platform/Copy.h"
 #include "platform/Directories.h"
@@ -19,7 +20,6 @@
 #include "platform/Launch.h"
 #include "platform/Listing.h"
 #include "platform/PathRules.h"
-#include "storage/ListLine.h"
 
 namespace corvane {
 

@@ -10,7 +10,6 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
-#include <exception>
 
 #include "ui/WindowDesign.h"
 

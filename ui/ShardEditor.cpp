@@ -6,11 +6,11 @@
 #include <QRadioButton>
 
 #include "common/NameOrder.h"
+#include "core/ListLine.h"
 #include "core/StateHolder.h"
 #include "platform/Directories.h"
 #include "platform/Listing.h"
 #include "platform/PathRules.h"
-#include "storage/ListLine.h"
 #include "ui/DirectoryPicker.h"
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"

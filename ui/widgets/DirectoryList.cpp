@@ -2,10 +2,10 @@
 
 #include <QStyledItemDelegate>
 
+#include "core/ListLine.h"
 #include "platform/Directories.h"
 #include "platform/Listing.h"
 #include "platform/PathRules.h"
-#include "storage/ListLine.h"
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"
 

@@ -1,7 +1,7 @@
 #include "ui/widgets/FileList.h"
 
+#include "core/ListLine.h"
 #include "platform/Listing.h"
-#include "storage/ListLine.h"
 
 namespace corvane {
 
