@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "storage/ShardListFile.h"
-
 // Which texts the shard list file can hold. It stores one text per line
 // without escaping: a CR ends a line and a Ctrl-Z ends the data, so a text
 // holding either would load back as something else (part of it read as
@@ -12,6 +10,9 @@
 namespace corvane {
 
 inline constexpr std::string_view ListLineBreakers = "\r\x1a";
+
+// The line that ends a shard's file entries in the list file.
+inline constexpr std::string_view ShardTerminator = "[ZEM FINESHARD]";
 
 // Whether `text` loads back unchanged from a line of the shard list file.
 constexpr bool fitsListLine(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ListLine.h"
 #include "core/Shard.h"
 #include "platform/FileAccess.h"
 
@@ -10,7 +11,6 @@ namespace corvane {
 
 inline constexpr std::string_view ShardListFileName = "Shards.zem";
 inline constexpr std::string_view ShardListHeader = "Corvane - Shards version 1";
-inline constexpr std::string_view ShardTerminator = "[ZEM FINESHARD]";
 
 // Appends every shard of the list file at `path` to `registry`. Returns false,
 // changing nothing, when the file cannot be opened. A failing read throws
