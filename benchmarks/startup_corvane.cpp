@@ -8,6 +8,7 @@
 #include "platform/Directories.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
+#include "ui/ShardListPreload.h"
 #include "ui/SingleWindow.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "another window holds this directory\n");
         return 1;
     }
+    corvane::preloadShardList(corvane::os::currentDirectory());
     corvane::TForm01 form01;
     corvane::TForm00 form00;
     single.serve([&form01] { corvane::bringForward(&form01); });

@@ -15,10 +15,13 @@
 #include "core/OwnTexts.h"
 #include "core/StateHolder.h"
 #include "platform/Directories.h"
+#include "platform/PathRules.h"
 #include "platform/Process.h"
+#include "storage/ShardListFile.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
+#include "ui/ShardListPreload.h"
 #include "ui/SingleWindow.h"
 
 int main(int argc, char** argv) {
@@ -55,6 +58,8 @@ int main(int argc, char** argv) {
                                     {corvane::os::currentDirectory()})));
             return 2;
     }
+    // Read meanwhile on a thread of its own, for the first activation.
+    corvane::preloadShardList(corvane::os::currentDirectory());
     corvane::TForm01 form01;
     corvane::TForm00 form00;
     single.serve([&form01] { corvane::bringForward(&form01); });

@@ -32,6 +32,7 @@
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
 #include "ui/ShardEditor.h"
+#include "ui/ShardListPreload.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/LoopTimer.h"
@@ -47,6 +48,15 @@ namespace {
 QString ownText(OwnText id, const OwnTextSet& texts) {
     const std::string_view text = texts[id];
     return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+std::vector<std::string> namesOf(const ShardRegistry& shards) {
+    std::vector<std::string> names;
+    names.reserve(shards.size());
+    for (const ShardType& shard : shards) {
+        names.push_back(shard.Name);
+    }
+    return names;
 }
 
 bool isEnterKey(const QEvent* event) {
@@ -323,16 +333,23 @@ void TForm01::Exit1Click() {
 
 void TForm01::BBLoadShardsClick() {
     CBShardNames->clearAll();
-    // The chooser lists whatever was loaded, also when a read fails part-way.
-    const auto listLoaded = qScopeGuard([this] {
-        std::vector<std::string> names;
-        names.reserve(Form00->Shards.size());
-        for (const ShardType& shard : Form00->Shards) {
-            names.push_back(shard.Name);
+    const std::string path = Form00->BaseDir + std::string(ShardListFileName);
+    std::optional<PreloadedShardList> preloaded;
+    if (Form00->Shards.empty()) {
+        preloaded = takePreloadedShardList(Form00->BaseDir);
+    }
+    if (preloaded) {
+        Form00->Shards = std::move(preloaded->shards);
+        CBShardNames->setSortedNames(namesOf(Form00->Shards), preloaded->texts, preloaded->order);
+        if (preloaded->failure) {
+            std::rethrow_exception(preloaded->failure);
         }
-        CBShardNames->setNames(names);
-    });
-    loadShardList(Form00->BaseDir + std::string(ShardListFileName), Form00->Shards);
+        return;
+    }
+    // The chooser lists whatever was loaded, also when a read fails part-way.
+    const auto listLoaded =
+        qScopeGuard([this] { CBShardNames->setNames(namesOf(Form00->Shards)); });
+    loadShardList(path, Form00->Shards);
 }
 
 void TForm01::BBSaveShardsClick() {

@@ -16,10 +16,12 @@
 #include <windows.h>
 #endif
 
+#include "platform/Directories.h"
 #include "platform/PathRules.h"
 #include "storage/ShardListFile.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
+#include "ui/ShardListPreload.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
 
@@ -132,11 +134,29 @@ TEST_F(MainWindow, DesignedLayout) {
                                   "BBStart", "CBCloseOnStart"}));
 }
 
-TEST_F(MainWindow, LoadedListIsSortedWithoutRegardToCaseDuplicatesIncluded) {
+// The list is read at the first activation, or by the window program's
+// preload on a thread of its own while the window is built, with the same
+// result.
+class MainWindowLoading : public MainWindow, public testing::WithParamInterface<bool> {
+protected:
+    void openLoading() {
+        if (GetParam()) {
+            preloadShardList(os::currentDirectory());
+        }
+        open();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(ReadOrPreloaded, MainWindowLoading, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Preloaded" : "ReadAtActivation";
+                         });
+
+TEST_P(MainWindowLoading, LoadedListIsSortedWithoutRegardToCaseDuplicatesIncluded) {
     dir.write("Shards.zem", Header + block("beta", "1") + block("Alpha", "2") +
                                 block("gamma", "3") + block("alpha", "4") + block("Beta", "5") +
                                 block("beta", "6"));
-    open();
+    openLoading();
     EXPECT_EQ(itemsOf(chooser()), QStringList({"Alpha", "alpha", "beta", "Beta", "beta", "gamma"}));
     EXPECT_EQ(chooser()->currentIndex(), -1);
     EXPECT_EQ(state.Shards.size(), 6u);
@@ -258,11 +278,11 @@ TEST_F(MainWindow, FailedSaveIsReportedAndTheChangeStaysInMemory) {
 }
 
 #ifndef _WIN32  // a file that opens but cannot be read: POSIX's /proc/self/mem
-TEST_F(MainWindow, UnreadableListAtStartIsReportedAndAbandonsTheActivation) {
+TEST_P(MainWindowLoading, UnreadableListAtStartIsReportedAndAbandonsTheActivation) {
     // Opens as a regular file, but reading it fails: this process's memory
     // at address 0, which is never mapped.
     ::symlink("/proc/self/mem", dir.file("Shards.zem").c_str());
-    std::optional<QString> error = test::answerMessageBox([&] { open(); });
+    std::optional<QString> error = test::answerMessageBox([&] { openLoading(); });
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains("Shards.zem"));
     EXPECT_EQ(chooser()->count(), 0);

@@ -8,6 +8,8 @@
 
 namespace corvane {
 
+class ShardNameModel;
+
 // The shard chooser: an editable drop-down whose entries stay sorted without
 // regard to letter case for the user's locale (equal names in the order they
 // came). Each entry keeps the shard name's exact bytes, which lookups use.
@@ -22,6 +24,10 @@ public:
     void clearAll();
     // Replaces the entries with `names`, sorted.
     void setNames(const std::vector<std::string>& names);
+    // The same for names already sorted: `texts` are the names as shown
+    // (taken), `order` their positions in sorted order (see sortedOrder).
+    void setSortedNames(const std::vector<std::string>& names, std::vector<QString>& texts,
+                        const std::vector<std::size_t>& order);
     // Adds a name at its sorted place; returns that place.
     int addName(const std::string& name);
     std::vector<std::string> names() const;
@@ -36,6 +42,8 @@ signals:
     void changed();
 
 private:
+    ShardNameModel* nameModel() const;
+
     QCollator m_collator;
 };
 

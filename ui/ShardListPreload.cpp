@@ -1,0 +1,64 @@
+#include "ui/ShardListPreload.h"
+
+#include <future>
+#include <utility>
+
+#include "common/NameOrder.h"
+#include "platform/PathRules.h"
+#include "storage/ShardListFile.h"
+
+namespace corvane {
+
+namespace {
+
+struct Preload {
+    std::string path;
+    std::future<PreloadedShardList> result;
+};
+
+// One preload a run, started before the window and taken by its first
+// activation, both on the user-interface thread.
+std::optional<Preload>& pending() {
+    static std::optional<Preload> preload;
+    return preload;
+}
+
+PreloadedShardList readAndOrder(const std::string& path) {
+    PreloadedShardList list;
+    try {
+        loadShardList(path, list.shards);
+    } catch (...) {
+        list.failure = std::current_exception();
+    }
+    list.texts.reserve(list.shards.size());
+    for (const ShardType& shard : list.shards) {
+        list.texts.push_back(
+            QString::fromLocal8Bit(shard.Name.data(), qsizetype(shard.Name.size())));
+    }
+    list.order = sortedOrder(list.texts, caseInsensitiveCollator());
+    return list;
+}
+
+std::string listFileOf(const std::string& dataDir) {
+    return path::withTrailingSeparator(dataDir) + std::string(ShardListFileName);
+}
+
+}  // namespace
+
+void preloadShardList(const std::string& dataDir) {
+    std::string path = listFileOf(dataDir);
+    auto result = std::async(std::launch::async, readAndOrder, path);
+    pending().emplace(Preload{std::move(path), std::move(result)});
+}
+
+std::optional<PreloadedShardList> takePreloadedShardList(const std::string& dataDir) {
+    std::optional<Preload>& preload = pending();
+    if (!preload || preload->path != listFileOf(dataDir)) {
+        return std::nullopt;
+    }
+    PreloadedShardList list = preload->result.get();
+    preload.reset();
+    return list;
+}
+
+}  // namespace corvane
