@@ -34,12 +34,8 @@ OsResult handOver(const std::string& program, char** argv);
 // forward. Nothing to do on POSIX, where the window manager decides.
 void letComeForward(std::int64_t processId);
 
-// The name of a local channel (a socket, a named pipe) called `name` that
-// only this user's programs share: on POSIX a socket in the user's runtime
-// directory ($XDG_RUNTIME_DIR) where there is one, else `name` with the
-// user's id (the channel then lives in the temporary directory); on Windows
-// `name` itself, a pipe whose server admits this user alone.
-std::string privateChannelName(const std::string& name);
+// This process's id.
+std::int64_t processId();
 
 // Whether `stream` leads to a terminal (a console on Windows).
 bool isTerminal(std::FILE* stream);

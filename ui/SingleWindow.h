@@ -1,24 +1,23 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/FileLock.h"
-
-class QLocalServer;
+#include "platform/LocalChannel.h"
 
 namespace corvane {
 
 // One window per data directory, so that two windows never save over each
 // other's shard list. The first window started on a data directory holds
 // its window lock (WindowLockName there) for its whole run, which the
-// system releases however it ends, and listens on a local channel (a socket
-// or a named pipe) named after the directory. A window started later on the
-// same directory finds the lock taken, asks the first one over the channel
-// to come forward, and ends. The modes of the command line take no part.
+// system releases however it ends, and serves a local channel named after
+// the directory (os::ChannelServer). A window started later on the same
+// directory finds the lock taken, asks the first one over the channel to
+// come forward, and ends. The modes of the command line take no part.
 class SingleWindow : public QObject {
     Q_OBJECT
 public:
@@ -36,19 +35,15 @@ public:
 
     Role role() const { return m_role; }
 
-    // The first window only: from the message loop on, a later start on the
-    // same directory runs `comeForward`.
+    // The first window only: a later start on the same directory runs
+    // `comeForward` from the message loop.
     void serve(std::function<void()> comeForward);
 
 private:
-    Role handOver();
-    void answer();
-
-    QString m_channel;
+    std::string m_channel;
     std::optional<os::FileLock> m_lock;
     Role m_role = Role::First;
-    QLocalServer* m_server = nullptr;
-    std::function<void()> m_comeForward;
+    std::unique_ptr<os::ChannelServer> m_server;
 };
 
 // The window lock's file name in the data directory.

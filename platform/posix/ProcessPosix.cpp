@@ -35,12 +35,8 @@ void useParentConsole() {}
 
 void letComeForward(std::int64_t /*processId*/) {}
 
-std::string privateChannelName(const std::string& name) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-        return std::string(runtime) + '/' + name;
-    }
-    return name + '-' + std::to_string(::getuid());
+std::int64_t processId() {
+    return ::getpid();
 }
 
 bool isTerminal(std::FILE* stream) {

@@ -86,8 +86,8 @@ void letComeForward(std::int64_t processId) {
     ::AllowSetForegroundWindow(static_cast<DWORD>(processId));
 }
 
-std::string privateChannelName(const std::string& name) {
-    return name;
+std::int64_t processId() {
+    return ::GetCurrentProcessId();
 }
 
 bool isTerminal(std::FILE* stream) {

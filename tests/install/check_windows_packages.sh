@@ -23,7 +23,7 @@ echo "$(basename "$zip"): $size bytes"
 [ "$size" -le $((15 * 1024 * 1024)) ] || fail "the zip is larger than 15 MB"
 unzip -q "$zip" -d "$work/unpacked"
 folder=$work/unpacked/$(basename "$zip" .zip)
-for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll platforms/qwindows.dll \
+for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll enhelp.txt ithelp.txt LICENSE.txt \
     licenses/LGPL-3.txt licenses/Qt-copyright.txt; do
     [ -f "$folder/$file" ] || fail "the zip has no $file"

@@ -9,7 +9,8 @@
 # chooses the second shard and Enter starts it: its files land in the game
 # directory (a Z:\ path), and five seconds later its client (CLIENT_EXE, a
 # MinGW-built program that records its current directory) runs through
-# ShellExecuteA; the window then closes, as the saved flag says. The
+# ShellExecuteA; the window then closes, as the saved flag says. A second
+# window start meanwhile ends and leaves the one window. The
 # console: --list, --start NAME --no-wait, an unknown shard and --restore,
 # with their output and exit statuses.
 set -euo pipefail
@@ -82,6 +83,13 @@ timeout 60 xdotool search --sync --onlyvisible --name '^Corvane 1\.2$' >/dev/nul
     exit 1
 }
 wait "$companion" || fail "corvane.com ended with status $? after handing over the window"
+# A second start of the window on the same data directory brings this one
+# forward and ends, opening no other.
+status=0
+timeout 60 "$wine" "$work/corvane/corvane.exe" || status=$?
+expect_equal "a second window start: status" 0 "$status"
+expect_equal "windows \"Corvane 1.2\" after a second start" 1 \
+    "$(xdotool search --onlyvisible --name '^Corvane 1\.2$' | wc -l)"
 # Keys go to the desktop, which hands them to its active window: Corvane's.
 xdotool windowfocus --sync "$(xdotool search --name '^Corvane - Wine desktop$' | head -1)"
 xdotool key --delay 200 Down
