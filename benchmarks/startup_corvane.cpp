@@ -8,7 +8,7 @@
 #include "platform/Directories.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
-#include "ui/ShardListPreload.h"
+#include "ui/WindowPreload.h"
 #include "ui/SingleWindow.h"
 
 int main(int argc, char** argv) {

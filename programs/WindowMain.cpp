@@ -21,7 +21,7 @@
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
-#include "ui/ShardListPreload.h"
+#include "ui/WindowPreload.h"
 #include "ui/SingleWindow.h"
 
 int main(int argc, char** argv) {

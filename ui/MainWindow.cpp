@@ -32,7 +32,7 @@
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
 #include "ui/ShardEditor.h"
-#include "ui/ShardListPreload.h"
+#include "ui/WindowPreload.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/LoopTimer.h"

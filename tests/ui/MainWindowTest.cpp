@@ -21,7 +21,7 @@
 #include "storage/ShardListFile.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
-#include "ui/ShardListPreload.h"
+#include "ui/WindowPreload.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ShardListPreload.h"
+#include "ui/WindowPreload.h"
 
 #include <future>
 #include <utility>
