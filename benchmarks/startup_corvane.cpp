@@ -8,8 +8,8 @@
 #include "platform/Directories.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
-#include "ui/WindowPreload.h"
 #include "ui/SingleWindow.h"
+#include "ui/WindowPreload.h"
 
 int main(int argc, char** argv) {
     corvane::CorvaneApplication application(argc, argv);
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "another window holds this directory\n");
         return 1;
     }
-    corvane::preloadShardList(corvane::os::currentDirectory());
+    corvane::startWindowPreload(corvane::os::currentDirectory());
     corvane::TForm01 form01;
     corvane::TForm00 form00;
     single.serve([&form01] { corvane::bringForward(&form01); });

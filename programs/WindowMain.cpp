@@ -21,8 +21,8 @@
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
-#include "ui/WindowPreload.h"
 #include "ui/SingleWindow.h"
+#include "ui/WindowPreload.h"
 
 int main(int argc, char** argv) {
     corvane::os::setUpProcess();
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
                                     {corvane::os::currentDirectory()})));
             return 2;
     }
-    // Read meanwhile on a thread of its own, for the first activation.
-    corvane::preloadShardList(corvane::os::currentDirectory());
+    // Read ahead on a thread of its own while the windows are built.
+    corvane::startWindowPreload(corvane::os::currentDirectory());
     corvane::TForm01 form01;
     corvane::TForm00 form00;
     single.serve([&form01] { corvane::bringForward(&form01); });

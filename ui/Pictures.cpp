@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 // The resources live in a static library: registering them by hand keeps the
@@ -21,6 +22,14 @@ QString picturePath(const char* name) {
     return QStringLiteral(":/pictures/") + QLatin1String(name);
 }
 
+// The pictures are PNG files and read as such: a reader that guesses the
+// format first asks each image format plugin, loading them all.
+QImage readPicture(const char* name) {
+    QImageReader reader(picturePath(name), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 }  // namespace
 
 QPixmap withBottomLeftTransparent(const QImage& image) {
@@ -34,19 +43,24 @@ QPixmap withBottomLeftTransparent(const QImage& image) {
 }
 
 QPixmap startEmblem() {
-    return withBottomLeftTransparent(QImage(picturePath("start_emblem.png")));
+    return withBottomLeftTransparent(readPicture("start_emblem.png"));
 }
 
 QPixmap aboutPicture() {
-    return QPixmap(picturePath("about.png"));
+    return QPixmap::fromImage(readPicture("about.png"));
 }
 
 QIcon okPicture() {
-    return QIcon(picturePath("ok.png"));
+    return QIcon(QPixmap::fromImage(readPicture("ok.png")));
 }
 
 QIcon applicationIcon() {
-    return QIcon(picturePath("corvane.png"));
+    return QIcon(QPixmap::fromImage(readPicture("corvane.png")));
+}
+
+void loadImageFormatPlugins() {
+    // Guessing the format of a PNG file asks every plugin, which loads it.
+    QImageReader(picturePath("corvane.png")).format();
 }
 
 }  // namespace corvane

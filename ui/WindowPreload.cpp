@@ -6,6 +6,7 @@
 #include "common/NameOrder.h"
 #include "platform/PathRules.h"
 #include "storage/ShardListFile.h"
+#include "ui/Pictures.h"
 
 namespace corvane {
 
@@ -23,7 +24,8 @@ std::optional<Preload>& pending() {
     return preload;
 }
 
-PreloadedShardList readAndOrder(const std::string& path) {
+PreloadedShardList readAhead(const std::string& path) {
+    loadImageFormatPlugins();
     PreloadedShardList list;
     try {
         loadShardList(path, list.shards);
@@ -45,9 +47,9 @@ std::string listFileOf(const std::string& dataDir) {
 
 }  // namespace
 
-void preloadShardList(const std::string& dataDir) {
+void startWindowPreload(const std::string& dataDir) {
     std::string path = listFileOf(dataDir);
-    auto result = std::async(std::launch::async, readAndOrder, path);
+    auto result = std::async(std::launch::async, readAhead, path);
     pending().emplace(Preload{std::move(path), std::move(result)});
 }
 

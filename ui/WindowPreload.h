@@ -9,11 +9,11 @@
 
 #include "core/Shard.h"
 
-// The shard list read and put in the chooser's order on a thread of its own
-// while the window program builds its windows, so that a long list costs the
-// window's start none of the time the two could share. The first
-// activation takes it instead of reading the file itself, with the same
-// result.
+// What the window's start reads ahead on a thread of its own while the
+// window program builds its windows, so that it costs the start none of the
+// time the two can share: the toolkit's image format plugins, then the shard
+// list, put in the chooser's order. The first activation takes the list
+// instead of reading the file itself, with the same result.
 namespace corvane {
 
 struct PreloadedShardList {
@@ -23,8 +23,8 @@ struct PreloadedShardList {
     std::exception_ptr failure;      // what stopped the read, if anything
 };
 
-// Starts reading the shard list file of the data directory `dataDir`.
-void preloadShardList(const std::string& dataDir);
+// Starts the reading ahead, for the data directory `dataDir`.
+void startWindowPreload(const std::string& dataDir);
 
 // What the preload of `dataDir`'s list read, waiting for it to end; nothing
 // when no preload of that list was started or it was already taken.

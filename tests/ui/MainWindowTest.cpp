@@ -141,7 +141,7 @@ class MainWindowLoading : public MainWindow, public testing::WithParamInterface<
 protected:
     void openLoading() {
         if (GetParam()) {
-            preloadShardList(os::currentDirectory());
+            startWindowPreload(os::currentDirectory());
         }
         open();
     }
