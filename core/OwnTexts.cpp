@@ -30,8 +30,8 @@ const OwnTextSet EnglishOwnTexts = {{
     "it has finished.",  // StoreBusy
     "Corvane is already open with the data directory %1 but did not answer (it may be open on "
     "another computer), so no second window opens.",  // WindowElsewhere
-    "Files that could not be put back or removed now: %1. First: %2. Close the game and "
-    "restore again.",  // RestoreNotNow
+    "Files that could not be put back or removed now, as the game may still hold them (close "
+    "it and restore again): %1. First: %2",  // RestoreNotNow
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -62,8 +62,8 @@ const OwnTextSet ItalianOwnTexts = {{
     "nulla. Riprova quando avrà finito.",  // StoreBusy
     "Corvane è già aperto con la directory dei dati %1 ma non ha risposto (forse è aperto su un "
     "altro computer), quindi non si apre una seconda finestra.",  // WindowElsewhere
-    "File che non è stato possibile rimettere o rimuovere ora: %1. Primo: %2. Chiudi il gioco e "
-    "ripeti il ripristino.",  // RestoreNotNow
+    "File che non è stato possibile rimettere o rimuovere ora, forse perché il gioco li tiene "
+    "aperti (chiudilo e ripeti il ripristino): %1. Primo: %2",  // RestoreNotNow
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -49,13 +49,14 @@ int millisecondsUntil(Deadline deadline) {
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
-// Waits until `fd` is ready for `events`, or the deadline; false then.
-bool waitFor(int fd, short events, Deadline deadline) {
-    pollfd watched{fd, events, 0};
+// Waits until `fd` is ready for `events`; false at the deadline or once
+// `stop` (a pipe's reading end, or -1) became readable.
+bool waitFor(int fd, short events, Deadline deadline, int stop) {
+    pollfd watched[2] = {{fd, events, 0}, {stop, POLLIN, 0}};
     for (;;) {
-        const int ready = ::poll(&watched, 1, millisecondsUntil(deadline));
+        const int ready = ::poll(watched, stop >= 0 ? 2 : 1, millisecondsUntil(deadline));
         if (ready > 0) {
-            return true;
+            return watched[0].revents != 0 && (stop < 0 || watched[1].revents == 0);
         }
         if (ready == 0 || errno != EINTR) {
             return false;
@@ -65,11 +66,12 @@ bool waitFor(int fd, short events, Deadline deadline) {
 
 class SocketConnection : public Connection {
 public:
-    explicit SocketConnection(int fd) : m_socket(fd) {}
+    // `stop`: the server's stop pipe, which ends every wait; -1 for a client.
+    explicit SocketConnection(int fd, int stop = -1) : m_socket(fd), m_stop(stop) {}
 
     bool write(std::string_view bytes, Deadline deadline) override {
         while (!bytes.empty()) {
-            if (!waitFor(m_socket.get(), POLLOUT, deadline)) {
+            if (!waitFor(m_socket.get(), POLLOUT, deadline, m_stop)) {
                 return false;
             }
             const ssize_t written =
@@ -85,7 +87,7 @@ public:
     std::optional<std::string> readLine(Deadline deadline) override {
         std::string line;
         while (line.size() < LongestLine) {
-            if (!waitFor(m_socket.get(), POLLIN, deadline)) {
+            if (!waitFor(m_socket.get(), POLLIN, deadline, m_stop)) {
                 return std::nullopt;
             }
             char c = 0;
@@ -103,6 +105,7 @@ public:
 
 private:
     Descriptor m_socket;
+    int m_stop;
 };
 
 class SocketListener : public Listener {
@@ -123,7 +126,7 @@ public:
             if (watched[0].revents != 0) {
                 const int client = ::accept4(m_socket.get(), nullptr, nullptr, SOCK_CLOEXEC);
                 if (client >= 0) {
-                    return std::make_unique<SocketConnection>(client);
+                    return std::make_unique<SocketConnection>(client, m_stopRead.get());
                 }
             }
         }

@@ -21,6 +21,9 @@ std::string pipeName(const std::string& name) {
 }
 
 DWORD millisecondsUntil(Deadline deadline) {
+    if (deadline == Deadline::max()) {
+        return INFINITE;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? DWORD(left.count()) : 0;
@@ -44,16 +47,16 @@ private:
 };
 
 // Ends an overlapped operation that `started` began on `pipe`: waits for it
-// until the deadline (or `stop` is signalled), cancelling it otherwise.
+// until the deadline or until `stop` (an event, or null) is signalled,
+// cancelling it then.
 bool finish(HANDLE pipe, OVERLAPPED& operation, BOOL started, DWORD& done, Deadline deadline,
-            HANDLE stop = nullptr) {
+            HANDLE stop) {
     if (!started && ::GetLastError() != ERROR_IO_PENDING) {
         return false;
     }
     const HANDLE waited[2] = {operation.hEvent, stop};
-    const DWORD count = stop != nullptr ? 2 : 1;
-    const DWORD woken = ::WaitForMultipleObjects(
-        count, waited, FALSE, stop != nullptr ? INFINITE : millisecondsUntil(deadline));
+    const DWORD woken = ::WaitForMultipleObjects(stop != nullptr ? 2 : 1, waited, FALSE,
+                                                 millisecondsUntil(deadline));
     if (woken != WAIT_OBJECT_0) {
         ::CancelIoEx(pipe, &operation);
         ::GetOverlappedResult(pipe, &operation, &done, TRUE);
@@ -64,10 +67,11 @@ bool finish(HANDLE pipe, OVERLAPPED& operation, BOOL started, DWORD& done, Deadl
 
 class PipeConnection : public Connection {
 public:
-    // `disconnect`: the server's end, which is disconnected, not closed.
-    PipeConnection(HANDLE pipe, bool disconnect) : m_pipe(pipe), m_disconnect(disconnect) {}
+    // `stop`: the server's stop event, which ends every wait (null for a
+    // client, whose end is closed rather than disconnected).
+    PipeConnection(HANDLE pipe, HANDLE stop) : m_pipe(pipe), m_stop(stop) {}
     ~PipeConnection() override {
-        if (m_disconnect) {
+        if (m_stop != nullptr) {
             ::DisconnectNamedPipe(m_pipe);
         } else {
             ::CloseHandle(m_pipe);
@@ -81,7 +85,7 @@ public:
             DWORD done = 0;
             const BOOL started =
                 ::WriteFile(m_pipe, bytes.data(), DWORD(bytes.size()), nullptr, &operation);
-            if (!finish(m_pipe, operation, started, done, deadline)) {
+            if (!finish(m_pipe, operation, started, done, deadline, m_stop)) {
                 return false;
             }
             bytes.remove_prefix(done);
@@ -97,7 +101,7 @@ public:
             operation.hEvent = m_event.get();
             DWORD done = 0;
             const BOOL started = ::ReadFile(m_pipe, &c, 1, nullptr, &operation);
-            if (!finish(m_pipe, operation, started, done, deadline) || done == 0) {
+            if (!finish(m_pipe, operation, started, done, deadline, m_stop) || done == 0) {
                 return std::nullopt;
             }
             if (c == '\n') {
@@ -110,7 +114,7 @@ public:
 
 private:
     HANDLE m_pipe;
-    bool m_disconnect;
+    HANDLE m_stop;
     Handle m_event{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 };
 
@@ -157,13 +161,11 @@ public:
         operation.hEvent = m_connected.get();
         const BOOL started = ::ConnectNamedPipe(m_pipe.get(), &operation);
         DWORD done = 0;
-        if (!started && ::GetLastError() == ERROR_PIPE_CONNECTED) {
-            return std::make_unique<PipeConnection>(m_pipe.get(), true);
-        }
-        if (!finish(m_pipe.get(), operation, started, done, {}, m_stop.get())) {
+        if ((started || ::GetLastError() != ERROR_PIPE_CONNECTED) &&
+            !finish(m_pipe.get(), operation, started, done, Deadline::max(), m_stop.get())) {
             return nullptr;
         }
-        return std::make_unique<PipeConnection>(m_pipe.get(), true);
+        return std::make_unique<PipeConnection>(m_pipe.get(), m_stop.get());
     }
 
     void stop() override { ::SetEvent(m_stop.get()); }
@@ -196,7 +198,7 @@ std::unique_ptr<Connection> connect(const std::string& name, Deadline deadline) 
         const HANDLE server = ::CreateFileA(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                             OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
         if (server != INVALID_HANDLE_VALUE) {
-            return std::make_unique<PipeConnection>(server, false);
+            return std::make_unique<PipeConnection>(server, nullptr);
         }
         const DWORD error = ::GetLastError();
         if ((error != ERROR_FILE_NOT_FOUND && error != ERROR_PIPE_BUSY) ||

@@ -185,10 +185,14 @@ TEST(GameCareWin32, FilesThatARunningClientHoldsAreNamedKeptAndRestoredOnceItIsC
         const RestoreOutcome early = restore();
         EXPECT_TRUE(early.leftAlone.empty()) << early.leftAlone.front();
         EXPECT_EQ(early.removed, 1u);  // shard A's extra, which nothing holds
-        ASSERT_FALSE(early.notRestored.empty());
-        const std::string message =
-            restoreMessage(state.Config.UODir.str(), early, EnglishOwnTexts);
-        EXPECT_NE(message.find("map0.mul: "), std::string::npos) << message;
+        // Corvane's copy of the map cannot give way to the original; the
+        // art, an original, may not even lose its kept link meanwhile.
+        const auto named = [&](const char* name) {
+            return std::any_of(early.notRestored.begin(), early.notRestored.end(),
+                               [&](const std::string& line) { return line.rfind(name, 0) == 0; });
+        };
+        EXPECT_TRUE(named("map0.mul: "))
+            << restoreMessage(state.Config.UODir.str(), early, EnglishOwnTexts);
     }  // the client is closed
     EXPECT_EQ(dir.read("game\\map0.mul"), "shard A's map");
     EXPECT_EQ(dir.read("game\\art.mul"), "the game's art");

@@ -53,7 +53,7 @@ protected:
         }
         saveShardList(dir.file("data/Shards.zem"), shards);
         std::ofstream(dir.file("data/CV10.cfg"), std::ios::binary)
-            << test::configBytes(dir.file("game/"), '\\0', 0);
+            << test::configBytes(dir.file("game/"), '\0', 0);
     }
 
     void resetGame() {
