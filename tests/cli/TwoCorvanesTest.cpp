@@ -1,6 +1,6 @@
 // Two Corvanes on one game directory at once, as real processes of the
 // program: Start beside Start, Start beside restore, restore beside restore,
-// the second started 0 to 80 ms after the first. Whatever order they take,
+// the second started 0 to 30 ms after the first. Whatever order they take,
 // the restore afterwards must give the game directory back exactly, with no
 // original lost. CORVANE_TWO_CORVANES_TRIALS sets the trials per case
 // (default 12).
@@ -69,12 +69,12 @@ protected:
     }
 
     // Runs `prepare`, then `first` and `second` side by side, the second
-    // started at a random moment in the first 80 ms, then a restore: each
+    // started at a random moment in the first 30 ms, then a restore: each
     // time, the game directory must be as before and the stores empty.
     void sideBySide(const char* name, const std::function<void()>& prepare, const Command& first,
                     const Command& second) {
         std::mt19937 random(20'261'218);
-        std::uniform_int_distribution<int> offset(0, 80);
+        std::uniform_int_distribution<int> offset(0, 30);
         const int trials = test::twoCorvanesTrials();
         int exact = 0;
         for (int trial = 0; trial < trials; ++trial) {

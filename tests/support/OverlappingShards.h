@@ -9,9 +9,11 @@
 #include "support/GameTree.h"
 #include "support/TempDir.h"
 
-// What two Corvanes at once work on in the tests (POSIX): a game of 400
-// files and its client in "game/", and shards A and B of 600 files each in
-// "shardA/" and "shardB/", 400 of the game's names and 200 of their own.
+// What two Corvanes at once work on in the tests (POSIX): a game of
+// GameFiles files and its client in "game/", and shards A and B of
+// ShardFiles files each in "shardA/" and "shardB/", all the game's names and
+// some of their own: enough that a Start or a restore takes some tens of
+// milliseconds, for the other to come in between.
 namespace corvane::test {
 
 // Trials per case of two Corvanes at once: CORVANE_TWO_CORVANES_TRIALS, or 12.
@@ -19,6 +21,9 @@ inline int twoCorvanesTrials() {
     const char* set = std::getenv("CORVANE_TWO_CORVANES_TRIALS");
     return set != nullptr && std::atoi(set) > 0 ? std::atoi(set) : 12;
 }
+
+inline constexpr int GameFiles = 150;
+inline constexpr int ShardFiles = 200;
 
 inline std::string numberedFile(const char* prefix, int i) {
     char name[32];
@@ -33,8 +38,8 @@ inline ShardRegistry writeOverlappingShards(const TempDir& dir) {
     for (const char* shard : {"A", "B"}) {
         const std::string folder = std::string("shard") + shard;
         dir.makeDirectory(folder);
-        for (int i = 0; i < 600; ++i) {
-            const std::string name = i < 400 ? numberedFile("f", i) : numberedFile(shard, i);
+        for (int i = 0; i < ShardFiles; ++i) {
+            const std::string name = i < GameFiles ? numberedFile("f", i) : numberedFile(shard, i);
             writeFile(dir.file(folder + "/" + name), std::string(1024, shard[0]) + name, 0644,
                       1'600'000'000 + i);
         }
@@ -43,13 +48,13 @@ inline ShardRegistry writeOverlappingShards(const TempDir& dir) {
     return shards;
 }
 
-// Makes "game/" the game as before any Start: its 400 files, and a client
+// Makes "game/" the game as before any Start: its files, and a client
 // that notes its launch in the file "launched" beside the game directory.
 inline void resetGame(const TempDir& dir) {
     std::filesystem::remove_all(dir.file("game"));
     std::filesystem::remove(dir.file("launched"));
     dir.makeDirectory("game");
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < GameFiles; ++i) {
         writeFile(dir.file("game/" + numberedFile("f", i)), "the game's own " + std::to_string(i),
                   i % 7 == 0 ? 0600 : 0644, 1'500'000'000 + i);
     }

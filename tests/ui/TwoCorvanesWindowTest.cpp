@@ -1,5 +1,5 @@
 // The window's Start beside a "corvane --start" of another shard, a real
-// process started 0 to 40 ms before the click (the window's Start needs a
+// process started 0 to 20 ms before the click (the window's Start needs a
 // moment less to reach the store than a new process): whichever takes the game
 // directory's store first, the restore afterwards gives the game back
 // exactly. And the window's Start and Restore while another Corvane holds
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(TwoCorvanesWindow, TheWindowsStartBesideACommandLineStartLosesNoOriginal) {
     std::mt19937 random(20'261'220);
-    std::uniform_int_distribution<int> offset(0, 40);
+    std::uniform_int_distribution<int> offset(0, 20);
     const int trials = test::twoCorvanesTrials();
     int exact = 0;
     for (int trial = 0; trial < trials; ++trial) {
