@@ -1,5 +1,6 @@
 # Windows tests run under Wine (the emulator) in a Wine prefix of the build
-# tree's own, made afresh by the first test of each ctest run. The DLLs
+# tree's own, made afresh by the first test of each ctest run (a copy of
+# one booted once per machine: tests/support/fresh_wine_prefix.sh). The DLLs
 # they load come from the toolchain and Qt's prefix through WINEPATH;
 # Wine makes no menu entries on this machine.
 include(${PROJECT_SOURCE_DIR}/cmake/MinGWRuntime.cmake)
@@ -23,8 +24,8 @@ string(REPLACE ";" "\\;" winepath "${winepath}")
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 set(wine_environment "WINEPREFIX=${wine_prefix}" "WINEDEBUG=-all"
   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
-add_test(NAME WinePrefix COMMAND sh -c
-  "rm -rf \"$WINEPREFIX\" && /usr/lib/wine/wine64 wineboot --init && /usr/lib/wine/wineserver64 -w")
+add_test(NAME WinePrefix COMMAND ${PROJECT_SOURCE_DIR}/tests/support/fresh_wine_prefix.sh
+  ${wine_prefix})
 set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP wine
   ENVIRONMENT "${wine_environment}")
 # Lets `test`, which runs a program of this tree, run under Wine.

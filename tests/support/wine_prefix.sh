@@ -9,7 +9,4 @@ wineserver=/usr/lib/wine/wineserver64
 work=$(mktemp -d)
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-# The prefix is made first, so that Wine's own messages of making it stay
-# out of what the programs print.
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
+"$(dirname "${BASH_SOURCE[0]}")/fresh_wine_prefix.sh" "$WINEPREFIX"
