@@ -8,5 +8,5 @@
 # toolchain's runtime DLLs, as Qt's libraries do (see cmake/MinGWRuntime.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-qt.cmake)
 
-# Tests run under Wine (Debian's wine64).
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+# Tests run under Wine (Debian's wine64), each in a Wine prefix of its own.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/support/wine_run.sh)

@@ -22,7 +22,12 @@ OutFile "${OUTFILE}"
 RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\Corvane"
 InstallDirRegKey HKCU "Software\Corvane" "InstallDir"
-SetCompressor /SOLID lzma
+; LZMA over all files at once makes the smallest installer; a test run may
+; ask for zlib, five times faster to make (see scripts/windows-packages).
+!ifndef COMPRESSOR
+!define COMPRESSOR "/SOLID lzma"
+!endif
+SetCompressor ${COMPRESSOR}
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=0 "ProductName" "Corvane"
 VIAddVersionKey /LANG=0 "FileDescription" "Corvane ${VERSION} setup"
