@@ -22,7 +22,8 @@ struct Option {
 constexpr Option Options[] = {
     {"help", 'h', false},         {"version", 'v', false}, {"data-dir", 0, true},
     {"list", 0, false},           {"start", 0, true},      {"no-wait", 0, false},
-    {"create-shortcut", 0, true}, {"restore", 0, false},
+    {"create-shortcut", 0, true}, {"restore", 0, false},   {"verify", 0, true},
+    {"repair", 0, false},
 };
 
 // The window toolkit's own options (Qt's), taken with one dash or two.
@@ -129,12 +130,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
         return commandLine;
     }
     const int modes = int(isSet("list")) + int(isSet("start")) + int(isSet("create-shortcut")) +
-                      int(isSet("restore"));
+                      int(isSet("restore")) + int(isSet("verify"));
     if (modes > 1) {
-        return badCommandLine("--list, --start, --create-shortcut and --restore go one at a time.");
+        return badCommandLine(
+            "--list, --start, --create-shortcut, --restore and --verify go one at a time.");
     }
     if (isSet("no-wait") && !isSet("start")) {
         return badCommandLine("--no-wait goes with --start.");
+    }
+    if (isSet("repair") && !isSet("verify")) {
+        return badCommandLine("--repair goes with --verify.");
     }
     if (isSet("data-dir")) {
         commandLine.dataDirectory = given["data-dir"];
@@ -150,6 +155,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
         commandLine.shard = given["create-shortcut"];
     } else if (isSet("restore")) {
         commandLine.mode = Mode::Restore;
+    } else if (isSet("verify")) {
+        commandLine.mode = Mode::Verify;
+        commandLine.shard = given["verify"];
+        commandLine.repair = isSet("repair");
     }
     return commandLine;
 }
@@ -159,6 +168,7 @@ std::string helpText() {
        corvane [--data-dir DIR] --list
        corvane [--data-dir DIR] --start NAME [--no-wait]
        corvane [--data-dir DIR] --restore
+       corvane [--data-dir DIR] --verify NAME [--repair]
        corvane [--data-dir DIR] --create-shortcut NAME
        corvane --help | --version
 
@@ -184,6 +194,12 @@ Options:
   --restore                 Give the game directory back as it was before
                             Corvane's first start: put the game's original
                             files back and remove the files added.
+  --verify <NAME>           Compare the game files with the shard NAME's own,
+                            byte for byte, and print one line a file that
+                            differs, is missing or is no regular file, and a
+                            line an original missing from Corvane's store.
+  --repair                  With --verify: copy those files again. Nothing
+                            is launched.
 
 The window toolkit's own options, such as -style NAME or -platform NAME, go to
 the window.

@@ -10,13 +10,24 @@
 // as the core keeps every text: a name is never re-encoded on its way in.
 namespace corvane::cli {
 
-enum class Mode { Window, BadCommandLine, Help, Version, List, Start, CreateShortcut, Restore };
+enum class Mode {
+    Window,
+    BadCommandLine,
+    Help,
+    Version,
+    List,
+    Start,
+    CreateShortcut,
+    Restore,
+    Verify
+};
 
 struct CommandLine {
     Mode mode = Mode::Window;
     std::optional<std::string> dataDirectory;  // --data-dir
-    std::string shard;                         // the NAME of --start or --create-shortcut
+    std::string shard;                         // the NAME of --start, --create-shortcut or --verify
     bool wait = true;                          // false with --no-wait
+    bool repair = false;                       // --repair
     std::string error;                         // what is wrong with a bad command line
     // The window toolkit's own options (-style NAME, -platform NAME, …) with
     // their values, in the order given, for the application object. A value

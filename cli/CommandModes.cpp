@@ -10,6 +10,7 @@
 #include "cli/ShortcutCommand.h"
 #include "cli/StartCommand.h"
 #include "cli/TerminalProgress.h"
+#include "cli/VerifyCommand.h"
 #include "platform/DataDirectory.h"
 
 namespace corvane::cli {
@@ -61,6 +62,7 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
         case Mode::Start:
         case Mode::CreateShortcut:
         case Mode::Restore:
+        case Mode::Verify:
             if (!enterDataDirectory(commandLine)) {
                 return CannotStart;
             }
@@ -75,6 +77,10 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
             return createShortcut(commandLine.shard);
         case Mode::Restore:
             return restoreGameFiles(std::cout, std::cerr);
+        case Mode::Verify:
+            return verifyShard(commandLine.shard, commandLine.repair,
+                               terminalProgress(stderr, "Verifying", false),
+                               terminalProgress(stderr), std::cout, std::cerr);
         default:
             return CannotStart;
     }

@@ -10,6 +10,9 @@ enum ExitStatus : int {
     CannotStart = 2,         // a bad option, an unknown shard, a missing or bad setting
     SomeFilesLeftAlone = 3,  // --restore left files alone: changed since written, or in use
     StoreInUse = 4,  // another Corvane worked on the game directory's store: nothing was done
+    // --verify found game files not as the shard has them, or originals
+    // missing from the store; with --repair, what it could not mend
+    FilesNotAsInShard = 5,
 };
 
 }  // namespace corvane::cli

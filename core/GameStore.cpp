@@ -223,7 +223,7 @@ bool GameStore::holdsCopyOf(const std::string& name, const std::string& sourcePa
 }
 
 PreparedWrite GameStore::prepare(const std::string& name, const os::FileStatus& source,
-                                 const std::optional<os::FileStatus>& game) {
+                                 const std::optional<os::FileStatus>& game, bool changedInPlace) {
     if (os::OsResult made = makeDirectories(); !made) {
         return {made};
     }
@@ -240,7 +240,8 @@ PreparedWrite GameStore::prepare(const std::string& name, const os::FileStatus& 
         }
     } else {
         prepared.replacesOwnCopy = isUntouchedOwnCopy(*entry, game);
-        prepared.result = keepBeforeRewrite(*entry, game, isOwnCopy(*entry, game));
+        prepared.result =
+            keepBeforeRewrite(*entry, game, !changedInPlace && isOwnCopy(*entry, game));
     }
     if (prepared.result) {
         entry->pending = source;
@@ -321,6 +322,20 @@ std::size_t GameStore::originalsKept() const {
         std::count_if(m_entries.begin(), m_entries.end(),
                       [](const StoreEntry& entry) { return entry.keptOriginal; }));
     return recorded + unrecordedKept().size() + setAsideFiles().size();
+}
+
+std::vector<std::string> GameStore::originalsMissing() const {
+    std::vector<std::string> names;
+    for (const StoreEntry& entry : m_entries) {
+        const auto kept = entry.keptOriginal
+                              ? os::fileStatus(keptPath(entry.name), os::Links::DoNotFollow)
+                              : std::nullopt;
+        if (entry.keptOriginal && (!kept || kept->isLink)) {
+            names.push_back(entry.name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::size_t GameStore::filesAdded() const {

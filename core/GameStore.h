@@ -81,9 +81,11 @@ public:
     // Prepares the game directory's file `name` (status `game`) to be
     // replaced by a copy of a source with the status `source`: keeps what
     // is an original now and records the copy as begun, in memory; save()
-    // before the file is written.
+    // before the file is written. `changedInPlace`: its record says the game
+    // file is Corvane's copy, but its bytes were found to differ: it is taken
+    // for a file the game wrote.
     PreparedWrite prepare(const std::string& name, const os::FileStatus& source,
-                          const std::optional<os::FileStatus>& game);
+                          const std::optional<os::FileStatus>& game, bool changedInPlace = false);
 
     // Records the outcome of a prepared copy: what it wrote, or that it
     // wrote nothing.
@@ -103,6 +105,10 @@ public:
     // explained them, and where.
     std::size_t setAsideByStart() const { return m_setAside; }
     std::string asideDirectory() const;
+
+    // The recorded names whose original the store should keep but does not:
+    // no regular file of that name in Kept/.
+    std::vector<std::string> originalsMissing() const;
 
     // What a restore would do: originals to put back (recorded ones, kept
     // files without a record, files kept aside) and added files to remove.

@@ -62,6 +62,12 @@ struct PlannedCopy {
     std::optional<os::FileStatus> status;       // of the source, when it is a regular file
     std::optional<os::FileStatus> destination;  // the game file or link of that name
     bool skip = false;
+    // Copied again whatever the store's record says: its game file's bytes
+    // are known to differ from the source's.
+    bool again = false;
+    // The record says the game file holds Corvane's copy of the source as it
+    // still is, but its bytes differ: the game rewrote it in place.
+    bool changedInPlace = false;
     os::ReadOnlyDestination readOnly = os::ReadOnlyDestination::Refuse;
     os::OsResult result;
     os::CopiedFile copied;  // once written
@@ -69,15 +75,14 @@ struct PlannedCopy {
     bool writes() const { return !skip && status && result; }
 };
 
-// The shard's files to copy into `gameDir`, each with its source's status
-// and its game file's, if any.
-std::vector<PlannedCopy> planCopies(const ShardType& shard, const std::string& gameDir) {
-    std::vector<PlannedCopy> files(shard.Files.size());
+// Reads the status of each file's source at `statusPaths` (the same files,
+// as cheaply named as may be) and of its game file in `gameDir`.
+void readStatuses(std::vector<PlannedCopy>& files, const StringList& statusPaths,
+                  const std::string& gameDir) {
     StringList names;
     names.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].source = sourceOf(shard, shard.Files[i]);
-        names.emplace_back(path::fileNamePart(shard.Files[i]));
+    for (const PlannedCopy& file : files) {
+        names.push_back(file.name);
     }
     // Read side by side: on a second Start of a large shard, nearly all the
     // time goes into these two status calls per file. Where no thread can be
@@ -85,17 +90,23 @@ std::vector<PlannedCopy> planCopies(const ShardType& shard, const std::string& g
     auto destinationsRead =
         std::async(std::launch::async | std::launch::deferred, os::fileStatuses, std::cref(gameDir),
                    std::cref(names), os::Links::DoNotFollow);
-    // An all-files shard's directory is the current one: its bare names spare
-    // the system a walk along the whole path.
-    const auto sources = os::fileStatuses({}, shard.Files, os::Links::Follow);
+    const auto sources = os::fileStatuses({}, statusPaths, os::Links::Follow);
     const auto destinations = destinationsRead.get();
     for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].name = std::move(names[i]);
         files[i].status = sources[i];
         files[i].destination = destinations[i];
         if (!path::isBareFileName(files[i].name)) {
             files[i].result = {false, {}};
         }
+    }
+}
+
+// The shard's files to copy, in the order of its list.
+std::vector<PlannedCopy> shardCopies(const ShardType& shard) {
+    std::vector<PlannedCopy> files(shard.Files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].source = sourceOf(shard, shard.Files[i]);
+        files[i].name = path::fileNamePart(shard.Files[i]);
     }
     return files;
 }
@@ -110,7 +121,8 @@ std::unordered_map<std::string_view, std::size_t> nameUses(const std::vector<Pla
 }
 
 // Marks the files that an earlier Start copied and that are still in place.
-// A name that comes twice is written each time, so that the last one wins.
+// A name that comes twice is written each time, so that the last one wins. A
+// file to copy again whose record says it is in place was changed in place.
 void skipFilesInPlace(std::vector<PlannedCopy>& files,
                       const std::unordered_map<std::string_view, std::size_t>& uses,
                       const GameStore& store) {
@@ -118,8 +130,10 @@ void skipFilesInPlace(std::vector<PlannedCopy>& files,
         return;
     }
     for (PlannedCopy& file : files) {
-        file.skip = file.status && uses.at(file.name) == 1 &&
-                    store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
+        const bool inPlace =
+            file.status && uses.at(file.name) == 1 &&
+            store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
+        (file.again ? file.changedInPlace : file.skip) = inPlace;
     }
 }
 
@@ -155,7 +169,8 @@ void keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
     store.removeCopyLeftovers();
     for (PlannedCopy& file : files) {
         if (file.writes()) {
-            const PreparedWrite prepared = store.prepare(file.name, *file.status, file.destination);
+            const PreparedWrite prepared =
+                store.prepare(file.name, *file.status, file.destination, file.changedInPlace);
             file.result = prepared.result;
             if (prepared.replacesOwnCopy) {
                 file.readOnly = os::ReadOnlyDestination::Replace;
@@ -173,22 +188,15 @@ CurrentDirectoryKeeper::~CurrentDirectoryKeeper() {
     os::setCurrentDirectory(m_directory);
 }
 
-CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
-                           const CopyProgress& progress) {
-    state.Current.LastShard = shard.Name;
-    state.Current.CloseOnStart = closeOnStart ? 1 : 0;
-    const std::string dataDir = state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
-    const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
+namespace {
 
-    CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.str();
-    const std::size_t toCopy = shard.Files.size();
-    outcome.total = unfit.size() + toCopy;
-    if (!unfit.empty()) {
-        outcome.failed = unfit.size();
-        outcome.firstFailed = sourceOf(shard, unfit.front());
-        outcome.firstNameUnfit = true;
-    }
+// The copy loop over `files`, whose sources' statuses are read at
+// `statusPaths`, into the game directory of `outcome`, with the store in
+// `dataDir`; `outcome` may already count files left out.
+void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
+               const std::string& dataDir, CopyOutcome& outcome, const CopyProgress& progress) {
+    const std::size_t toCopy = files.size();
+    outcome.total += toCopy;
     const auto report = [&](std::size_t done) {
         if (progress) {
             progress(done, toCopy);
@@ -199,14 +207,14 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
     // Its record is then read while the files' statuses are: on a second
     // Start, these two are nearly all the work.
     std::optional<StoreLock> lock;
-    if (!shard.Files.empty()) {
+    if (!files.empty()) {
         lock.emplace(dataDir, outcome.gameDir);
     }
     auto storeRead = std::async(std::launch::async | std::launch::deferred, [&] {
         return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
                     : std::optional<GameStore>();
     });
-    std::vector<PlannedCopy> files = planCopies(shard, outcome.gameDir);
+    readStatuses(files, statusPaths, outcome.gameDir);
     std::optional<GameStore> store = storeRead.get();
     const auto uses = nameUses(files);
     if (store) {
@@ -218,7 +226,7 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
         outcome.failed = outcome.total;
         outcome.firstFailed = files.front().source;
         report(toCopy);
-        return outcome;
+        return;
     }
     const auto toWrite = static_cast<std::size_t>(
         std::count_if(files.begin(), files.end(), std::mem_fn(&PlannedCopy::writes)));
@@ -266,6 +274,49 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
     if (writes) {
         store->save();
     }
+}
+
+std::string dataDirectoryOf(const TForm00& state) {
+    return state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
+}
+
+}  // namespace
+
+CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
+                           const CopyProgress& progress) {
+    state.Current.LastShard = shard.Name;
+    state.Current.CloseOnStart = closeOnStart ? 1 : 0;
+    const std::string dataDir = dataDirectoryOf(state);
+    const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
+
+    CopyOutcome outcome;
+    outcome.gameDir = state.Config.UODir.str();
+    outcome.total = unfit.size();
+    if (!unfit.empty()) {
+        outcome.failed = unfit.size();
+        outcome.firstFailed = sourceOf(shard, unfit.front());
+        outcome.firstNameUnfit = true;
+    }
+    // An all-files shard's directory is the current one: its bare names spare
+    // the system a walk along the whole path.
+    copyFiles(shardCopies(shard), shard.Files, dataDir, outcome, progress);
+    return outcome;
+}
+
+CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& files,
+                           const CopyProgress& progress) {
+    std::vector<PlannedCopy> planned(files.size());
+    StringList sources;
+    sources.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        planned[i].source = files[i].source;
+        planned[i].name = files[i].name;
+        planned[i].again = true;
+        sources.push_back(files[i].source);
+    }
+    CopyOutcome outcome;
+    outcome.gameDir = state.Config.UODir.str();
+    copyFiles(std::move(planned), sources, dataDirectoryOf(state), outcome, progress);
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/StateHolder.h"
 
@@ -67,6 +68,21 @@ private:
 // and counted as failed, so that a later save cannot inject lines. `progress`
 // counts the files to copy only.
 CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
+                           const CopyProgress& progress);
+
+// A file to copy again: its source, and its name in the game directory.
+struct FileToCopy {
+    std::string source;
+    std::string name;
+};
+
+// Copies `files` again into the game directory, as Start's copy loop does
+// (the store locked, originals kept, records after each copy), but none is
+// taken for already in place: their game files were found to differ from
+// their sources. A game file whose record says it is Corvane's untouched copy
+// of the source as it still is was changed in place, and is kept as the
+// game's own file before it is replaced. Remembers nothing of the shard.
+CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& files,
                            const CopyProgress& progress);
 
 // The command the launch runs: the game directory followed by the executable.

@@ -34,6 +34,22 @@ enum class OwnText : std::size_t {
     StoreBusy,        // %1 the game directory that another Corvane is working on
     WindowElsewhere,  // %1 the data directory whose window did not answer a second start
     RestoreNotNow,    // %1 how many files the system would not let go; %2 the first with the reason
+    VerifyItem,       // the File menu's item that verifies the chosen shard's game files
+    VerifyNoShard,    // that item with no shard chosen
+    VerifyProgress,   // %1 the shard being verified
+    VerifyAllRight,   // %1 the shard; %2 the game directory; %3 files compared
+    VerifyWrong,  // %1 the shard; %2 the game directory; %3 files found wrong; %4 files compared
+    VerifyOriginalsMissing,  // %1 kept originals missing from the store
+    VerifyCancelled,         // %1 the shard
+    FindingDiffers,          // %1 the game file's name
+    FindingMissing,          // %1 the game file's name
+    FindingNotRegular,       // %1 the game file's name
+    FindingUnreadable,       // %1 the game file's name; %2 the reason
+    FindingSourceMissing,    // %1 the shard's file
+    FindingOriginalMissing,  // %1 the game file's name
+    RepairButton,            // the report's button that copies the files again
+    CloseButton,             // the report's button that closes it
+    RepairDone,              // %1 files copied again; %2 the game directory
     Count
 };
 

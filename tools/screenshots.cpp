@@ -25,6 +25,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
 #include "ui/ShardEditor.h"
+#include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
@@ -156,24 +157,42 @@ void openEditor() {
     editor.exec();
 }
 
-// File > Restore game files for a game directory, holding the game's own
-// map, into which Moonglow was started: its confirmation. The configured game
-// directory is put back after.
-void openRestoreConfirmation(corvane::TForm01& form01, const QDir& data) {
+// Runs `show` while the configured game directory is a fresh one below
+// `data` holding the game's own map, into which Moonglow was started; the
+// configured game directory is put back after. Each language's picture
+// starts from the same untouched game directory and no kept originals, so
+// that both count the same files.
+void withMoonglowStarted(const QDir& data, const std::function<void(const QString& game)>& show) {
     corvane::ConfigRecord& config = Form00->Config;
     const std::string configured = config.UODir.str();
     const QString game = native(data.filePath(QStringLiteral("game/")));
     config.UODir = game.toStdString();
     corvane::ShardType moonglow = *Form00->Shards.FindShard("Moonglow");
-    // Each language's picture starts from the same untouched game directory
-    // and no kept originals, so that both count the same files.
     QDir(game).removeRecursively();
     QDir(data.filePath(QStringLiteral("Originals"))).removeRecursively();
     if (data.mkpath(game) && writeFile(game + QStringLiteral("map0.mul"), "the game's map") &&
         corvane::copyShardFiles(*Form00, moonglow, false, {}).allCopied()) {
-        form01.RestoreGameFiles1Click();
+        show(game);
     }
     config.UODir = configured;
+}
+
+// File > Restore game files: its confirmation.
+void openRestoreConfirmation(corvane::TForm01& form01, const QDir& data) {
+    withMoonglowStarted(data, [&form01](const QString&) { form01.RestoreGameFiles1Click(); });
+}
+
+// File > Verify the game files of this shard, for Moonglow after its map was
+// damaged and its multi removed: the report.
+void openVerifyReport(corvane::TForm01& form01, const QDir& data) {
+    withMoonglowStarted(data, [&form01](const QString& game) {
+        const corvane::ShardType& moonglow = *Form00->Shards.FindShard("Moonglow");
+        if (writeFile(game + QStringLiteral("map0.mul"), "damaged") &&
+            QFile::remove(game + QStringLiteral("multi.mul"))) {
+            const corvane::VerifyReport report = corvane::verifyShardFiles(*Form00, moonglow, {});
+            corvane::askToRepair(report, moonglow.Name, Form00->ownTexts(), &form01);
+        }
+    });
 }
 
 // The main window while Start copies the second of three files.
@@ -250,6 +269,7 @@ int main(int argc, char** argv) {
             {"about", [&] { form01.About1Click(); }},
             {"help", [&] { form01.Help2Click(); }},
             {"restore", [&] { openRestoreConfirmation(form01, data); }},
+            {"verify", [&] { openVerifyReport(form01, data); }},
         };
         bool saved = grabMainWindow(form01, file("main"));
         for (const auto& dialog : dialogs) {

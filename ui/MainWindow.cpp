@@ -29,9 +29,11 @@
 #include "ui/Handlers.h"
 #include "ui/HelpViewer.h"
 #include "ui/LanguageChooser.h"
+#include "ui/LocalText.h"
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
 #include "ui/ShardEditor.h"
+#include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
 #include "ui/WindowPreload.h"
 #include "ui/widgets/Gauge.h"
@@ -169,6 +171,9 @@ void TForm01::createMenu() {
     RestoreGameFiles1 =
         item(File1, "RestoreGameFiles1", ownText(OwnText::RestoreItem, EnglishOwnTexts),
              &TForm01::RestoreGameFiles1Click);
+    VerifyGameFiles1 =
+        item(File1, "VerifyGameFiles1", ownText(OwnText::VerifyItem, EnglishOwnTexts),
+             &TForm01::VerifyGameFiles1Click);
     Option1 = menu("Option1", QStringLiteral("Option"));
     Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"),
                           &TForm01::Configuration1Click);
@@ -374,6 +379,7 @@ void TForm01::BBCaricaLinguaClick() {
     About1->setText(uiText(Text::AboutItem));
     CreateShortcut1->setText(ownText(OwnText::CreateShortcutItem, Form00->ownTexts()));
     RestoreGameFiles1->setText(ownText(OwnText::RestoreItem, Form00->ownTexts()));
+    VerifyGameFiles1->setText(ownText(OwnText::VerifyItem, Form00->ownTexts()));
 }
 
 void TForm01::Help2Click() {
@@ -401,17 +407,8 @@ void TForm01::BBStartClick() {
         if (shard == nullptr) {
             return;
         }
-        const auto advance = [this](std::size_t done, std::size_t total) {
-            if (done == 0) {
-                // Position first, so that no stale percentage is ever drawn.
-                GFileFatti->setPosition(0);
-                GFileFatti->setMaximum(static_cast<int>(total) + 1);
-                GFileFatti->show();
-            }
-            GFileFatti->setPosition(static_cast<int>(done));
-        };
         try {
-            copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), advance);
+            copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), gaugeProgress());
         } catch (const StoreBusy& busy) {
             showStoreBusy(busy);
             return;
@@ -428,6 +425,18 @@ void TForm01::BBStartClick() {
     if (const std::string report = startReport(copied, Form00->ownTexts()); !report.empty()) {
         showMessage(QString::fromLocal8Bit(report));
     }
+}
+
+CopyProgress TForm01::gaugeProgress() {
+    return [this](std::size_t done, std::size_t total) {
+        if (done == 0) {
+            // Position first, so that no stale percentage is ever drawn.
+            GFileFatti->setPosition(0);
+            GFileFatti->setMaximum(static_cast<int>(total) + 1);
+            GFileFatti->show();
+        }
+        GFileFatti->setPosition(static_cast<int>(done));
+    };
 }
 
 void TForm01::CreateShortcut1Click() {
@@ -471,6 +480,48 @@ void TForm01::RestoreGameFiles1Click() {
     } catch (const StoreBusy& busy) {
         showStoreBusy(busy);
     }
+}
+
+void TForm01::VerifyGameFiles1Click() {
+    const OwnTextSet& texts = Form00->ownTexts();
+    if (!CBShardNames->hasSelection()) {
+        showMessage(ownText(OwnText::VerifyNoShard, texts));
+        return;
+    }
+    const ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+    if (shard == nullptr) {
+        return;
+    }
+    try {
+        const VerifyReport report = verifyWithProgressBox(*Form00, *shard, this);
+        if (report.cancelled) {
+            showMessage(toQString(verifySummary(report, shard->Name, texts)));
+        } else if (askToRepair(report, shard->Name, texts, this)) {
+            repairGameFiles(report);
+        }
+    } catch (const StoreBusy& busy) {
+        showStoreBusy(busy);
+    }
+}
+
+void TForm01::repairGameFiles(const VerifyReport& report) {
+    const OwnTextSet& texts = Form00->ownTexts();
+    CopyOutcome copied;
+    {
+        // The gauge shows the copy; it stays for Start only when a Start is armed.
+        const auto hideGauge = qScopeGuard([this] {
+            if (!TimerStart->enabled()) {
+                GFileFatti->hide();
+            }
+        });
+        copied = copyFilesAgain(*Form00, report.toRepair(), gaugeProgress());
+    }
+    std::string message = formatText(
+        texts[OwnText::RepairDone], {std::to_string(copied.total - copied.failed), report.gameDir});
+    if (const std::string problems = startReport(copied, texts); !problems.empty()) {
+        message += '\n' + problems;
+    }
+    showMessage(toQString(message));
 }
 
 void TForm01::showStoreBusy(const StoreBusy& busy) {

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <string>
 
+#include "core/LaunchSequence.h"
+
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -17,6 +19,7 @@ class LoopTimer;
 class PictureButton;
 class ShardChooser;
 class StoreBusy;
+struct VerifyReport;
 
 // The main window: the shard chooser with Add, Edit and Delete, Start with its
 // gauge, the close-after-start box and the menu. Its first activation does the
@@ -46,6 +49,9 @@ public:
     // Writes a desktop shortcut that starts the chosen shard.
     void CreateShortcut1Click();
     void RestoreGameFiles1Click();
+    // Compares the chosen shard's files with the game files and offers to
+    // copy again those that differ.
+    void VerifyGameFiles1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +68,9 @@ private:
     // Says that another Corvane kept the game directory's store, so that
     // nothing was done.
     void showStoreBusy(const StoreBusy& busy);
+    // Shows the main gauge's progress through a copy loop.
+    CopyProgress gaugeProgress();
+    void repairGameFiles(const VerifyReport& report);
 
     QGroupBox* GBShard;
     ShardChooser* CBShardNames;
@@ -82,6 +91,7 @@ private:
     QAction* Exit1;
     QAction* CreateShortcut1;
     QAction* RestoreGameFiles1;
+    QAction* VerifyGameFiles1;
     QAction* Configuration1;
     QAction* Help2;
     QAction* N1;

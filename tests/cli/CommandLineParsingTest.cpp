@@ -62,6 +62,7 @@ TEST(CommandLineParsing, ValuesAreTheNextArgumentAndNeverToolkitOptions) {
         {{"--start", "A", "--start", "B"}, Mode::Start, "B", std::nullopt, true, {}},
         {{"--start", ""}, Mode::Start, "", std::nullopt, true, {}},
         {{"--restore", "--"}, Mode::Restore, "", std::nullopt, true, {}},
+        {{"--repair", "--verify", "-x"}, Mode::Verify, "-x", std::nullopt, true, {}},
         {{"-h", "--list"}, Mode::Help, "", std::nullopt, true, {}},
         {{"-v"}, Mode::Version, "", std::nullopt, true, {}},
     };
@@ -90,8 +91,11 @@ TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
         {{"-"}, "unexpected argument \"-\"."},
         {{"--", "--list"}, "unexpected argument \"--list\"."},
         {{"--list", "--restore"},
-         "--list, --start, --create-shortcut and --restore go one at a time."},
+         "--list, --start, --create-shortcut, --restore and --verify go one at a time."},
+        {{"--verify", "A", "--start", "A"},
+         "--list, --start, --create-shortcut, --restore and --verify go one at a time."},
         {{"--no-wait"}, "--no-wait goes with --start."},
+        {{"--start", "A", "--repair"}, "--repair goes with --verify."},
         {{"--list", "caf\xE9"}, "unexpected argument \"caf\xE9\"."},
     };
     for (const auto& c : cases) {

@@ -67,7 +67,7 @@ TEST_F(CommandLine, HelpListsEveryOptionAndVersionPrintsTheProjectVersion) {
     EXPECT_EQ(help.exitStatus, 0);
     for (const char* option :
          {"--help", "--version", "--data-dir <DIR>", "--list", "--start <NAME>", "--no-wait",
-          "--create-shortcut <NAME>", "--restore"}) {
+          "--create-shortcut <NAME>", "--restore", "--verify <NAME>", "--repair"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const char* version : {"--version", "-v"}) {
@@ -101,6 +101,8 @@ TEST_F(CommandLine, BadCommandLinesEndWithStatusTwoAndPointToHelp) {
         {"--list", "stray"},
         {"--create-shortcut", "A", "--list"},
         {"--restore", "--list"},
+        {"--verify", "A", "--restore"},
+        {"--repair"},
     };
     for (const auto& arguments : cases) {
         const ProgramResult result = corvane(arguments);
@@ -350,6 +352,47 @@ TEST_F(Starting, RestoreGivesTheGameDirectoryBackAndSaysWhatItLeftAlone) {
     EXPECT_EQ(dir.read("game/b.mul"), "patched b");
     EXPECT_EQ(dir.read("game/a.mul"), "the game's a");
     EXPECT_FALSE(dir.exists("game/c.mul"));
+}
+
+TEST_F(Starting, VerifyPrintsALineAWrongFileAndRepairMendsThemWithoutLaunching) {
+    dir.write("shard/a.mul", "shard a");
+    dir.write("shard/b.mul", "shard b");
+    dir.write("shard/c.mul", "shard c");
+    writeDataFiles(dataDir, {allFiles("Alpha")});
+    ASSERT_EQ(start("Alpha").exitStatus, 0);
+    const std::string record = installClient();
+    dir.write("game/b.mul", "broken");
+    std::filesystem::remove(dir.file("game/c.mul"));
+    const auto verify = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments{"--data-dir", dataDir, "--verify", "Alpha"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return corvane(arguments);
+    };
+
+    const ProgramResult found = verify({});
+    EXPECT_EQ(found.exitStatus, 5) << found.err;
+    EXPECT_EQ(found.out,
+              "differs: b.mul\nmissing: c.mul\n2 of the 3 files of Alpha are not in "
+              "the game directory " +
+                  dir.file("game/") + " as the shard has them.\n");
+    EXPECT_EQ(dir.read("game/b.mul"), "broken");  // a verify changes nothing
+
+    const ProgramResult repaired = verify({"--repair"});
+    EXPECT_EQ(repaired.exitStatus, 0) << repaired.err;
+    EXPECT_NE(repaired.out.find("Files copied again into " + dir.file("game/") + ": 2\n"),
+              std::string::npos)
+        << repaired.out;
+    EXPECT_EQ(dir.read("game/b.mul"), "shard b");
+    EXPECT_EQ(dir.read("game/c.mul"), "shard c");
+
+    const ProgramResult clean = verify({});
+    EXPECT_EQ(clean.exitStatus, 0);
+    EXPECT_EQ(clean.out, "The game directory " + dir.file("game/") +
+                             " holds all 3 files of Alpha as the shard has them.\n");
+    EXPECT_FALSE(dir.exists("client.rec"));  // nothing was launched
+
+    const ProgramResult unknown = corvane({"--data-dir", dataDir, "--verify", "Nobody"});
+    EXPECT_EQ(unknown.exitStatus, 2);
 }
 
 struct CannotStartCase {

@@ -302,9 +302,9 @@ TEST_F(MainWindow, MenuHasTheDesignedItems) {
         }
     }
     // Our own items follow the designed one, which keeps its position.
-    EXPECT_EQ(captions,
-              QStringList({"File", "Exit", "-", "Create desktop shortcut", "Restore game files",
-                           "Option", "Configuration", "Help", "Help", "-", "About"}));
+    EXPECT_EQ(captions, QStringList({"File", "Exit", "-", "Create desktop shortcut",
+                                     "Restore game files", "Verify the game files of this shard",
+                                     "Option", "Configuration", "Help", "Help", "-", "About"}));
 }
 
 #ifndef _WIN32  // desktop entries

@@ -1,0 +1,71 @@
+#include "cli/VerifyCommand.h"
+
+#include "cli/DataFiles.h"
+#include "cli/ExitStatus.h"
+#include "core/GameVerify.h"
+#include "core/StateHolder.h"
+#include "platform/IoError.h"
+
+namespace corvane::cli {
+
+namespace {
+
+// Copies the files `report` found wrong again; whether all of them were.
+bool repairFiles(const TForm00& state, const VerifyReport& report, const CopyProgress& progress,
+                 std::ostream& out, std::ostream& errors) {
+    const std::vector<FileToCopy> files = report.toRepair();
+    if (files.empty()) {
+        return true;
+    }
+    const CopyOutcome copied = copyFilesAgain(state, files, progress);
+    out << formatText(EnglishOwnTexts[OwnText::RepairDone],
+                      {std::to_string(copied.total - copied.failed), report.gameDir})
+        << '\n';
+    if (const std::string problems = startReport(copied, EnglishOwnTexts); !problems.empty()) {
+        errors << "corvane: " << problems << '\n';
+    }
+    return copied.allCopied();
+}
+
+}  // namespace
+
+int verifyShard(const std::string& name, bool repair, const CopyProgress& progress,
+                const CopyProgress& repairProgress, std::ostream& out, std::ostream& errors) {
+    TForm00 state;
+    if (!loadShardsHere(state, errors) || !readSettings(errors)) {
+        return CannotStart;
+    }
+    const ShardType* shard = state.Shards.FindShard(name);
+    if (shard == nullptr) {
+        errors << unknownShardMessage(name) << '\n';
+        return CannotStart;
+    }
+    try {
+        const VerifyReport report =
+            verifyShardFiles(state, *shard, [&progress](std::uint64_t done, std::uint64_t total) {
+                if (progress) {
+                    progress(done, total);
+                }
+                return true;
+            });
+        for (const std::string& line : verifyLines(report, EnglishOwnTexts)) {
+            out << line << '\n';
+        }
+        out << verifySummary(report, name, EnglishOwnTexts) << '\n';
+        if (report.allRight()) {
+            return Success;
+        }
+        const bool mended = repair && repairFiles(state, report, repairProgress, out, errors) &&
+                            report.toRepair().size() == report.files.size() &&
+                            report.originalsMissing.empty();
+        return mended ? Success : FilesNotAsInShard;
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << '\n';
+        return CannotStart;
+    } catch (const StoreBusy& busy) {
+        errors << storeBusyMessage(busy) << '\n';
+        return StoreInUse;
+    }
+}
+
+}  // namespace corvane::cli

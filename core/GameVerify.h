@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/LaunchSequence.h"
+#include "core/OwnTexts.h"
+#include "core/Shard.h"
+#include "core/StateHolder.h"
+
+// A verify: whether the game directory holds a shard's files byte for byte,
+// beyond the quick check that trusts the store's record, and whether the
+// store still holds the originals a restore would put back.
+namespace corvane {
+
+enum class Finding {
+    Differs,        // the game file's bytes are not the shard file's
+    Missing,        // no game file of that name
+    NotRegular,     // a directory or a link stands in the game file's place
+    Unreadable,     // the game file cannot be read
+    SourceMissing,  // the shard's own file is missing or cannot be read
+};
+
+struct FileFinding {
+    std::string name;    // in the game directory
+    std::string source;  // the shard's file
+    Finding finding;
+    std::string reason;  // the system's, where it gave one
+};
+
+struct VerifyReport {
+    std::string gameDir;
+    std::size_t checked = 0;                    // the shard's files looked at
+    std::vector<FileFinding> files;             // those not as the shard has them, in list order
+    std::vector<std::string> originalsMissing;  // kept originals no longer in the store
+    bool cancelled = false;
+
+    bool allRight() const { return files.empty() && originalsMissing.empty(); }
+    // What a repair copies again: every file found wrong whose shard file is there.
+    std::vector<FileToCopy> toRepair() const;
+};
+
+// Told the bytes compared so far and how many there are in all; returning
+// false stops the verify (the report says it was cancelled).
+using VerifyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Compares each file of `shard` (an all-files shard's directory listed
+// afresh, as Start does) with the game file of the same name, byte for byte,
+// and checks the game directory's store for the originals it records. Holds
+// the store's lock meanwhile, so that no Start changes what it reads (StoreBusy
+// as StoreLock). Changes nothing. Throws IoError when an all-files shard's
+// directory cannot be read or the store's record is damaged.
+VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
+                              const VerifyProgress& progress);
+
+// One line a finding of `report`, files first, then the store's originals,
+// in the language of `texts`.
+std::vector<std::string> verifyLines(const VerifyReport& report, const OwnTextSet& texts);
+
+// One line that sums `report` up for the shard `shardName`.
+std::string verifySummary(const VerifyReport& report, const std::string& shardName,
+                          const OwnTextSet& texts);
+
+}  // namespace corvane
