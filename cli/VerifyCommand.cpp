@@ -57,7 +57,7 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
         }
         const bool mended = repair && repairFiles(state, report, repairProgress, out, errors) &&
                             report.toRepair().size() == report.files.size() &&
-                            report.originalsMissing.empty();
+                            report.originals.empty();
         return mended ? Success : FilesNotAsInShard;
     } catch (const IoError& error) {
         errors << "corvane: " << error.what() << '\n';

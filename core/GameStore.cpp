@@ -17,6 +17,14 @@ namespace {
 const std::string KeptDirectory = "Kept";
 const std::string AsideDirectory = "Aside";
 
+// What the manifest records of a kept original: its size and modification time.
+os::FileStatus sizeAndTime(const os::FileStatus& status) {
+    os::FileStatus recorded;
+    recorded.size = status.size;
+    recorded.modified = status.modified;
+    return recorded;
+}
+
 void check(const os::OsResult& result, const char* action, const std::string& path) {
     if (!result) {
         throw IoError(action, path, result.reason);
@@ -153,27 +161,36 @@ os::OsResult GameStore::setAside(const std::string& path, bool copy) {
     }
 }
 
-// A name without a record. A kept file of that name is an original kept by
-// a Start whose record is gone (killed before saving it, or the manifest was
-// lost): it stays the original, and a game file that is not that same file
-// is kept aside before it is replaced, since nothing explains it.
-os::OsResult GameStore::keepUnrecorded(const std::string& name,
-                                       const std::optional<os::FileStatus>& game,
-                                       bool& keptOriginal) {
-    const std::string kept = keptPath(name);
+// A name without a record, for which `added` is made. A kept file of that
+// name is an original kept by a Start whose record is gone (killed before
+// saving it, or the manifest was lost): it stays the original, and a game
+// file that is not that same file is kept aside before it is replaced, since
+// nothing explains it.
+os::OsResult GameStore::keepUnrecorded(StoreEntry& added,
+                                       const std::optional<os::FileStatus>& game) {
+    const std::string kept = keptPath(added.name);
     const auto keptStatus =
-        mayHaveKept(name) ? os::fileStatus(kept, os::Links::DoNotFollow) : std::nullopt;
+        mayHaveKept(added.name) ? os::fileStatus(kept, os::Links::DoNotFollow) : std::nullopt;
     if (!keptStatus) {
-        keptOriginal = game.has_value();
-        return game ? keep(name) : os::OsResult{};
+        if (!game) {
+            return {};
+        }
+        os::OsResult result = keep(added.name);
+        noteKept(added, result ? game : std::nullopt);
+        return result;
     }
-    keptOriginal = true;
-    if (game && !isKeptFile(*game, gameFile(name), *keptStatus, kept)) {
-        os::OsResult result = setAside(gameFile(name), true);
+    noteKept(added, keptStatus);
+    if (game && !isKeptFile(*game, gameFile(added.name), *keptStatus, kept)) {
+        os::OsResult result = setAside(gameFile(added.name), true);
         m_setAside += result ? 1 : 0;
         return result;
     }
     return {};
+}
+
+void GameStore::noteKept(StoreEntry& entry, const std::optional<os::FileStatus>& original) {
+    entry.keptOriginal = original.has_value();
+    entry.original = original ? std::optional(sizeAndTime(*original)) : std::nullopt;
 }
 
 // A recorded name. The game file is kept first when it is an original now:
@@ -182,28 +199,30 @@ os::OsResult GameStore::keepUnrecorded(const std::string& name,
 // restore that did not finish (its kept copy is gone).
 os::OsResult GameStore::keepBeforeRewrite(StoreEntry& entry,
                                           const std::optional<os::FileStatus>& game, bool ownCopy) {
-    if (!entry.keptOriginal) {
-        if (game && !ownCopy) {
-            os::OsResult kept = keep(entry.name);
-            entry.keptOriginal = kept.ok;
-            return kept;
+    const auto keepGameFile = [&] {
+        os::OsResult kept = keep(entry.name);
+        if (kept) {
+            noteKept(entry, game);
         }
-        return {};
+        return kept;
+    };
+    if (!entry.keptOriginal) {
+        return game && !ownCopy ? keepGameFile() : os::OsResult{};
     }
     const std::string kept = keptPath(entry.name);
     const auto keptStatus = os::fileStatus(kept, os::Links::DoNotFollow);
     if (!keptStatus) {
         if (!game) {
-            entry.keptOriginal = false;  // nothing left to give back
+            noteKept(entry, std::nullopt);  // nothing left to give back
             return {};
         }
-        return keep(entry.name);
+        return keepGameFile();
     }
     if (game && !ownCopy && !isKeptFile(*game, gameFile(entry.name), *keptStatus, kept)) {
         if (os::OsResult moved = setAside(kept, false); !moved) {
             return moved;
         }
-        return keep(entry.name);
+        return keepGameFile();
     }
     return {};
 }
@@ -230,12 +249,10 @@ PreparedWrite GameStore::prepare(const std::string& name, const os::FileStatus& 
     PreparedWrite prepared;
     StoreEntry* entry = find(name);
     if (entry == nullptr) {
-        bool keptOriginal = false;
-        prepared.result = keepUnrecorded(name, game, keptOriginal);
+        StoreEntry added;
+        added.name = name;
+        prepared.result = keepUnrecorded(added, game);
         if (prepared.result) {
-            StoreEntry added;
-            added.name = name;
-            added.keptOriginal = keptOriginal;
             entry = &add(std::move(added));
         }
     } else {
@@ -276,7 +293,7 @@ void GameStore::save() {
         return;
     }
     check(makeDirectories(), "create", m_storeDir);
-    Manifest manifest{m_canonicalGameDir, 2, m_entries};
+    Manifest manifest{m_canonicalGameDir, 3, m_entries};
     std::sort(manifest.entries.begin(), manifest.entries.end(),
               [](const StoreEntry& a, const StoreEntry& b) { return a.name < b.name; });
     const auto writer = os::ReplacingWriter::open(m_manifest, os::ReplacingWriter::InPlace::Never);
@@ -324,18 +341,23 @@ std::size_t GameStore::originalsKept() const {
     return recorded + unrecordedKept().size() + setAsideFiles().size();
 }
 
-std::vector<std::string> GameStore::originalsMissing() const {
-    std::vector<std::string> names;
+std::vector<OriginalFault> GameStore::originalFaults() const {
+    std::vector<OriginalFault> faults;
     for (const StoreEntry& entry : m_entries) {
-        const auto kept = entry.keptOriginal
-                              ? os::fileStatus(keptPath(entry.name), os::Links::DoNotFollow)
-                              : std::nullopt;
-        if (entry.keptOriginal && (!kept || kept->isLink)) {
-            names.push_back(entry.name);
+        if (!entry.keptOriginal) {
+            continue;
+        }
+        const auto kept = os::fileStatus(keptPath(entry.name), os::Links::DoNotFollow);
+        if (!kept || kept->isLink) {
+            faults.push_back({entry.name, true});
+        } else if (entry.original && (kept->size != entry.original->size ||
+                                      kept->modified != entry.original->modified)) {
+            faults.push_back({entry.name, false});
         }
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(faults.begin(), faults.end(),
+              [](const OriginalFault& a, const OriginalFault& b) { return a.name < b.name; });
+    return faults;
 }
 
 std::size_t GameStore::filesAdded() const {

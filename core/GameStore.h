@@ -36,6 +36,12 @@ struct RestoreOutcome {
     bool complete() const { return leftAlone.empty() && notRestored.empty(); }
 };
 
+// A kept original that is not as the store recorded it.
+struct OriginalFault {
+    std::string name;
+    bool missing = false;  // otherwise its size or modification time changed
+};
+
 // What a Start's preparation of one file decided.
 struct PreparedWrite {
     os::OsResult result;  // a failure: the file must not be written
@@ -106,9 +112,10 @@ public:
     std::size_t setAsideByStart() const { return m_setAside; }
     std::string asideDirectory() const;
 
-    // The recorded names whose original the store should keep but does not:
-    // no regular file of that name in Kept/.
-    std::vector<std::string> originalsMissing() const;
+    // The kept originals that are not as the store recorded them: no regular
+    // file of that name in Kept/, or one of another size or modification time
+    // (where the record has them), in name order.
+    std::vector<OriginalFault> originalFaults() const;
 
     // What a restore would do: originals to put back (recorded ones, kept
     // files without a record, files kept aside) and added files to remove.
@@ -141,8 +148,9 @@ private:
     bool mayHaveKept(const std::string& name);
     // Moves or copies `path` into a free place in Aside/.
     os::OsResult setAside(const std::string& path, bool copy);
-    os::OsResult keepUnrecorded(const std::string& name, const std::optional<os::FileStatus>& game,
-                                bool& keptOriginal);
+    os::OsResult keepUnrecorded(StoreEntry& added, const std::optional<os::FileStatus>& game);
+    // Records in `entry` that the store keeps `original` (none: no original).
+    static void noteKept(StoreEntry& entry, const std::optional<os::FileStatus>& original);
     os::OsResult keepBeforeRewrite(StoreEntry& entry, const std::optional<os::FileStatus>& game,
                                    bool ownCopy);
 

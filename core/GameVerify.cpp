@@ -5,7 +5,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include "core/GameStore.h"
 #include "core/StoreLock.h"
 #include "platform/Directories.h"
 #include "platform/FileAccess.h"
@@ -180,7 +179,7 @@ VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
         }
         ++report.checked;
     }
-    report.originalsMissing = store.originalsMissing();
+    report.originals = store.originalFaults();
     return report;
 }
 
@@ -206,8 +205,10 @@ std::vector<std::string> verifyLines(const VerifyReport& report, const OwnTextSe
                 break;
         }
     }
-    for (const std::string& name : report.originalsMissing) {
-        lines.push_back(formatText(texts[OwnText::FindingOriginalMissing], {name}));
+    for (const OriginalFault& original : report.originals) {
+        lines.push_back(formatText(texts[original.missing ? OwnText::FindingOriginalMissing
+                                                          : OwnText::FindingOriginalChanged],
+                                   {original.name}));
     }
     return lines;
 }
@@ -225,10 +226,10 @@ std::string verifySummary(const VerifyReport& report, const std::string& shardNa
                               : formatText(texts[OwnText::VerifyWrong],
                                            {shardName, where, std::to_string(report.files.size()),
                                             std::to_string(report.checked)});
-    if (!report.originalsMissing.empty()) {
+    if (!report.originals.empty()) {
         summary += '\n';
-        summary += formatText(texts[OwnText::VerifyOriginalsMissing],
-                              {std::to_string(report.originalsMissing.size())});
+        summary += formatText(texts[OwnText::VerifyOriginalsWrong],
+                              {std::to_string(report.originals.size())});
     }
     return summary;
 }

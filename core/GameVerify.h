@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameStore.h"
 #include "core/LaunchSequence.h"
 #include "core/OwnTexts.h"
 #include "core/Shard.h"
@@ -33,12 +34,12 @@ struct FileFinding {
 
 struct VerifyReport {
     std::string gameDir;
-    std::size_t checked = 0;                    // the shard's files looked at
-    std::vector<FileFinding> files;             // those not as the shard has them, in list order
-    std::vector<std::string> originalsMissing;  // kept originals no longer in the store
+    std::size_t checked = 0;               // the shard's files looked at
+    std::vector<FileFinding> files;        // those not as the shard has them, in list order
+    std::vector<OriginalFault> originals;  // kept originals not as the store recorded them
     bool cancelled = false;
 
-    bool allRight() const { return files.empty() && originalsMissing.empty(); }
+    bool allRight() const { return files.empty() && originals.empty(); }
     // What a repair copies again: every file found wrong whose shard file is there.
     std::vector<FileToCopy> toRepair() const;
 };

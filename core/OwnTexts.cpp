@@ -37,17 +37,18 @@ const OwnTextSet EnglishOwnTexts = {{
     "Verifying the game files of %1...",                                      // VerifyProgress
     "The game directory %2 holds all %3 files of %1 as the shard has them.",  // VerifyAllRight
     "%3 of the %4 files of %1 are not in the game directory %2 as the shard has them.",  // VerifyWrong
-    "Original game files missing from Corvane's store: %1",  // VerifyOriginalsMissing
-    "The verify of %1 was cancelled.",                       // VerifyCancelled
-    "differs: %1",                                           // FindingDiffers
-    "missing: %1",                                           // FindingMissing
-    "not a regular file: %1",                                // FindingNotRegular
-    "cannot be read: %1: %2",                                // FindingUnreadable
-    "missing from the shard: %1",                            // FindingSourceMissing
-    "original missing from the store: %1",                   // FindingOriginalMissing
-    "Repair",                                                // RepairButton
-    "Close",                                                 // CloseButton
-    "Files copied again into %2: %1",                        // RepairDone
+    "Original game files missing from Corvane's store or changed there: %1",  // VerifyOriginalsWrong
+    "The verify of %1 was cancelled.",                                        // VerifyCancelled
+    "differs: %1",                                                            // FindingDiffers
+    "missing: %1",                                                            // FindingMissing
+    "not a regular file: %1",                                                 // FindingNotRegular
+    "cannot be read: %1: %2",                                                 // FindingUnreadable
+    "missing from the shard: %1",           // FindingSourceMissing
+    "original missing from the store: %1",  // FindingOriginalMissing
+    "original changed in the store: %1",    // FindingOriginalChanged
+    "Repair",                               // RepairButton
+    "Close",                                // CloseButton
+    "Files copied again into %2: %1",       // RepairDone
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -85,17 +86,18 @@ const OwnTextSet ItalianOwnTexts = {{
     "Verifica dei file del gioco di %1...",                     // VerifyProgress
     "La directory del gioco %2 contiene tutti i %3 file di %1 come li ha lo shard.",  // VerifyAllRight
     "File di %1 diversi da come li ha lo shard nella directory del gioco %2: %3 su %4.",  // VerifyWrong
-    "File originali del gioco mancanti nell'archivio di Corvane: %1",  // VerifyOriginalsMissing
-    "La verifica di %1 è stata annullata.",                            // VerifyCancelled
-    "diverso: %1",                                                     // FindingDiffers
-    "mancante: %1",                                                    // FindingMissing
-    "non è un file normale: %1",                                       // FindingNotRegular
-    "illeggibile: %1: %2",                                             // FindingUnreadable
-    "mancante nello shard: %1",                                        // FindingSourceMissing
-    "originale mancante nell'archivio: %1",                            // FindingOriginalMissing
-    "Ripara",                                                          // RepairButton
-    "Chiudi",                                                          // CloseButton
-    "File copiati di nuovo nella directory %2: %1",                    // RepairDone
+    "File originali del gioco mancanti o modificati nell'archivio di Corvane: %1",  // VerifyOriginalsWrong
+    "La verifica di %1 è stata annullata.",          // VerifyCancelled
+    "diverso: %1",                                   // FindingDiffers
+    "mancante: %1",                                  // FindingMissing
+    "non è un file normale: %1",                     // FindingNotRegular
+    "illeggibile: %1: %2",                           // FindingUnreadable
+    "mancante nello shard: %1",                      // FindingSourceMissing
+    "originale mancante nell'archivio: %1",          // FindingOriginalMissing
+    "originale modificato nell'archivio: %1",        // FindingOriginalChanged
+    "Ripara",                                        // RepairButton
+    "Chiudi",                                        // CloseButton
+    "File copiati di nuovo nella directory %2: %1",  // RepairDone
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

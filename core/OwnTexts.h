@@ -39,7 +39,7 @@ enum class OwnText : std::size_t {
     VerifyProgress,   // %1 the shard being verified
     VerifyAllRight,   // %1 the shard; %2 the game directory; %3 files compared
     VerifyWrong,  // %1 the shard; %2 the game directory; %3 files found wrong; %4 files compared
-    VerifyOriginalsMissing,  // %1 kept originals missing from the store
+    VerifyOriginalsWrong,    // %1 kept originals missing from the store or changed there
     VerifyCancelled,         // %1 the shard
     FindingDiffers,          // %1 the game file's name
     FindingMissing,          // %1 the game file's name
@@ -47,6 +47,7 @@ enum class OwnText : std::size_t {
     FindingUnreadable,       // %1 the game file's name; %2 the reason
     FindingSourceMissing,    // %1 the shard's file
     FindingOriginalMissing,  // %1 the game file's name
+    FindingOriginalChanged,  // %1 the game file's name
     RepairButton,            // the report's button that copies the files again
     CloseButton,             // the report's button that closes it
     RepairDone,              // %1 files copied again; %2 the game directory

@@ -95,7 +95,8 @@ os::FileStatus readStatus(Fields& fields, bool withChangeTime, bool withIdentity
     return status;
 }
 
-// " SIZE MODIFIED": what the first version recorded of a written file.
+// " SIZE MODIFIED": what the first version recorded of a written file, and
+// what the current one records of a kept original.
 os::FileStatus readSizeAndTime(Fields& fields) {
     os::FileStatus status;
     fields.expect(' ', "a file status");
@@ -154,10 +155,11 @@ StoreEntry readFirstVersionEntry(Fields& fields) {
     return entry;
 }
 
-// An entry of the current version: "K|A LENGTH NAME", then the groups that
-// it has, each after a letter ("W" written, "T" written as the first version
-// recorded it, "S" source, "P" pending), and a line end.
-StoreEntry readEntry(Fields& fields) {
+// An entry of the second or current version: "K|A LENGTH NAME", then the
+// groups that it has, each after a letter ("W" written, "T" written as the
+// first version recorded it, "S" source, "P" pending, and from the third
+// version "O" the kept original's size and time), and a line end.
+StoreEntry readEntry(Fields& fields, int version) {
     StoreEntry entry;
     const char kind = fields.peek();
     fields.expect(kind == 'K' ? 'K' : 'A', "an entry's kind");
@@ -179,6 +181,8 @@ StoreEntry readEntry(Fields& fields) {
             entry.sourcePath = fields.text(MaxPathSize, "a source's path");
         } else if (group == 'P' && !entry.pending) {
             entry.pending = readStatus(fields, false, false);
+        } else if (group == 'O' && version >= 3 && entry.keptOriginal && !entry.original) {
+            entry.original = readSizeAndTime(fields);
         } else {
             throw Damaged{"an unknown or repeated group"};
         }
@@ -196,15 +200,17 @@ Manifest parseManifest(std::string_view bytes, const std::string& path) {
         const std::string_view header = fields.line("the header");
         if (header == std::string(HeaderPrefix) + "1") {
             manifest.version = 1;
-        } else if (header != std::string(HeaderPrefix) + "2") {
+        } else if (header == std::string(HeaderPrefix) + "2") {
+            manifest.version = 2;
+        } else if (header != std::string(HeaderPrefix) + "3") {
             throw Damaged{"the header"};
         }
         manifest.gameDirectory = fields.text(MaxPathSize, "the game directory");
         fields.expect('\n', "the game directory's end");
         std::unordered_set<std::string> names;
         while (!fields.atEnd()) {
-            StoreEntry entry =
-                manifest.version == 1 ? readFirstVersionEntry(fields) : readEntry(fields);
+            StoreEntry entry = manifest.version == 1 ? readFirstVersionEntry(fields)
+                                                     : readEntry(fields, manifest.version);
             if (!path::isBareFileName(entry.name)) {
                 throw Damaged{"a name that is not a bare file name"};
             }
@@ -221,7 +227,7 @@ Manifest parseManifest(std::string_view bytes, const std::string& path) {
 
 std::string formatManifest(const Manifest& manifest) {
     std::string out(HeaderPrefix);
-    out += "2\n";
+    out += "3\n";
     writeText(out, manifest.gameDirectory);
     out += '\n';
     for (const StoreEntry& entry : manifest.entries) {
@@ -246,6 +252,12 @@ std::string formatManifest(const Manifest& manifest) {
         if (entry.pending) {
             out += " P";
             writeStatus(out, *entry.pending, false, false);
+        }
+        if (entry.original && entry.keptOriginal) {
+            out += " O ";
+            writeNumber(out, entry.original->size);
+            out += ' ';
+            writeNumber(out, entry.original->modified);
         }
         out += '\n';
     }

@@ -31,15 +31,18 @@ struct StoreEntry {
     // From a manifest of the first version: `written` holds only the size
     // and modification time.
     bool sizeAndTimeOnly = false;
+    // The kept original's size and modification time, as it was kept; nothing
+    // for an entry of an older manifest, or one that keeps no original.
+    std::optional<os::FileStatus> original;
 };
 
 struct Manifest {
     std::string gameDirectory;  // as recorded
-    int version = 2;
+    int version = 3;
     std::vector<StoreEntry> entries;
 };
 
-// The manifest in `bytes`, of either version. Throws IoError naming `path`
+// The manifest in `bytes`, of any version. Throws IoError naming `path`
 // when it is damaged: an unknown header, a field that is missing or out of
 // range, a name that is not a bare file name, a name recorded twice.
 Manifest parseManifest(std::string_view bytes, const std::string& path);

@@ -125,22 +125,27 @@ TEST_F(VerifyGameFiles, RepairOfAMissingFileAddsItAndARestoreRemovesIt) {
     EXPECT_FALSE(dir.exists("game/new.mul"));
 }
 
-TEST_F(VerifyGameFiles, NamesTheShardsOwnMissingFilesAndOriginalsMissingFromTheStore) {
+TEST_F(VerifyGameFiles, NamesTheShardsOwnMissingFilesAndOriginalsNotAsKept) {
     shard.AllFiles = false;
-    dir.write("game/kept.mul", "original");
-    dir.write("shard/kept.mul", "replacement");
-    shard.Files = {dir.file("shard/kept.mul"), dir.file("shard/gone.mul")};
+    for (const char* name : {"gone.mul", "changed.mul"}) {
+        dir.write(std::string("game/") + name, "original");
+        dir.write(std::string("shard/") + name, "replacement");
+        shard.Files.push_back(dir.file(std::string("shard/") + name));
+    }
+    shard.Files.push_back(dir.file("shard/absent.mul"));
     start();
     for (const auto& store : fs::directory_iterator(dir.file("data/Originals"))) {
         if (store.is_directory()) {
-            ASSERT_TRUE(fs::remove(store.path() / "Kept" / "kept.mul"));
+            ASSERT_TRUE(fs::remove(store.path() / "Kept" / "gone.mul"));
+            std::ofstream(store.path() / "Kept" / "changed.mul", std::ios::app) << " and more";
         }
     }
 
     const VerifyReport report = verify();
     EXPECT_EQ(findings(report),
-              (std::vector<std::string>{"missing from the shard: " + dir.file("shard/gone.mul"),
-                                        "original missing from the store: kept.mul"}));
+              (std::vector<std::string>{"missing from the shard: " + dir.file("shard/absent.mul"),
+                                        "original changed in the store: changed.mul",
+                                        "original missing from the store: gone.mul"}));
     EXPECT_TRUE(report.toRepair().empty());
 }
 

@@ -26,6 +26,7 @@ TEST(StoreManifest, LoadsBackAsSaved) {
     StoreEntry written;
     written.name = "map0.mul";
     written.keptOriginal = true;
+    written.original = status(11, 1'500'000'000'000'000'001, 0, 0, 0, 0);
     written.written = status(5, -12, 0, 0644, 2049, 77);
     written.sourcePath = "/shards/a\nb\r/map0.mul";
     written.source = status(5, -12, 1'700'000'000'123'456'789, 0644, 2049, 78);
@@ -35,6 +36,7 @@ TEST(StoreManifest, LoadsBackAsSaved) {
     StoreEntry both = written;
     both.name = "art.mul";
     both.keptOriginal = false;
+    both.original.reset();
     both.pending = status(9, 4, 0, 0600, 0, 0);
     StoreEntry older;
     older.name = "old.mul";
@@ -64,6 +66,11 @@ TEST(StoreManifest, LoadsBackAsSaved) {
             EXPECT_EQ(b.source->changed, a.source->changed);
             EXPECT_TRUE(b.source->isSameFileAs(*a.source));
         }
+        ASSERT_EQ(b.original.has_value(), a.original.has_value());
+        if (a.original) {
+            EXPECT_EQ(b.original->size, a.original->size);
+            EXPECT_EQ(b.original->modified, a.original->modified);
+        }
         ASSERT_EQ(b.pending.has_value(), a.pending.has_value());
         if (a.pending) {
             EXPECT_TRUE(b.pending->looksLike(*a.pending));
@@ -83,8 +90,18 @@ TEST(StoreManifest, AFirstVersionManifestLoadsWithSizesAndTimes) {
     EXPECT_EQ(loaded.entries[1].written->modified, -5);
 }
 
+// The second version, before kept originals had their size and time.
+TEST(StoreManifest, ASecondVersionManifestLoadsWithoutOriginalsSizes) {
+    const Manifest loaded = parseManifest("Corvane originals 2\n4 /gd/\nK 1 a W 1 2 3 4 5\n", "m");
+    EXPECT_EQ(loaded.version, 2);
+    ASSERT_EQ(loaded.entries.size(), 1u);
+    EXPECT_TRUE(loaded.entries[0].keptOriginal);
+    EXPECT_FALSE(loaded.entries[0].original.has_value());
+    EXPECT_THROW(parseManifest("Corvane originals 2\n4 /gd/\nK 1 a O 1 2\n", "m"), IoError);
+}
+
 TEST(StoreManifest, ADamagedManifestIsReportedWithItsPath) {
-    const std::string header = "Corvane originals 2\n4 /gd/\n";
+    const std::string header = "Corvane originals 3\n4 /gd/\n";
     const char* const bodies[] = {
         "A 2 ..\n",
         "A 3 a/b\n",
@@ -101,6 +118,9 @@ TEST(StoreManifest, ADamagedManifestIsReportedWithItsPath) {
         "A 1 a S 1 2 3 4 5 6 9 /x\n",
         "A 1 a",
         "A 1 a W 18446744073709551616 2 3 4 5\n",
+        "A 1 a O 1 2\n",
+        "K 1 a O 1 2 O 1 2\n",
+        "K 1 a O 1\n",
     };
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
@@ -112,8 +132,8 @@ TEST(StoreManifest, ADamagedManifestIsReportedWithItsPath) {
                       std::string::npos);
         }
     }
-    EXPECT_THROW(parseManifest("Corvane originals 3\n4 /gd/\n", "m"), IoError);
-    EXPECT_THROW(parseManifest("Corvane originals 2\n9 /gd/\n", "m"), IoError);
+    EXPECT_THROW(parseManifest("Corvane originals 4\n4 /gd/\n", "m"), IoError);
+    EXPECT_THROW(parseManifest("Corvane originals 3\n9 /gd/\n", "m"), IoError);
 }
 
 }  // namespace
