@@ -13,6 +13,7 @@ enum ExitStatus : int {
     // --verify found game files not as the shard has them, or originals
     // missing from the store; with --repair, what it could not mend
     FilesNotAsInShard = 5,
+    Interrupted = 130,  // --verify stopped by Ctrl+C, as a shell reports a program it interrupted
 };
 
 }  // namespace corvane::cli

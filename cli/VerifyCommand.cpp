@@ -1,5 +1,7 @@
 #include "cli/VerifyCommand.h"
 
+#include <csignal>
+
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
 #include "core/GameVerify.h"
@@ -9,6 +11,25 @@
 namespace corvane::cli {
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void noteInterrupt(int /*signal*/) {
+    interrupted = 1;
+}
+
+// While it lives, Ctrl+C stops the verify between two chunks instead of
+// ending the program, so that what was found so far is still printed.
+class InterruptCatcher {
+public:
+    InterruptCatcher() : m_previous(std::signal(SIGINT, noteInterrupt)) { interrupted = 0; }
+    ~InterruptCatcher() { std::signal(SIGINT, m_previous); }
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+private:
+    void (*m_previous)(int);
+};
 
 // Copies the files `report` found wrong again; whether all of them were.
 bool repairFiles(const TForm00& state, const VerifyReport& report, const CopyProgress& progress,
@@ -41,17 +62,24 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
         return CannotStart;
     }
     try {
-        const VerifyReport report =
-            verifyShardFiles(state, *shard, [&progress](std::uint64_t done, std::uint64_t total) {
-                if (progress) {
-                    progress(done, total);
-                }
-                return true;
-            });
+        VerifyReport report;
+        {
+            const InterruptCatcher catcher;
+            report = verifyShardFiles(state, *shard,
+                                      [&progress](std::uint64_t done, std::uint64_t total) {
+                                          if (progress) {
+                                              progress(done, total);
+                                          }
+                                          return interrupted == 0;
+                                      });
+        }
         for (const std::string& line : verifyLines(report, EnglishOwnTexts)) {
             out << line << '\n';
         }
         out << verifySummary(report, name, EnglishOwnTexts) << '\n';
+        if (report.cancelled) {
+            return Interrupted;
+        }
         if (report.allRight()) {
             return Success;
         }

@@ -9,11 +9,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "storage/ShardListFile.h"
 #include "support/ProgramRun.h"
 #include "support/RunRecord.h"
+#include "support/RunningProgram.h"
 #include "support/SettingsBytes.h"
 #include "support/TempDir.h"
 
@@ -393,6 +395,24 @@ TEST_F(Starting, VerifyPrintsALineAWrongFileAndRepairMendsThemWithoutLaunching) 
 
     const ProgramResult unknown = corvane({"--data-dir", dataDir, "--verify", "Nobody"});
     EXPECT_EQ(unknown.exitStatus, 2);
+}
+
+// A large sparse file keeps the verify busy long enough to be interrupted.
+TEST_F(Starting, CtrlCStopsAVerifyWhichSaysSoAndEndsWith130) {
+    dir.write("shard/small.mul", "shard small");
+    writeDataFiles(dataDir, {allFiles("Alpha")});
+    ASSERT_EQ(start("Alpha").exitStatus, 0);
+    dir.write("game/small.mul", "different");
+    for (const char* side : {"shard/zz-huge.mul", "game/zz-huge.mul"}) {
+        dir.write(side, "");
+        std::filesystem::resize_file(dir.file(side), std::uintmax_t(64) << 30);
+    }
+    test::RunningProgram verify(CORVANE_PROGRAM, {"--data-dir", dataDir, "--verify", "Alpha"},
+                                dir.path(), environment);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    verify.interrupt();
+    EXPECT_EQ(verify.wait(std::chrono::seconds(20)), 130) << verify.errors();
+    EXPECT_EQ(verify.output(), "differs: small.mul\nThe verify of Alpha was cancelled.\n");
 }
 
 struct CannotStartCase {

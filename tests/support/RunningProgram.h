@@ -29,6 +29,10 @@ public:
     std::optional<int> wait(std::chrono::milliseconds timeout);
     // Ends it at once (SIGKILL, TerminateProcess) and waits for the end.
     void kill();
+#ifndef _WIN32
+    // Sends it SIGINT, as Ctrl+C on its terminal does.
+    void interrupt();
+#endif
 
     // What it wrote on its standard output and error so far.
     std::string output() const;

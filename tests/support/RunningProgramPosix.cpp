@@ -83,6 +83,12 @@ void RunningProgram::kill() {
     m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void RunningProgram::interrupt() {
+    if (!m_status) {
+        ::kill(static_cast<pid_t>(m_process), SIGINT);
+    }
+}
+
 std::string builtProgram(const std::string& buildPath) {
     return buildPath;
 }
