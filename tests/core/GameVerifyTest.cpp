@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,8 +89,11 @@ TEST_F(VerifyGameFiles, AGameDirectoryAsTheShardHasItIsAllRight) {
 TEST_F(VerifyGameFiles, RepairMendsAFileRewrittenInPlaceBehindTheQuickCheck) {
     dir.write("game/art.mul", "game original");
     dir.write("shard/art.mul", "shard version");
+    // In whole seconds, which every system's std::filesystem sets back exactly.
+    const auto written =
+        std::chrono::floor<std::chrono::seconds>(fs::last_write_time(dir.file("shard/art.mul")));
+    fs::last_write_time(dir.file("shard/art.mul"), written);
     ASSERT_TRUE(start().allCopied());
-    const auto written = fs::last_write_time(dir.file("game/art.mul"));
     {
         std::ofstream rewrite(dir.file("game/art.mul"), std::ios::in | std::ios::out);
         rewrite << "patched";
