@@ -154,7 +154,7 @@ TEST_F(TwoCorvanes, AStartKilledWhileItHoldsTheStoreLeavesItFreeAtOnce) {
 
 // While another Corvane holds the store for longer than the wait, a Start
 // and a restore do nothing and say so, with a status of their own.
-TEST_F(TwoCorvanes, WhileAnotherHoldsTheStoreStartAndRestoreDoNothingAndSaySo) {
+TEST_F(TwoCorvanes, WhileAnotherHoldsTheStoreStartRestoreAndVerifyDoNothingAndSaySo) {
     ASSERT_EQ(corvane({"--start", "A", "--no-wait"}).exitStatus, 0);
     ASSERT_TRUE(test::waitForFile(dir.file("launched")));
     std::filesystem::remove(dir.file("launched"));
@@ -166,7 +166,8 @@ TEST_F(TwoCorvanes, WhileAnotherHoldsTheStoreStartAndRestoreDoNothingAndSaySo) {
 
     auto start = corvaneInBackground({"--start", "B", "--no-wait"});
     auto restore = corvaneInBackground({"--restore"});
-    for (auto* refused : {start.get(), restore.get()}) {
+    auto verify = corvaneInBackground({"--verify", "B", "--repair"});
+    for (auto* refused : {start.get(), restore.get(), verify.get()}) {
         EXPECT_EQ(refused->wait(60s), StoreInUse);
         EXPECT_EQ(refused->errors(),
                   "corvane: Another Corvane is working on the game directory " + dir.file("game/") +

@@ -85,7 +85,7 @@ TEST_F(TwoCorvanesWindow, TheWindowsStartBesideACommandLineStartLosesNoOriginal)
               << " of " << trials << " trials\n";
 }
 
-TEST_F(TwoCorvanesWindow, WhileAnotherHoldsTheStoreStartAndRestoreDoNothingAndSaySo) {
+TEST_F(TwoCorvanesWindow, WhileAnotherHoldsTheStoreStartRestoreAndVerifyDoNothingAndSaySo) {
     const std::string lockFile =
         dir.file("Originals/") + storeKey(os::canonicalDirectory(dir.file("game/"))) + ".lock";
     dir.makeDirectory("Originals");
@@ -101,6 +101,9 @@ TEST_F(TwoCorvanesWindow, WhileAnotherHoldsTheStoreStartAndRestoreDoNothingAndSa
     EXPECT_FALSE(child<QTimer>(&window, "TimerStart")->isActive());  // no launch armed
     EXPECT_EQ(
         test::answerMessageBox([this] { child<QAction>(&window, "RestoreGameFiles1")->trigger(); }),
+        busy);
+    EXPECT_EQ(
+        test::answerMessageBox([this] { child<QAction>(&window, "VerifyGameFiles1")->trigger(); }),
         busy);
     EXPECT_EQ(test::describeDifference(before, test::listing(dir.file("game"))), "");
 
