@@ -1,5 +1,6 @@
 #include "cli/DataFiles.h"
 
+#include "cli/ExitStatus.h"
 #include "core/OwnTexts.h"
 #include "platform/Directories.h"
 #include "platform/IoError.h"
@@ -71,6 +72,18 @@ std::string unknownShardMessage(const std::string& name) {
 
 std::string storeBusyMessage(const StoreBusy& busy) {
     return "corvane: " + formatText(EnglishOwnTexts[OwnText::StoreBusy], {busy.gameDir()});
+}
+
+int withStore(std::ostream& errors, const std::function<int()>& work) {
+    try {
+        return work();
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << '\n';
+        return CannotStart;
+    } catch (const StoreBusy& busy) {
+        errors << storeBusyMessage(busy) << '\n';
+        return StoreInUse;
+    }
 }
 
 }  // namespace corvane::cli

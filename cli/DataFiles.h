@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -27,6 +28,12 @@ void recordCurrent(std::ostream& errors);
 
 // The message for a name that no shard bears.
 std::string unknownShardMessage(const std::string& name);
+
+// Runs `work`, a mode's work on the game directory's store, and returns the
+// exit status it returns; a failed read or write it throws (IoError) is
+// reported on `errors` with CannotStart, a store another Corvane kept
+// (StoreBusy) with StoreInUse.
+int withStore(std::ostream& errors, const std::function<int()>& work);
 
 // The message for a store that another Corvane kept for the whole wait.
 std::string storeBusyMessage(const StoreBusy& busy);

@@ -4,7 +4,6 @@
 #include "cli/ExitStatus.h"
 #include "core/GameStore.h"
 #include "platform/Directories.h"
-#include "platform/IoError.h"
 #include "platform/PathRules.h"
 
 namespace corvane::cli {
@@ -16,17 +15,11 @@ int restoreGameFiles(std::ostream& out, std::ostream& errors) {
         return CannotStart;
     }
     const std::string gameDir = state.Config.UODir.str();
-    try {
+    return withStore(errors, [&] {
         const RestoreOutcome outcome = GameStore(state.BaseDir, gameDir).restore();
         out << restoreMessage(gameDir, outcome, EnglishOwnTexts) << '\n';
         return outcome.complete() ? Success : SomeFilesLeftAlone;
-    } catch (const IoError& error) {
-        errors << "corvane: " << error.what() << '\n';
-        return CannotStart;
-    } catch (const StoreBusy& busy) {
-        errors << storeBusyMessage(busy) << '\n';
-        return StoreInUse;
-    }
+    });
 }
 
 }  // namespace corvane::cli

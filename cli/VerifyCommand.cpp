@@ -6,7 +6,6 @@
 #include "cli/ExitStatus.h"
 #include "core/GameVerify.h"
 #include "core/StateHolder.h"
-#include "platform/IoError.h"
 
 namespace corvane::cli {
 
@@ -31,17 +30,14 @@ private:
     void (*m_previous)(int);
 };
 
-// Copies the files `report` found wrong again; whether all of them were.
-bool repairFiles(const TForm00& state, const VerifyReport& report, const CopyProgress& progress,
-                 std::ostream& out, std::ostream& errors) {
-    const std::vector<FileToCopy> files = report.toRepair();
+// Copies `files` again; whether all of them were.
+bool repairFiles(const TForm00& state, const std::vector<FileToCopy>& files,
+                 const CopyProgress& progress, std::ostream& out, std::ostream& errors) {
     if (files.empty()) {
         return true;
     }
     const CopyOutcome copied = copyFilesAgain(state, files, progress);
-    out << formatText(EnglishOwnTexts[OwnText::RepairDone],
-                      {std::to_string(copied.total - copied.failed), report.gameDir})
-        << '\n';
+    out << repairDoneMessage(copied, EnglishOwnTexts) << '\n';
     if (const std::string problems = startReport(copied, EnglishOwnTexts); !problems.empty()) {
         errors << "corvane: " << problems << '\n';
     }
@@ -61,7 +57,7 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
         errors << unknownShardMessage(name) << '\n';
         return CannotStart;
     }
-    try {
+    return withStore(errors, [&] {
         VerifyReport report;
         {
             const InterruptCatcher catcher;
@@ -83,17 +79,13 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
         if (report.allRight()) {
             return Success;
         }
-        const bool mended = repair && repairFiles(state, report, repairProgress, out, errors) &&
-                            report.toRepair().size() == report.files.size() &&
-                            report.originals.empty();
+        // Files missing from the shard and originals missing from the store
+        // are beyond a repair.
+        const std::vector<FileToCopy> files = report.toRepair();
+        const bool mended = repair && repairFiles(state, files, repairProgress, out, errors) &&
+                            files.size() == report.files.size() && report.originals.empty();
         return mended ? Success : FilesNotAsInShard;
-    } catch (const IoError& error) {
-        errors << "corvane: " << error.what() << '\n';
-        return CannotStart;
-    } catch (const StoreBusy& busy) {
-        errors << storeBusyMessage(busy) << '\n';
-        return StoreInUse;
-    }
+    });
 }
 
 }  // namespace corvane::cli

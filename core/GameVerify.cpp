@@ -157,8 +157,7 @@ VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
     VerifyReport report;
     report.gameDir = state.Config.UODir.str();
     std::vector<Pair> pairs = filesOf(shard);
-    const std::string dataDir = state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
-    const GameStore store(dataDir, report.gameDir);
+    const GameStore store(dataDirectoryOf(state), report.gameDir);
     std::uint64_t total = 0;
     for (Pair& pair : pairs) {
         pair.sourceStatus = os::fileStatus(pair.source, os::Links::Follow);
@@ -181,6 +180,11 @@ VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
     }
     report.originals = store.originalFaults();
     return report;
+}
+
+std::string repairDoneMessage(const CopyOutcome& copied, const OwnTextSet& texts) {
+    return formatText(texts[OwnText::RepairDone],
+                      {std::to_string(copied.total - copied.failed), copied.gameDir});
 }
 
 std::vector<std::string> verifyLines(const VerifyReport& report, const OwnTextSet& texts) {

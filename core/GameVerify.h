@@ -65,4 +65,7 @@ std::vector<std::string> verifyLines(const VerifyReport& report, const OwnTextSe
 std::string verifySummary(const VerifyReport& report, const std::string& shardName,
                           const OwnTextSet& texts);
 
+// What a repair did: how many files it copied again, and where.
+std::string repairDoneMessage(const CopyOutcome& copied, const OwnTextSet& texts);
+
 }  // namespace corvane

@@ -276,11 +276,11 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
     }
 }
 
+}  // namespace
+
 std::string dataDirectoryOf(const TForm00& state) {
     return state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
 }
-
-}  // namespace
 
 CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
                            const CopyProgress& progress) {

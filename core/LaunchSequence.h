@@ -45,6 +45,10 @@ private:
     std::string m_directory;
 };
 
+// The data directory that holds the game directory's store: BaseDir, or the
+// current directory when that is not set.
+std::string dataDirectoryOf(const TForm00& state);
+
 // Start's work on the shard found for it, up to the end of the copy loop:
 // remembers it as the last shard started together with `closeOnStart`; for an
 // all-files shard makes its directory the current one and replaces its Files

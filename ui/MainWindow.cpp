@@ -516,8 +516,7 @@ void TForm01::repairGameFiles(const VerifyReport& report) {
         });
         copied = copyFilesAgain(*Form00, report.toRepair(), gaugeProgress());
     }
-    std::string message = formatText(
-        texts[OwnText::RepairDone], {std::to_string(copied.total - copied.failed), report.gameDir});
+    std::string message = repairDoneMessage(copied, texts);
     if (const std::string problems = startReport(copied, texts); !problems.empty()) {
         message += '\n' + problems;
     }

@@ -48,7 +48,8 @@ VerifyReportBox::VerifyReportBox(const VerifyReport& report, const std::string& 
     }
     auto* buttons = new QDialogButtonBox(this);
     buttons->setCenterButtons(true);
-    if (!report.toRepair().empty()) {
+    const bool repairable = !report.toRepair().empty();
+    if (repairable) {
         QPushButton* repair = buttons->addButton(toQString(texts[OwnText::RepairButton]),
                                                  QDialogButtonBox::AcceptRole);
         repair->setObjectName(QStringLiteral("BBRepair"));
@@ -56,7 +57,7 @@ VerifyReportBox::VerifyReportBox(const VerifyReport& report, const std::string& 
     QPushButton* close =
         buttons->addButton(toQString(texts[OwnText::CloseButton]), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("BBClose"));
-    close->setDefault(report.toRepair().empty());
+    close->setDefault(!repairable);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
