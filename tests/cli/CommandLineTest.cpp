@@ -397,7 +397,8 @@ TEST_F(Starting, VerifyPrintsALineAWrongFileAndRepairMendsThemWithoutLaunching) 
     EXPECT_EQ(unknown.exitStatus, 2);
 }
 
-// A large sparse file keeps the verify busy long enough to be interrupted.
+// A large sparse file keeps the verify busy long enough to be interrupted
+// once it is comparing it.
 TEST_F(Starting, CtrlCStopsAVerifyWhichSaysSoAndEndsWith130) {
     dir.write("shard/small.mul", "shard small");
     writeDataFiles(dataDir, {allFiles("Alpha")});
@@ -409,7 +410,11 @@ TEST_F(Starting, CtrlCStopsAVerifyWhichSaysSoAndEndsWith130) {
     }
     test::RunningProgram verify(CORVANE_PROGRAM, {"--data-dir", dataDir, "--verify", "Alpha"},
                                 dir.path(), environment);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!verify.holdsOpen(dir.file("game/zz-huge.mul")) &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     verify.interrupt();
     EXPECT_EQ(verify.wait(std::chrono::seconds(20)), 130) << verify.errors();
     EXPECT_EQ(verify.output(), "differs: small.mul\nThe verify of Alpha was cancelled.\n");

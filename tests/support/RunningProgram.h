@@ -32,6 +32,8 @@ public:
 #ifndef _WIN32
     // Sends it SIGINT, as Ctrl+C on its terminal does.
     void interrupt();
+    // Whether it has the file `path` open now, as its /proc entry shows.
+    bool holdsOpen(const std::string& path) const;
 #endif
 
     // What it wrote on its standard output and error so far.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -87,6 +88,17 @@ void RunningProgram::interrupt() {
     if (!m_status) {
         ::kill(static_cast<pid_t>(m_process), SIGINT);
     }
+}
+
+bool RunningProgram::holdsOpen(const std::string& path) const {
+    const std::filesystem::path descriptors = "/proc/" + std::to_string(m_process) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+        if (std::filesystem::read_symlink(entry.path(), error) == path) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string builtProgram(const std::string& buildPath) {
