@@ -22,8 +22,8 @@ constexpr std::chrono::milliseconds StartDelay{5000};
 }  // namespace
 
 std::optional<std::string> prepareDataDirectory(const CommandLine& commandLine) {
-    const auto directory = os::chooseDataDirectory(os::environmentSources(
-        commandLine.dataDirectory ? commandLine.dataDirectory->c_str() : nullptr));
+    const auto directory =
+        os::chooseDataDirectory(os::environmentSources(commandLine.dataDirectory));
     if (!directory) {
         return "cannot tell the data directory: HOME is not set; give --data-dir.";
     }

@@ -20,8 +20,15 @@ constexpr const char* RunOnce =
 
 bool loadShardsHere(TForm00& state, std::ostream& errors) {
     state.BaseDir = path::withTrailingSeparator(os::currentDirectory());
+    const std::string file = state.BaseDir + std::string(ShardListFileName);
     try {
-        loadShardList(state.BaseDir + std::string(ShardListFileName), state.Shards);
+        // A data directory without a shard list has no shards yet; one that
+        // cannot be read, or a list that cannot be opened, is no empty list.
+        if (!loadShardList(file, state.Shards) &&
+            (os::entryExists(file) || !os::directoryExists(state.BaseDir))) {
+            errors << "corvane: cannot read the shard list " << file << '\n';
+            return false;
+        }
     } catch (const IoError& error) {
         errors << "corvane: " << error.what() << '\n';
         return false;
@@ -48,7 +55,7 @@ bool readSettings(std::ostream& errors) {
         errors << "corvane: " << error.what() << ". " << RunOnce << '\n';
         return false;
     }
-    const std::string gameDir = Form00->Config.UODir.str();
+    const std::string gameDir = Form00->Config.UODir.text();
     if (gameDir.empty() || !os::directoryExists(gameDir)) {
         errors << "corvane: the game directory \"" << gameDir << "\" does not exist. " << RunOnce
                << '\n';

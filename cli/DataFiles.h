@@ -13,8 +13,9 @@
 namespace corvane::cli {
 
 // Makes the current directory `state`'s BaseDir and loads its shard list, as
-// the main window's first activation does. A list that cannot be read to its
-// end is reported on `errors`; false then.
+// the main window's first activation does; a directory without one has no
+// shards. A list that cannot be opened or read to its end, or a current
+// directory that cannot be read, is reported on `errors`; false then.
 bool loadShardsHere(TForm00& state, std::ostream& errors);
 
 // Reads the current-state and configuration files into the state holder, as

@@ -11,6 +11,7 @@
 #include "cli/ExitStatus.h"
 #include "common/NameOrder.h"
 #include "core/StateHolder.h"
+#include "platform/ConsoleText.h"
 
 namespace corvane::cli {
 
@@ -31,7 +32,7 @@ int listShards() {
         out += state.Shards[position].Name;
         out += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    os::writeText(stdout, out);
     return Success;
 }
 

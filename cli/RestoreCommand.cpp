@@ -14,7 +14,7 @@ int restoreGameFiles(std::ostream& out, std::ostream& errors) {
     if (!readSettings(errors)) {
         return CannotStart;
     }
-    const std::string gameDir = state.Config.UODir.str();
+    const std::string gameDir = state.Config.UODir.text();
     return withStore(errors, [&] {
         const RestoreOutcome outcome = GameStore(state.BaseDir, gameDir).restore();
         out << restoreMessage(gameDir, outcome, EnglishOwnTexts) << '\n';

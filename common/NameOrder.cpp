@@ -45,7 +45,7 @@ std::vector<std::size_t> sortedOrder(const std::vector<std::string_view>& names)
     std::vector<QString> texts;
     texts.reserve(names.size());
     for (const std::string_view name : names) {
-        texts.push_back(QString::fromLocal8Bit(name.data(), qsizetype(name.size())));
+        texts.push_back(QString::fromUtf8(name.data(), qsizetype(name.size())));
     }
     return sortedOrder(texts, caseInsensitiveCollator());
 }

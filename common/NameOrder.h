@@ -20,8 +20,8 @@ QCollator caseInsensitiveCollator();
 // them: sorted by `collator`, equal texts keeping their given order.
 std::vector<std::size_t> sortedOrder(const std::vector<QString>& texts, const QCollator& collator);
 
-// The same for names as the data files hold them, in the system's narrow
-// encoding, with the user's collator.
+// The same for names in the program's encoding (UTF-8), with the user's
+// collator.
 std::vector<std::size_t> sortedOrder(const std::vector<std::string_view>& names);
 
 }  // namespace corvane

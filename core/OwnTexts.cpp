@@ -49,6 +49,8 @@ const OwnTextSet EnglishOwnTexts = {{
     "Repair",                               // RepairButton
     "Close",                                // CloseButton
     "Files copied again into %2: %1",       // RepairDone
+    "\"%1\" cannot be kept in Corvane's files: the system's code page cannot hold all of its "
+    "characters. Choose a name or folder without them.",  // NotInCodePage
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -98,6 +100,8 @@ const OwnTextSet ItalianOwnTexts = {{
     "Ripara",                                        // RepairButton
     "Chiudi",                                        // CloseButton
     "File copiati di nuovo nella directory %2: %1",  // RepairDone
+    "\"%1\" non può essere conservato nei file di Corvane: la tabella codici del sistema non "
+    "ne può contenere tutti i caratteri. Scegli un nome o una cartella senza di essi.",  // NotInCodePage
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

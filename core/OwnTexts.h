@@ -51,6 +51,7 @@ enum class OwnText : std::size_t {
     RepairButton,            // the report's button that copies the files again
     CloseButton,             // the report's button that closes it
     RepairDone,              // %1 files copied again; %2 the game directory
+    NotInCodePage,           // %1 a name or path that the data files' code page cannot hold
     Count
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DataFileText.h"
+
 namespace corvane {
 
 // Length of the longest prefix of `text` that fits into `capacity` bytes. On
@@ -33,10 +35,17 @@ struct ShortString {
         return *this;
     }
 
+    // Stores a program text as the data files hold texts, keeping as many
+    // of its bytes there as fit; a character that the system's code page
+    // cannot hold is stored as '?' (the windows refuse such texts first).
+    void assignText(std::string_view text) { *this = os::toDataFileBytesLossy(text); }
+
     // A length byte above the capacity (only a foreign file can hold one) reads
     // as the capacity.
     std::string_view view() const { return {chars, std::min<std::size_t>(length, N)}; }
     std::string str() const { return std::string(view()); }
+    // The text it holds, in the program's encoding.
+    std::string text() const { return os::fromDataFileBytes(str()); }
     bool empty() const { return length == 0; }
 };
 

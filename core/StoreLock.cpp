@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/DataFileText.h"
 #include "platform/Directories.h"
 #include "platform/Fnv1a.h"
 #include "platform/IoError.h"
@@ -23,8 +24,11 @@ const std::string& madeDirectory(const std::string& directory) {
 }  // namespace
 
 std::string storeKey(const std::string& gameDir) {
+    // Of the directory's name as the data files hold it, so that a store
+    // keeps its key whichever encoding the program's texts have.
+    const std::string bytes = os::toDataFileBytes(gameDir).value_or(gameDir);
     char key[17];
-    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(fnv1a(gameDir)));
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(fnv1a(bytes)));
     return key;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <unordered_set>
 
+#include "platform/DataFileText.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
 
@@ -57,7 +58,7 @@ public:
         }
         std::string value(m_rest.substr(0, length));
         m_rest.remove_prefix(length);
-        return value;
+        return os::fromDataFileBytes(std::move(value));
     }
 
     std::string_view line(const char* what) {
@@ -135,10 +136,13 @@ void writeStatus(std::string& out, const os::FileStatus& status, bool withChange
     }
 }
 
+// Texts are kept as the data files keep theirs, so that a store made before
+// the program's texts were UTF-8 on Windows reads the same.
 void writeText(std::string& out, std::string_view text) {
-    writeNumber(out, text.size());
+    const std::string bytes = os::toDataFileBytesLossy(text);
+    writeNumber(out, bytes.size());
     out += ' ';
-    out += text;
+    out += bytes;
 }
 
 // An entry of the first version: "K|A SIZE MODIFIED LENGTH NAME\n".

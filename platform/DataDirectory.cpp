@@ -1,11 +1,11 @@
 #include "platform/DataDirectory.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/Directories.h"
 #include "platform/PathRules.h"
+#include "platform/Process.h"
 
 namespace corvane::os {
 
@@ -13,18 +13,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool given(const char* value) {
-    return value != nullptr && *value != '\0';
+bool given(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
+
+// Makes `directory` and the directories that lead to it, where missing.
+OsResult makeDirectories(const std::string& directory) {
+    for (std::size_t end = directory.find_first_of("\\/", 1); end != std::string::npos;
+         end = directory.find_first_of("\\/", end + 1)) {
+        const std::string parent = directory.substr(0, end);
+        if (!directoryExists(parent)) {
+            makeDirectory(parent);  // a failure shows when the directory itself is made
+        }
+    }
+    return makeDirectory(directory);
 }
 
 // The base of the per-user data directories: XDG_DATA_HOME when it is an
 // absolute path, else ~/.local/share.
 std::optional<std::string> userDataHome(const DataDirectorySources& sources) {
-    if (given(sources.xdgDataHome) && fs::path(sources.xdgDataHome).is_absolute()) {
-        return std::string(sources.xdgDataHome);
+    if (given(sources.xdgDataHome) && fs::path(*sources.xdgDataHome).is_absolute()) {
+        return *sources.xdgDataHome;
     }
     if (given(sources.home)) {
-        return path::withTrailingSeparator(sources.home) + ".local/share";
+        return path::withTrailingSeparator(*sources.home) + ".local/share";
     }
     return std::nullopt;
 }
@@ -39,9 +51,9 @@ std::optional<std::string> inUserDataHome(const DataDirectorySources& sources, c
 
 }  // namespace
 
-DataDirectorySources environmentSources(const char* option) {
-    return {option, std::getenv("CORVANE_DATA_DIR"), std::getenv("XDG_DATA_HOME"),
-            std::getenv("HOME")};
+DataDirectorySources environmentSources(std::optional<std::string> option) {
+    return {std::move(option), environmentValue("CORVANE_DATA_DIR"),
+            environmentValue("XDG_DATA_HOME"), environmentValue("HOME")};
 }
 
 std::optional<std::string> defaultDataDirectory(const DataDirectorySources& sources) {
@@ -54,10 +66,10 @@ std::optional<std::string> applicationsDirectory(const DataDirectorySources& sou
 
 std::optional<std::string> chooseDataDirectory(const DataDirectorySources& sources) {
     if (given(sources.option)) {
-        return std::string(sources.option);
+        return *sources.option;
     }
     if (given(sources.corvaneDataDir)) {
-        return std::string(sources.corvaneDataDir);
+        return *sources.corvaneDataDir;
     }
 #ifdef _WIN32
     return std::string();  // the working directory, as designed
@@ -70,10 +82,8 @@ std::optional<std::string> enterDataDirectory(const std::string& directory) {
     if (directory.empty()) {
         return std::nullopt;
     }
-    std::error_code error;
-    fs::create_directories(directory, error);
-    if (error) {
-        return "Cannot create the data directory \"" + directory + "\": " + error.message();
+    if (const OsResult made = makeDirectories(directory); !made) {
+        return "Cannot create the data directory \"" + directory + "\": " + made.reason;
     }
     if (!setCurrentDirectory(directory)) {
         return "Cannot change to the data directory \"" + directory + "\"";

@@ -9,16 +9,16 @@
 // and the window both use it, and desktop shortcuts name it.
 namespace corvane::os {
 
-// What decides the data directory; a source that is not given is null.
+// What decides the data directory; a source that is not given is nothing.
 struct DataDirectorySources {
-    const char* option = nullptr;          // --data-dir
-    const char* corvaneDataDir = nullptr;  // CORVANE_DATA_DIR
-    const char* xdgDataHome = nullptr;     // XDG_DATA_HOME
-    const char* home = nullptr;            // HOME
+    std::optional<std::string> option;          // --data-dir
+    std::optional<std::string> corvaneDataDir;  // CORVANE_DATA_DIR
+    std::optional<std::string> xdgDataHome;     // XDG_DATA_HOME
+    std::optional<std::string> home;            // HOME
 };
 
 // The environment's values of the sources above, with `option` as given.
-DataDirectorySources environmentSources(const char* option);
+DataDirectorySources environmentSources(std::optional<std::string> option);
 
 // The per-user data directory, `$XDG_DATA_HOME/corvane` or
 // `~/.local/share/corvane` (a relative XDG_DATA_HOME is ignored, as the XDG

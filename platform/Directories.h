@@ -17,6 +17,10 @@ std::string currentDirectory();
 bool setCurrentDirectory(const std::string& path);
 bool directoryExists(const std::string& path);
 
+// Whether anything at all has the name `path`: a file, a directory, a link
+// (not followed, so also a link that leads nowhere) or a special file.
+bool entryExists(const std::string& path);
+
 // Makes the directory `path` unless it exists.
 OsResult makeDirectory(const std::string& path);
 

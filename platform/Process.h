@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/OsResult.h"
 
@@ -15,6 +17,29 @@ namespace corvane::os {
 // reports, instead of the signal that would end the program (POSIX: SIGXFSZ
 // is ignored; programs that the launcher starts get its default back).
 void setUpProcess();
+
+// This process's arguments, argv[0] on, in the program's encoding (UTF-8):
+// argv itself on POSIX; on Windows read again from the wide command line,
+// since the C runtime gives argv in the ANSI code page, which may not hold
+// every character of a path.
+class ProgramArguments {
+public:
+    ProgramArguments(int argc, char** argv);
+    ProgramArguments(const ProgramArguments&) = delete;
+    ProgramArguments& operator=(const ProgramArguments&) = delete;
+
+    int argc() const { return int(m_pointers.size()) - 1; }
+    // Null-terminated, as main's.
+    char** argv() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_values;
+    std::vector<char*> m_pointers;
+};
+
+// The value of the environment variable `name` in the program's encoding;
+// nothing when it is not set.
+std::optional<std::string> environmentValue(const char* name);
 
 // The program the user runs: its full path, empty when the system cannot
 // tell. On POSIX the command-line program hands its own path to the window

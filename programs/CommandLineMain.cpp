@@ -19,7 +19,9 @@
 
 int main(int argc, char** argv) {
     corvane::os::setUpProcess();  // stays in force in the window program
-    const corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
+    corvane::os::ProgramArguments arguments(argc, argv);
+    const corvane::cli::CommandLine commandLine =
+        corvane::cli::parseCommandLine(arguments.argc(), arguments.argv());
 #ifdef _WIN32
     if (commandLine.mode != corvane::cli::Mode::Window) {
         return corvane::cli::runCommandMode(commandLine);
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
     ::setenv("CORVANE_PROGRAM_PATH", corvane::os::executablePath().c_str(), 1);
 #endif
     const std::string window = corvane::cli::windowProgramPath();
-    if (const auto started = corvane::os::handOver(window, argv); !started) {
+    if (const auto started = corvane::os::handOver(window, arguments.argv()); !started) {
         std::cerr << "corvane: cannot start the window program \"" << window
                   << "\": " << started.reason << '\n';
         return 2;

@@ -19,6 +19,7 @@
 #include "platform/Process.h"
 #include "storage/ShardListFile.h"
 #include "ui/Application.h"
+#include "ui/LocalText.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
 #include "ui/SingleWindow.h"
@@ -26,7 +27,9 @@
 
 int main(int argc, char** argv) {
     corvane::os::setUpProcess();
-    corvane::cli::CommandLine commandLine = corvane::cli::parseCommandLine(argc, argv);
+    corvane::os::ProgramArguments arguments(argc, argv);
+    corvane::cli::CommandLine commandLine =
+        corvane::cli::parseCommandLine(arguments.argc(), arguments.argv());
     if (commandLine.mode != corvane::cli::Mode::Window) {
         corvane::os::useParentConsole();
         return corvane::cli::runCommandMode(commandLine);
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
     toolkitArgv.push_back(nullptr);
     corvane::CorvaneApplication application(toolkitArgc, toolkitArgv.data());
     if (const auto problem = corvane::cli::prepareDataDirectory(commandLine)) {
-        corvane::showErrorMessage(QString::fromLocal8Bit(*problem));
+        corvane::showErrorMessage(corvane::toQString(*problem));
         return 2;
     }
     // A second window on the same data directory brings the first forward.
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
         case corvane::SingleWindow::Role::HandedOver:
             return 0;
         case corvane::SingleWindow::Role::Unanswered:
-            corvane::showErrorMessage(QString::fromLocal8Bit(
+            corvane::showErrorMessage(corvane::toQString(
                 corvane::formatText(corvane::EnglishOwnTexts[corvane::OwnText::WindowElsewhere],
                                     {corvane::os::currentDirectory()})));
             return 2;

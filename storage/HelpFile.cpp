@@ -1,5 +1,6 @@
 #include "storage/HelpFile.h"
 
+#include "platform/DataFileText.h"
 #include "storage/LineReader.h"
 
 namespace corvane {
@@ -17,7 +18,7 @@ bool readHelpFile(const std::string& path, const std::function<void(std::string)
 void readHelpFile(os::ReadFile& file, const std::function<void(std::string)>& addLine) {
     LineReader in(file);
     while (!in.atEnd()) {
-        addLine(in.readLine());
+        addLine(os::fromDataFileBytes(in.readLine()));
     }
 }
 

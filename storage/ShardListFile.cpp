@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/DataFileText.h"
 #include "platform/FileAccess.h"
 #include "storage/LineReader.h"
 
@@ -24,7 +25,7 @@ struct ShardBlock {
 ShardBlock readBlock(LineReader& in, StringList& entries) {
     ShardBlock block;
     const auto line = [&] {
-        std::string text = in.readLine();
+        std::string text = os::fromDataFileBytes(in.readLine());
         block.hasText = block.hasText || !text.empty();
         return text;
     };
@@ -97,7 +98,7 @@ std::string formatShardList(const ShardRegistry& registry) {
     std::string text;
     text.reserve(size);
     forEachLine(registry, [&text](std::string_view value) {
-        text += value;
+        os::appendForDataFile(text, value);
         text += LineEnd;
     });
     return text;

@@ -8,6 +8,7 @@
 #include "core/Credits.h"
 #include "core/StateHolder.h"
 #include "ui/Handlers.h"
+#include "ui/LocalText.h"
 #include "ui/Pictures.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/ClickLabel.h"
@@ -49,7 +50,7 @@ QFont boldFont(int pixelSize) {
 }
 
 void showCredit(QLabel* label, const std::string& text) {
-    label->setText(QString::fromLocal8Bit(text));
+    label->setText(toQString(text));
     label->adjustSize();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"
 #include "ui/Messages.h"
+#include "ui/StorableTexts.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/EditableComboBox.h"
 
@@ -53,7 +54,7 @@ void TForm02::createControls() {
 void TForm02::FormActivate() {
     centreOnScreen(this);
     BBCaricaLinguaClick();
-    EUODir->setText(toQString(Form00->Config.UODir.view()));
+    EUODir->setText(toQString(Form00->Config.UODir.text()));
     const std::int32_t language = Form00->Config.Language;
     if (language >= 0 && language < CBLanguage->count()) {
         CBLanguage->setCurrentIndex(language);
@@ -68,7 +69,7 @@ void TForm02::BBChangeUoDirClick() {
     // Directory only, in the all-files layout, whatever the last use was.
     setup.PickDirOnly = true;
     setup.PickAllFiles = true;
-    if (picker.exec() != QDialog::Accepted) {
+    if (picker.exec() != QDialog::Accepted || !storableOrSaySo({setup.PickDir})) {
         return;
     }
     EUODir->setText(toQString(path::withTrailingSeparator(setup.PickDir)));
@@ -80,8 +81,11 @@ void TForm02::BBOkClick() {
         return;
     }
     const std::string directory = path::withTrailingSeparator(toBytes(EUODir->text()));
+    if (!storableOrSaySo({directory})) {
+        return;
+    }
     EUODir->setText(toQString(directory));
-    Form00->Config.UODir = directory;  // keeps the first 150 bytes
+    Form00->Config.UODir.assignText(directory);  // keeps the first 150 bytes
     Form00->Config.Language = CBLanguage->currentIndex();
     accept();
 }

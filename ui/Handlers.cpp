@@ -10,7 +10,7 @@ void showException(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        showErrorMessage(QString::fromLocal8Bit(e.what()));
+        showErrorMessage(QString::fromUtf8(e.what()));
     } catch (...) {
         showErrorMessage(QStringLiteral("Unknown error"));
     }

@@ -19,7 +19,7 @@ const QSize OuterSize(450, 387);
 // One line of the file as one line of the text box. A lone LF is a character
 // of its line, not a line break; the box shows it as a space.
 QString boxLine(const std::string& line) {
-    return QString::fromLocal8Bit(line).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QString::fromStdString(line).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 }  // namespace

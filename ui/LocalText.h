@@ -7,13 +7,13 @@
 
 namespace corvane {
 
-// The UI's edge: core texts are bytes in the system's narrow encoding.
+// The UI's edge: core texts are UTF-8 on every system.
 inline QString toQString(std::string_view bytes) {
-    return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size()));
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
 inline std::string toBytes(const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 

@@ -49,7 +49,7 @@ namespace {
 
 QString ownText(OwnText id, const OwnTextSet& texts) {
     const std::string_view text = texts[id];
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+    return toQString(text);
 }
 
 std::vector<std::string> namesOf(const ShardRegistry& shards) {
@@ -228,7 +228,7 @@ void TForm01::firstRun() {
 void TForm01::restoreSteps() {
     CBCloseOnStart->setChecked(Form00->Current.closeOnStart());
     const std::vector<std::string> names = CBShardNames->names();
-    const auto last = std::find(names.begin(), names.end(), Form00->Current.LastShard.view());
+    const auto last = std::find(names.begin(), names.end(), Form00->Current.LastShard.text());
     if (last != names.end()) {
         CBShardNames->selectIndex(int(last - names.begin()));
     }
@@ -423,7 +423,7 @@ void TForm01::BBStartClick() {
     // left open neither delays nor changes the launch, which ends the box
     // when it closes the program.
     if (const std::string report = startReport(copied, Form00->ownTexts()); !report.empty()) {
-        showMessage(QString::fromLocal8Bit(report));
+        showMessage(toQString(report));
     }
 }
 
@@ -453,29 +453,29 @@ void TForm01::CreateShortcut1Click() {
     } catch (const std::exception& error) {
         message = formatText(texts[OwnText::ShortcutFailed], {name, error.what()});
     }
-    showMessage(QString::fromLocal8Bit(message));
+    showMessage(toQString(message));
 }
 
 void TForm01::RestoreGameFiles1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
-    const std::string gameDir = Form00->Config.UODir.str();
+    const std::string gameDir = Form00->Config.UODir.text();
     try {
         std::string question;
         {
             // The store stays free while the player reads the question.
             const GameStore store(Form00->BaseDir, gameDir);
             if (store.nothingToRestore()) {
-                showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, {}, texts)));
+                showMessage(toQString(restoreMessage(gameDir, {}, texts)));
                 return;
             }
             question = formatText(texts[OwnText::RestoreConfirm],
                                   {std::to_string(store.originalsKept()),
                                    std::to_string(store.filesAdded()), gameDir});
         }
-        if (askToConfirm(QString::fromLocal8Bit(question), ownText(OwnText::ConfirmOk, texts),
+        if (askToConfirm(toQString(question), ownText(OwnText::ConfirmOk, texts),
                          ownText(OwnText::ConfirmCancel, texts))) {
             const RestoreOutcome restored = GameStore(Form00->BaseDir, gameDir).restore();
-            showMessage(QString::fromLocal8Bit(restoreMessage(gameDir, restored, texts)));
+            showMessage(toQString(restoreMessage(gameDir, restored, texts)));
         }
     } catch (const StoreBusy& busy) {
         showStoreBusy(busy);
@@ -524,8 +524,7 @@ void TForm01::repairGameFiles(const VerifyReport& report) {
 }
 
 void TForm01::showStoreBusy(const StoreBusy& busy) {
-    showMessage(QString::fromLocal8Bit(
-        formatText(Form00->ownTexts()[OwnText::StoreBusy], {busy.gameDir()})));
+    showMessage(toQString(formatText(Form00->ownTexts()[OwnText::StoreBusy], {busy.gameDir()})));
 }
 
 void TForm01::TimerStartTimer() {

@@ -15,6 +15,7 @@
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"
 #include "ui/Messages.h"
+#include "ui/StorableTexts.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/TextList.h"
 
@@ -151,7 +152,8 @@ void TForm05::BBChooseFilesClick() {
         setup.PickAllFiles = false;
     }
     TForm03 picker;
-    if (picker.exec() != QDialog::Accepted) {
+    if (picker.exec() != QDialog::Accepted || !storableOrSaySo({setup.PickDir}) ||
+        !storableOrSaySo(setup.PickFiles)) {
         return;
     }
     LBFiles->setEntries(setup.PickFiles);
@@ -179,6 +181,11 @@ void TForm05::BBOkClick() {
     }
     if (EDir->text().isEmpty() && !RBSelectedFiles->isChecked()) {
         showMessage(uiText(Text::EditorDirectoryMissing));
+        return;
+    }
+    const std::vector<std::string> kept = {toBytes(name), toBytes(ENomeFileDaEseguire->text()),
+                                           toBytes(EDir->text())};
+    if (!storableOrSaySo(kept) || !storableOrSaySo(LBFiles->entries())) {
         return;
     }
     ShardType& shard = Form00->Setup.EditShard;

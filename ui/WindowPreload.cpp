@@ -34,8 +34,7 @@ PreloadedShardList readAhead(const std::string& path) {
     }
     list.texts.reserve(list.shards.size());
     for (const ShardType& shard : list.shards) {
-        list.texts.push_back(
-            QString::fromLocal8Bit(shard.Name.data(), qsizetype(shard.Name.size())));
+        list.texts.push_back(QString::fromUtf8(shard.Name.data(), qsizetype(shard.Name.size())));
     }
     list.order = sortedOrder(list.texts, caseInsensitiveCollator());
     return list;

@@ -31,6 +31,15 @@ OsResult handOver(const std::string& program, char** argv) {
     return {false, std::strerror(errno)};
 }
 
+ProgramArguments::ProgramArguments(int argc, char** argv) : m_pointers(argv, argv + argc) {
+    m_pointers.push_back(nullptr);
+}
+
+std::optional<std::string> environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
 void useParentConsole() {}
 
 void letComeForward(std::int64_t /*processId*/) {}

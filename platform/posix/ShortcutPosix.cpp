@@ -224,7 +224,7 @@ std::string writeShortcut(std::string_view shardName, const ShortcutTarget& targ
 namespace corvane::os {
 
 std::string writeShardShortcut(std::string_view shardName, const std::string& dataDirectory) {
-    const DataDirectorySources sources = environmentSources(nullptr);
+    const DataDirectorySources sources = environmentSources(std::nullopt);
     const auto applications = applicationsDirectory(sources);
     if (!applications) {
         throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set");

@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/Copy.h"
 #include "platform/PathRules.h"
 #include "platform/win32/FilesWin32.h"
@@ -7,86 +10,178 @@
 
 namespace corvane::os {
 
+using win32::Handle;
+using win32::wide;
+
 namespace {
+
+OsResult lastFailure() {
+    return {false, lastErrorText()};
+}
 
 // How many names (hard links) the file at `path` has; 1 when that cannot be read.
 DWORD nameCount(const std::string& path) {
-    const HANDLE file =
-        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return 1;
-    }
+    const Handle file(::CreateFileW(wide(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool read = ::GetFileInformationByHandle(file, &info);
-    ::CloseHandle(file);
-    return read ? info.nNumberOfLinks : 1;
+    return file.valid() && ::GetFileInformationByHandle(file.get(), &info) ? info.nNumberOfLinks
+                                                                           : 1;
 }
 
 // Copies over the destination itself, for a directory that takes no new
 // files, unless the destination has other names that would change with it.
-OsResult copyInPlace(const std::string& source, const std::string& destination) {
+OsResult copyInPlace(const std::string& source, const std::string& destination,
+                     CopiedFile* copied) {
     if (nameCount(destination) > 1) {
         return {false, "The destination has other names (hard links) that the copy would change"};
     }
-    if (!::CopyFileA(source.c_str(), destination.c_str(), FALSE)) {
-        return {false, lastErrorText()};
+    const auto read = fileStatus(source, Links::Follow);
+    if (!::CopyFileW(wide(source).c_str(), wide(destination).c_str(), FALSE)) {
+        return lastFailure();
     }
-    return {};
-}
-
-// `replace`: whether the new file may take the place of one of that name.
-OsResult copyBeside(const std::string& source, const std::string& destination, bool replace) {
-    // The copy goes to a new file beside the destination, which replaces it
-    // only once complete: a failure leaves the previous file as it was.
-    char newPath[MAX_PATH];
-    if (::GetTempFileNameA(path::directoryOf(destination).c_str(), win32::ReplacementPrefix, 0,
-                           newPath) == 0) {
-        const DWORD error = ::GetLastError();
-        const bool exists = ::GetFileAttributesA(destination.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (!exists || error != ERROR_ACCESS_DENIED) {
-            return {false, errorText(error)};
+    if (copied != nullptr) {
+        const auto written = fileStatus(destination, Links::DoNotFollow);
+        if (!read || !written) {
+            return {false, "The copy cannot be read back"};
         }
-        return copyInPlace(source, destination);
-    }
-    if (!::CopyFileA(source.c_str(), newPath, FALSE) ||
-        !::MoveFileExA(newPath, destination.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
-        const std::string reason = lastErrorText();
-        win32::discardNewFile(newPath);
-        return {false, reason};
+        *copied = {*read, *written};
     }
     return {};
 }
 
-// Copies as copyFile does; a destination `seenFree` is not replaced.
+// The source of a copy, open for reading, and what it is.
+struct OpenSource {
+    Handle handle;
+    FileStatus status;
+    FILE_BASIC_INFO looks{};  // its times and attributes
+};
+
+std::optional<OpenSource> openSource(const std::string& path, OsResult& failure) {
+    OpenSource source;
+    source.handle.reset(::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source.handle.valid()) {
+        failure = lastFailure();
+        return std::nullopt;
+    }
+    const auto status = win32::statusOf(source.handle.get());
+    if (!status || !::GetFileInformationByHandleEx(source.handle.get(), FileBasicInfo,
+                                                   &source.looks, sizeof source.looks)) {
+        failure = {false, "The source is not a regular file"};
+        return std::nullopt;
+    }
+    source.status = *status;
+    return source;
+}
+
+// Copies the first `size` bytes of `in` to `out`; fails when `in` ends before.
+OsResult copyBytes(HANDLE in, HANDLE out, std::uint64_t size) {
+    constexpr DWORD Chunk = 1 << 20;
+    thread_local const std::unique_ptr<char[]> buffer(new char[Chunk]);
+    for (std::uint64_t copied = 0; copied < size;) {
+        const auto wanted = static_cast<DWORD>(std::min<std::uint64_t>(Chunk, size - copied));
+        DWORD got = 0;
+        if (!::ReadFile(in, buffer.get(), wanted, &got, nullptr)) {
+            return lastFailure();
+        }
+        if (got == 0) {
+            return {false, "The source file shrank while it was copied"};
+        }
+        DWORD written = 0;
+        if (!::WriteFile(out, buffer.get(), got, &written, nullptr) || written != got) {
+            return lastFailure();
+        }
+        copied += got;
+    }
+    return {};
+}
+
+// The attributes that a copy takes from its source, as the system's copy does.
+constexpr DWORD CopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+// Gives the new file the source's modification time and attributes; the
+// other times stay as the system keeps them.
+bool takeLooks(HANDLE file, const FILE_BASIC_INFO& source) {
+    FILE_BASIC_INFO looks{};
+    looks.LastWriteTime = source.LastWriteTime;
+    looks.FileAttributes = source.FileAttributes & CopiedAttributes;
+    if (looks.FileAttributes == 0) {
+        looks.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    }
+    return ::SetFileInformationByHandle(file, FileBasicInfo, &looks, sizeof looks) != 0;
+}
+
+// Removes a new file that will not take its name, through its handle.
+void discard(HANDLE file) {
+    FILE_BASIC_INFO writable{};
+    writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    ::SetFileInformationByHandle(file, FileBasicInfo, &writable, sizeof writable);
+    win32::removeOnClose(file);
+}
+
+// Copies as copyFile does; a destination `seenFree` is not replaced. The
+// copy is made in a new file of its own name beside the destination, through
+// one open of the source and one of the new file, which is then renamed
+// through its handle: what the copy read and wrote is read off the two open
+// handles rather than by opening the files again.
 OsResult copyTo(const std::string& source, const std::string& destination, bool seenFree,
                 ReadOnlyDestination readOnly, CopiedFile* copied) {
-    const std::optional<FileStatus> read = fileStatus(source, Links::Follow);
+    OsResult failure;
+    std::optional<OpenSource> from = openSource(source, failure);
+    if (!from) {
+        return failure;
+    }
     // A read-only destination is replaced only when the caller allows it;
     // checked here, since under Wine an administrator could replace it. An
     // allowed one loses the attribute for the copy and gets it back if the
-    // copy fails.
-    const bool wasReadOnly = win32::isReadOnly(destination);
+    // copy fails. A name seen free has no attributes to look at.
+    const bool wasReadOnly = !seenFree && win32::isReadOnly(destination);
     if (wasReadOnly) {
         if (readOnly == ReadOnlyDestination::Refuse) {
             return {false, errorText(ERROR_ACCESS_DENIED)};
         }
-        ::SetFileAttributesA(destination.c_str(),
-                             ::GetFileAttributesA(destination.c_str()) & ~FILE_ATTRIBUTE_READONLY);
+        win32::setReadOnly(destination, false);
     }
-    OsResult result = copyBeside(source, destination, !seenFree);
-    if (!result && wasReadOnly) {
-        ::SetFileAttributesA(destination.c_str(),
-                             ::GetFileAttributesA(destination.c_str()) | FILE_ATTRIBUTE_READONLY);
-    }
-    if (result && copied != nullptr) {
-        const std::optional<FileStatus> written = fileStatus(destination, Links::DoNotFollow);
-        if (!read || !written) {
-            return {false, lastErrorText()};
+    const auto restoreReadOnly = [&](const OsResult& outcome) {
+        if (!outcome && wasReadOnly) {
+            win32::setReadOnly(destination, true);
         }
-        *copied = {*read, *written};
+        return outcome;
+    };
+    auto made = win32::makeNewFile(path::withTrailingSeparator(path::directoryOf(destination)),
+                                   GENERIC_WRITE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES);
+    if (!made) {
+        const DWORD error = ::GetLastError();
+        const bool exists = win32::attributesOf(destination) != INVALID_FILE_ATTRIBUTES;
+        if (seenFree || !exists || error != ERROR_ACCESS_DENIED) {
+            return restoreReadOnly({false, errorText(error)});
+        }
+        from.reset();
+        return restoreReadOnly(copyInPlace(source, destination, copied));
     }
-    return result;
+    const HANDLE to = made->handle.get();
+    OsResult result = copyBytes(from->handle.get(), to, from->status.size);
+    if (result && !takeLooks(to, from->looks)) {
+        result = lastFailure();
+    }
+    std::optional<FileStatus> written;
+    if (result && copied != nullptr && !(written = win32::statusOf(to))) {
+        result = lastFailure();
+    }
+    if (result && !win32::renameOpenFile(to, destination, !seenFree)) {
+        result = lastFailure();
+    }
+    if (!result) {
+        discard(to);
+        return restoreReadOnly(result);
+    }
+    if (copied != nullptr) {
+        *copied = {from->status, *written};
+    }
+    return {};
 }
 
 }  // namespace

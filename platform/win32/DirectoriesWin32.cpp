@@ -9,6 +9,8 @@
 
 namespace corvane::os {
 
+using win32::wide;
+
 namespace {
 
 OsResult lastFailure() {
@@ -18,84 +20,91 @@ OsResult lastFailure() {
 }  // namespace
 
 std::string currentDirectory() {
-    const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
-    std::string directory(needed, '\0');
-    const DWORD length = ::GetCurrentDirectoryA(needed, directory.data());
+    const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring directory(needed, L'\0');
+    const DWORD length = ::GetCurrentDirectoryW(needed, directory.data());
     directory.resize(length < needed ? length : 0);
-    return directory;
+    return win32::utf8(directory);
 }
 
 bool setCurrentDirectory(const std::string& path) {
-    return ::SetCurrentDirectoryA(path.c_str()) != 0;
+    return ::SetCurrentDirectoryW(wide(path).c_str()) != 0;
 }
 
 bool directoryExists(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = win32::attributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool entryExists(const std::string& path) {
+    return win32::attributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 OsResult makeDirectory(const std::string& path) {
-    if (!::CreateDirectoryA(path.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (!::CreateDirectoryW(wide(path).c_str(), nullptr) &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS) {
         return lastFailure();
     }
     return {};
 }
 
 bool removeEmptyDirectory(const std::string& path) {
-    return ::RemoveDirectoryA(path.c_str());
+    return ::RemoveDirectoryW(wide(path).c_str());
 }
 
 std::optional<std::vector<std::string>> namesIn(const std::string& directory) {
     std::vector<std::string> names;
-    const std::string pattern = path::withTrailingSeparator(directory) + "*";
-    WIN32_FIND_DATAA entry;
-    const HANDLE find = ::FindFirstFileA(pattern.c_str(), &entry);
+    const std::wstring pattern = wide(path::withTrailingSeparator(directory) + "*");
+    WIN32_FIND_DATAW entry;
+    const HANDLE find =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                           FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         return absent ? std::optional(names) : std::nullopt;
     }
     do {
-        const std::string_view name = entry.cFileName;
-        if (name != "." && name != "..") {
-            names.emplace_back(name);
+        const std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(win32::utf8(name));
         }
-    } while (::FindNextFileA(find, &entry));
+    } while (::FindNextFileW(find, &entry));
     const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
     ::FindClose(find);
     return complete ? std::optional(std::move(names)) : std::nullopt;
 }
 
 bool takesNewFiles(const std::string& directory) {
-    // Access rights on Windows are best told by trying: a new file made and
-    // removed at once.
-    char probe[MAX_PATH];
-    const std::string where = directory.empty() ? "." : directory;
-    if (::GetTempFileNameA(where.c_str(), win32::ReplacementPrefix, 0, probe) == 0) {
-        return false;
+    // Access rights on Windows are best told by trying: a new file made,
+    // and removed as its handle closes.
+    const auto probe = win32::makeNewFile(path::withTrailingSeparator(directory), GENERIC_WRITE);
+    if (probe) {
+        win32::removeOnClose(probe->handle.get());
     }
-    win32::discardNewFile(probe);
-    return true;
+    return probe.has_value();
 }
 
 std::string canonicalDirectory(const std::string& path) {
     if (path.empty()) {
         return path;  // the current directory, whichever it is at the time
     }
-    const HANDLE directory =
-        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (directory == INVALID_HANDLE_VALUE) {
+    const win32::Handle directory(
+        ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!directory.valid()) {
         return path::withTrailingSeparator(path);
     }
-    char buffer[MAX_PATH * 4];
-    const DWORD length = ::GetFinalPathNameByHandleA(directory, buffer, sizeof buffer,
+    const DWORD needed = ::GetFinalPathNameByHandleW(directory.get(), nullptr, 0,
                                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    ::CloseHandle(directory);
-    if (length == 0 || length >= sizeof buffer) {
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(directory.get(), buffer.data(), needed,
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= needed) {
         return path::withTrailingSeparator(path);
     }
-    std::string canonical(buffer, length);
+    buffer.resize(length);
+    std::string canonical = win32::utf8(buffer);
     // Without the system's prefix for long paths (\\?\ and \\?\UNC\).
     if (canonical.starts_with("\\\\?\\UNC\\")) {
         canonical = "\\\\" + canonical.substr(8);
@@ -107,7 +116,7 @@ std::string canonicalDirectory(const std::string& path) {
 
 std::optional<FreeSpace> freeSpace(const std::string& directory) {
     ULARGE_INTEGER available{};
-    if (!::GetDiskFreeSpaceExA(directory.c_str(), &available, nullptr, nullptr)) {
+    if (!::GetDiskFreeSpaceExW(wide(directory).c_str(), &available, nullptr, nullptr)) {
         return std::nullopt;
     }
     // The cluster is the unit of allocation; the free-space call wants a root.
@@ -118,7 +127,7 @@ std::optional<FreeSpace> freeSpace(const std::string& directory) {
     DWORD clusters = 0;
     const std::string root(path::windowsDrivePart(directory));
     if (!root.empty() &&
-        ::GetDiskFreeSpaceA(path::withTrailingSeparator(root).c_str(), &sectorsPerCluster,
+        ::GetDiskFreeSpaceW(wide(path::withTrailingSeparator(root)).c_str(), &sectorsPerCluster,
                             &bytesPerSector, &freeClusters, &clusters)) {
         space.allocationUnit = std::uint64_t(sectorsPerCluster) * bytesPerSector;
     }

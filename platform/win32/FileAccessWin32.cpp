@@ -25,29 +25,13 @@ using win32::isReadOnly;
 // Opens an existing data file. Only a file on disk counts: a pipe, the
 // console or another device is a file that cannot be opened.
 HANDLE openOnDisk(const std::string& path, DWORD access, DWORD sharing) {
-    const HANDLE handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = ::CreateFileW(win32::wide(path).c_str(), access, sharing, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
         return INVALID_HANDLE_VALUE;
     }
     return handle;
-}
-
-// Whether `name` is one that GetTempFileNameA makes with our prefix.
-bool isReplacementName(std::string name) {
-    for (char& c : name) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    const std::string prefix = win32::ReplacementPrefix;
-    constexpr std::string_view Suffix = ".tmp";
-    if (name.size() <= prefix.size() + Suffix.size() || !name.starts_with(prefix) ||
-        !name.ends_with(Suffix)) {
-        return false;
-    }
-    const std::string digits =
-        name.substr(prefix.size(), name.size() - prefix.size() - Suffix.size());
-    return digits.size() <= 4 && digits.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 OsResult lastFailure() {
@@ -103,19 +87,15 @@ void ReadFile::close() {
 
 std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& path,
                                                           std::string& reason, InPlace rewrite) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = win32::attributesOf(path);
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         reason = errorText(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    if (isReadOnly(path)) {
-        reason = errorText(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    char newPath[MAX_PATH];
-    const std::string directory = path::directoryOf(path);
-    if (::GetTempFileNameA(directory.c_str(), win32::ReplacementPrefix, 0, newPath) == 0) {
+    auto made =
+        win32::makeNewFile(path::withTrailingSeparator(path::directoryOf(path)), GENERIC_WRITE);
+    if (!made) {
         const DWORD error = ::GetLastError();
         reason = errorText(error);
         if (!exists || error != ERROR_ACCESS_DENIED || rewrite == InPlace::Never) {
@@ -123,7 +103,7 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
         }
         // No new file can be made beside it, but the file itself is writable:
         // rewrite it in place, truncating it first.
-        const HANDLE inPlace = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+        const HANDLE inPlace = ::CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
                                              TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (inPlace == INVALID_HANDLE_VALUE) {
             reason = lastErrorText();
@@ -131,14 +111,8 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::tryOpen(const std::string& pat
         }
         return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(stored(inPlace), path, {}));
     }
-    const HANDLE handle = ::CreateFileA(newPath, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        reason = lastErrorText();
-        ::DeleteFileA(newPath);
-        return nullptr;
-    }
-    return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(stored(handle), path, newPath));
+    return std::unique_ptr<ReplacingWriter>(
+        new ReplacingWriter(stored(made->handle.release()), path, std::move(made->path)));
 }
 
 ReplacingWriter::~ReplacingWriter() {
@@ -146,7 +120,7 @@ ReplacingWriter::~ReplacingWriter() {
         ::CloseHandle(handleOf(m_handle));
     }
     if (!m_newPath.empty()) {
-        ::DeleteFileA(m_newPath.c_str());
+        ::DeleteFileW(win32::wide(m_newPath).c_str());
     }
 }
 
@@ -173,7 +147,7 @@ void ReplacingWriter::commit() {
     if (m_newPath.empty()) {
         return;  // rewritten in place
     }
-    if (!::MoveFileExA(m_newPath.c_str(), m_path.c_str(),
+    if (!::MoveFileExW(win32::wide(m_newPath).c_str(), win32::wide(m_path).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         throw IoError("replace", m_path, lastErrorText());
     }
@@ -182,7 +156,7 @@ void ReplacingWriter::commit() {
 
 OsResult linkOrCopy(const std::string& existing, const std::string& path, KeepAs keepAs) {
     if (keepAs == KeepAs::LinkWherePossible) {
-        if (::CreateHardLinkA(path.c_str(), existing.c_str(), nullptr)) {
+        if (::CreateHardLinkW(win32::wide(path).c_str(), win32::wide(existing).c_str(), nullptr)) {
             return {};
         }
         const DWORD error = ::GetLastError();
@@ -191,7 +165,7 @@ OsResult linkOrCopy(const std::string& existing, const std::string& path, KeepAs
             return {false, errorText(error)};
         }
     }
-    if (!::CopyFileA(existing.c_str(), path.c_str(), TRUE)) {
+    if (!::CopyFileW(win32::wide(existing).c_str(), win32::wide(path).c_str(), TRUE)) {
         return lastFailure();
     }
     return {};
@@ -199,8 +173,8 @@ OsResult linkOrCopy(const std::string& existing, const std::string& path, KeepAs
 
 OsResult moveReplacing(const std::string& from, const std::string& to) {
     // The read-only attribute would keep the destination from being replaced.
-    ::SetFileAttributesA(to.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!::MoveFileExA(from.c_str(), to.c_str(),
+    ::SetFileAttributesW(win32::wide(to).c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::MoveFileExW(win32::wide(from).c_str(), win32::wide(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
         return lastFailure();
     }
@@ -208,8 +182,9 @@ OsResult moveReplacing(const std::string& from, const std::string& to) {
 }
 
 OsResult removeFile(const std::string& path) {
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!::DeleteFileA(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+    const std::wstring name = win32::wide(path);
+    ::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::DeleteFileW(name.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
         return lastFailure();
     }
     return {};
@@ -222,19 +197,21 @@ void removeStaleReplacements(const std::string& path) {
 // The new files carry no target's name: all of them go.
 void removeStaleReplacementsIn(const std::string& directory,
                                const std::function<bool(const std::string&)>& /*isTarget*/) {
-    const std::string separator = directory.ends_with('\\') || directory.ends_with(':') ? "" : "\\";
-    WIN32_FIND_DATAA found;
-    const HANDLE search = ::FindFirstFileA(
-        (directory + separator + win32::ReplacementPrefix + "*.tmp").c_str(), &found);
+    const std::string prefix = path::withTrailingSeparator(directory);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileExW(
+        win32::wide(prefix + std::string(win32::ReplacementPrefix) + "*.tmp").c_str(),
+        FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
     do {
+        const std::string name = win32::utf8(found.cFileName);
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            isReplacementName(found.cFileName)) {
-            ::DeleteFileA((directory + separator + found.cFileName).c_str());
+            win32::isReplacementName(name)) {
+            win32::discardNewFile(prefix + name);
         }
-    } while (::FindNextFileA(search, &found));
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
 }
 

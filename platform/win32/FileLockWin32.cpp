@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/FileLock.h"
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32Error.h"
 
 // LockFileEx on the whole of a file that every holder opens with full
@@ -16,7 +17,7 @@ HANDLE handleOf(std::intptr_t handle) {
 }  // namespace
 
 bool FileLock::openFile(const std::string& path) {
-    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+    const HANDLE file = ::CreateFileW(win32::wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

@@ -1,13 +1,12 @@
-#include <filesystem>
-
 #include "platform/Installation.h"
+#include "platform/PathRules.h"
 
 // The portable folder and the installed one alike hold everything side by
 // side.
 namespace corvane::os {
 
 std::string windowProgramIn(const std::string& programDirectory) {
-    return (std::filesystem::path(programDirectory) / "corvane.exe").string();
+    return path::withTrailingSeparator(programDirectory) + "corvane.exe";
 }
 
 std::string installedDataDirectory(const std::string& programDirectory) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/LocalChannelIo.h"
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32Error.h"
 
 // A named pipe, \\.\pipe\NAME, that admits this user alone and no remote
@@ -16,8 +17,8 @@ namespace {
 
 constexpr std::size_t LongestLine = 256;
 
-std::string pipeName(const std::string& name) {
-    return "\\\\.\\pipe\\" + name;
+std::wstring pipeName(const std::string& name) {
+    return L"\\\\.\\pipe\\" + win32::wide(name);
 }
 
 DWORD millisecondsUntil(Deadline deadline) {
@@ -180,7 +181,7 @@ private:
 
 std::unique_ptr<Listener> Listener::open(const std::string& name, std::string& reason) {
     UserOnly security;
-    const HANDLE pipe = ::CreateNamedPipeA(
+    const HANDLE pipe = ::CreateNamedPipeW(
         pipeName(name).c_str(),
         PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 512, 512,
@@ -193,9 +194,9 @@ std::unique_ptr<Listener> Listener::open(const std::string& name, std::string& r
 }
 
 std::unique_ptr<Connection> connect(const std::string& name, Deadline deadline) {
-    const std::string pipe = pipeName(name);
+    const std::wstring pipe = pipeName(name);
     for (;;) {
-        const HANDLE server = ::CreateFileA(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        const HANDLE server = ::CreateFileW(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                             OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
         if (server != INVALID_HANDLE_VALUE) {
             return std::make_unique<PipeConnection>(server, nullptr);

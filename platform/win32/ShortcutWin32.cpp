@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/IoError.h"
@@ -12,6 +13,7 @@
 #include "platform/Shortcut.h"
 #include "platform/ShortcutNames.h"
 #include "platform/win32/ShortcutWin32.h"
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32Error.h"
 
 namespace corvane::os::win32 {
@@ -24,17 +26,12 @@ constexpr std::size_t LongestEncodedName = 100;
 // A link's arguments hold at most this many characters.
 constexpr std::size_t LongestArguments = INFOTIPSIZE - 1;
 
-// The bytes of the character that starts at `i`: two for the lead byte of a
-// double-byte character of the ANSI code page, else one.
+// The bytes of the UTF-8 character that starts at `i`: what its lead byte
+// announces, within the text; one for a byte that leads nothing.
 std::size_t characterLength(std::string_view text, std::size_t i) {
-    return ::IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
-
-std::wstring wide(const std::string& text) {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring converted(std::size_t(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), converted.data(), length);
-    return converted;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return std::min(length, text.size() - i);
 }
 
 std::string withoutTrailingSeparator(std::string directory) {
@@ -138,7 +135,7 @@ std::string shortcutFileName(std::string_view shardName) {
 std::string writeShortcut(std::string_view shardName, const ShortcutTarget& target,
                           const std::string& folder) {
     const std::string arguments = "--start " + quoteArgument(shardName);
-    if (shardName.empty() || arguments.size() > LongestArguments) {
+    if (shardName.empty() || wide(arguments).size() > LongestArguments) {
         throw std::invalid_argument("the name is empty or too long for a shortcut");
     }
     const std::string file = path::withTrailingSeparator(folder) + shortcutFileName(shardName);
@@ -148,14 +145,14 @@ std::string writeShortcut(std::string_view shardName, const ShortcutTarget& targ
         }
     };
     const ComScope com;
-    Held<IShellLinkA> link;
-    check(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    Held<IShellLinkW> link;
+    check(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                              link.out()));
-    check(link->SetPath(target.program.c_str()));
-    check(link->SetArguments(arguments.c_str()));
-    check(link->SetWorkingDirectory(withoutTrailingSeparator(target.dataDirectory).c_str()));
-    check(link->SetIconLocation(target.program.c_str(), 0));
-    check(link->SetDescription("Start this shard with Corvane"));
+    check(link->SetPath(wide(target.program).c_str()));
+    check(link->SetArguments(wide(arguments).c_str()));
+    check(link->SetWorkingDirectory(wide(withoutTrailingSeparator(target.dataDirectory)).c_str()));
+    check(link->SetIconLocation(wide(target.program).c_str(), 0));
+    check(link->SetDescription(L"Start this shard with Corvane"));
     Held<IPersistFile> persisted;
     check(link->QueryInterface(IID_IPersistFile, persisted.out()));
     check(persisted->Save(wide(file).c_str(), TRUE));
@@ -167,8 +164,8 @@ std::string writeShortcut(std::string_view shardName, const ShortcutTarget& targ
 namespace corvane::os {
 
 std::string writeShardShortcut(std::string_view shardName, const std::string& dataDirectory) {
-    char programs[MAX_PATH];
-    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAMS | CSIDL_FLAG_CREATE, nullptr,
+    wchar_t programs[MAX_PATH];
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAMS | CSIDL_FLAG_CREATE, nullptr,
                                   SHGFP_TYPE_CURRENT, programs))) {
         throw std::runtime_error("the user has no Start-menu Programs folder");
     }
@@ -176,7 +173,7 @@ std::string writeShardShortcut(std::string_view shardName, const std::string& da
     // its console companion corvane.com writes them.
     const std::string self = executablePath();
     const std::string program = self.substr(0, self.find_last_of('\\') + 1) + "corvane.exe";
-    return win32::writeShortcut(shardName, {program, dataDirectory}, programs);
+    return win32::writeShortcut(shardName, {program, dataDirectory}, win32::utf8(programs));
 }
 
 }  // namespace corvane::os

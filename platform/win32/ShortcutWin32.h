@@ -11,7 +11,7 @@ namespace corvane::os::win32 {
 // One argument of a Windows command line, quoted where needed so that the C
 // runtime's split (and CommandLineToArgvW's) gives it back exactly: spaces,
 // tabs and quotes inside quotes, backslashes doubled only before a quote.
-// A double-byte character of the ANSI code page is never split.
+// A UTF-8 character is never split.
 std::string quoteArgument(std::string_view argument);
 
 // The link's file name, which the Start menu shows: "Corvane - NAME.lnk",

@@ -250,6 +250,21 @@ TEST_F(CommandLine, ListOfAMissingShardListIsEmpty) {
     EXPECT_TRUE(dir.exists("fresh/enhelp.txt"));
 }
 
+// A shard list that cannot be opened is no empty list: the modes say so and
+// end with status 2 instead of listing or starting nothing.
+TEST_F(CommandLine, AShardListThatCannotBeOpenedIsReported) {
+    dir.makeDirectory("data");
+    dir.makeDirectory("data/Shards.zem");
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--data-dir", "data", "--list"}, {"--data-dir", "data", "--start", "A"}}) {
+        const ProgramResult result = corvane(arguments);
+        EXPECT_EQ(result.exitStatus, 2) << arguments[2];
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("cannot read the shard list"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Shards.zem"), std::string::npos) << result.err;
+    }
+}
+
 // --start with a client in the game directory that records its run.
 class Starting : public CommandLine {
 protected:

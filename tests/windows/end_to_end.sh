@@ -2,14 +2,17 @@
 # The real Windows programs under Wine, in a Wine prefix of its own, with a
 # real window on the X display (run it under xvfb-run): installed as the
 # portable folder, started in a data directory that holds a shard list and
-# settings, as a player's folder does.
+# settings, as a player's folder does. Both sit in a folder whose name the
+# ANSI code page cannot hold ("Łukasz", as a user's folder may be), and the
+# game directory's name has a letter of that code page ("jeu-é"), which the
+# data files hold as its byte.
 #   end_to_end.sh WINDOWS_BUILD_DIR CLIENT_EXE
 # The window: "corvane" (the console companion, which hands the window mode
 # over to corvane.exe) opens the main window, found by its title; Down
 # chooses the second shard and Enter starts it: its files land in the game
 # directory (a Z:\ path), and five seconds later its client (CLIENT_EXE, a
 # MinGW-built program that records its current directory) runs through
-# ShellExecuteA; the window then closes, as the saved flag says. A second
+# ShellExecuteW; the window then closes, as the saved flag says. A second
 # window start meanwhile ends and leaves the one window. The
 # console: --list, --start NAME --no-wait, an unknown shard and --restore,
 # with their output and exit statuses.
@@ -37,16 +40,20 @@ wait_for() {
     return 1
 }
 
-cmake --install "$build_dir" --prefix "$work/corvane" >/dev/null
+home=$work/Łukasz
+game_dir=$work/jeu-é
+cmake --install "$build_dir" --prefix "$home/corvane" >/dev/null
+mkdir "$home/data" "$game_dir"
 cd "$work"
-mkdir data game alpha beta
-printf "the game's map" >game/map0.mul
+mkdir alpha beta
+printf "the game's map" >"$game_dir/map0.mul"
 printf "alpha's map" >alpha/map0.mul
 printf "beta's map" >beta/map0.mul
 printf "beta's art" >beta/art.mul
 cp "$client" alpha/client.exe
 cp "$client" beta/client.exe
-game=$(windows_path "$work/game")'\'
+# The game directory as CV10.cfg holds it: in the ANSI code page.
+game=$(windows_path "$game_dir"'\' | iconv -f UTF-8 -t CP1252)
 # The shard list (CR LF lines): Alpha takes all files of its directory,
 # Beta three hand-picked ones, named by their full paths as the picker
 # gives them.
@@ -54,18 +61,20 @@ beta=$(windows_path "$work/beta")
 printf '%s\r\n' "Corvane - Shards version 1" \
     Alpha client.exe 1 "$(windows_path "$work/alpha")"'\' "[ZEM FINESHARD]" \
     Beta client.exe 0 "$beta"'\' "$beta\\client.exe" "$beta\\map0.mul" "$beta\\art.mul" \
-    "[ZEM FINESHARD]" >data/Shards.zem
+    "[ZEM FINESHARD]" >"$home/data/Shards.zem"
 # CV10.cfg: the game directory as a short string of capacity 150, a filler
 # byte, the language (0, English) as 4 bytes; CV10.cur: the last shard, then
 # the close-after-start flag at byte 151.
-short_string() {  # TEXT CAPACITY: a length byte, the text, zeros to capacity
-    printf "\\$(printf '%03o' "${#1}")%s" "$1"
-    head -c $(($2 - ${#1})) /dev/zero
+short_string() {  # TEXT CAPACITY: a length byte, the text's bytes, zeros to capacity
+    local length
+    length=$(LC_ALL=C && echo "${#1}")
+    printf "\\$(printf '%03o' "$length")%s" "$1"
+    head -c $(($2 - length)) /dev/zero
 }
-{ short_string "$game" 150; head -c 5 /dev/zero; } >data/CV10.cfg
-{ short_string Alpha 150; printf '\001'; } >data/CV10.cur
-expect_equal "size of CV10.cfg" 156 "$(stat -c %s data/CV10.cfg)"
-expect_equal "size of CV10.cur" 152 "$(stat -c %s data/CV10.cur)"
+{ short_string "$game" 150; head -c 5 /dev/zero; } >"$home/data/CV10.cfg"
+{ short_string Alpha 150; printf '\001'; } >"$home/data/CV10.cur"
+expect_equal "size of CV10.cfg" 156 "$(stat -c %s "$home/data/CV10.cfg")"
+expect_equal "size of CV10.cur" 152 "$(stat -c %s "$home/data/CV10.cur")"
 record=$work/ran.txt
 export CORVANE_RUN_RECORD
 CORVANE_RUN_RECORD=$(windows_path "$record")
@@ -75,8 +84,8 @@ echo "== the window"
 # focus of the active window, as Windows does: there is no window manager.
 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Corvane /f >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Corvane /d 1024x768 /f >/dev/null 2>&1
-cd data
-"$wine" "$work/corvane/corvane.com" &
+cd "$home/data"
+"$wine" "$home/corvane/corvane.com" &
 companion=$!
 timeout 60 xdotool search --sync --onlyvisible --name '^Corvane 1\.2$' >/dev/null || {
     echo "FAILED: no window \"Corvane 1.2\""
@@ -86,7 +95,7 @@ wait "$companion" || fail "corvane.com ended with status $? after handing over t
 # A second start of the window on the same data directory brings this one
 # forward and ends, opening no other.
 status=0
-timeout 60 "$wine" "$work/corvane/corvane.exe" || status=$?
+timeout 60 "$wine" "$home/corvane/corvane.exe" || status=$?
 expect_equal "a second window start: status" 0 "$status"
 expect_equal "windows \"Corvane 1.2\" after a second start" 1 \
     "$(xdotool search --onlyvisible --name '^Corvane 1\.2$' | wc -l)"
@@ -96,16 +105,16 @@ xdotool key --delay 200 Down
 sleep 0.5
 pressed=$(now_ms)
 xdotool key Return
-wait_for 50 test -f ../game/art.mul || fail "Beta's files did not land in the game directory"
+wait_for 50 test -f "$game_dir/art.mul" || fail "Beta's files did not land in the game directory"
 landed=$(now_ms)
 [ -f "$record" ] && fail "the client ran at once, before the five seconds"
 wait_for 150 test -s "$record" || fail "the client did not run"
 ran=$(now_ms)
 echo "files landed after $((landed - pressed)) ms, the client ran after $((ran - pressed)) ms"
 [ $((ran - pressed)) -ge 5000 ] || fail "the client ran $((ran - pressed)) ms after Enter, before 5 s"
-expect_equal "the client's current directory" "$(windows_path "$work/data")" "$(cat "$record")"
-expect_equal "the game's map" "beta's map" "$(cat ../game/map0.mul)"
-expect_equal "the game's art" "beta's art" "$(cat ../game/art.mul)"
+expect_equal "the client's current directory" "$(windows_path "$home/data")" "$(cat "$record")"
+expect_equal "the game's map" "beta's map" "$(cat "$game_dir/map0.mul")"
+expect_equal "the game's art" "beta's art" "$(cat "$game_dir/art.mul")"
 wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Corvane 1\.2$' >/dev/null" ||
     fail "the window stayed open after the start"
 expect_equal "the last shard in CV10.cur" Beta "$(head -c 5 CV10.cur | tail -c 4)"
@@ -116,7 +125,7 @@ run() {
     local program=$1
     shift
     status=0
-    "$wine" "$work/corvane/$program" "$@" >"$work/out" 2>"$work/err" || status=$?
+    "$wine" "$home/corvane/$program" "$@" >"$work/out" 2>"$work/err" || status=$?
     out=$(tr -d '\r' <"$work/out")
     err=$(tr -d '\r' <"$work/err")
 }
@@ -135,7 +144,7 @@ expect_output "--version" "corvane 1.2"
 rm -f "$record"
 run corvane.com --start Alpha --no-wait
 expect_equal "--start Alpha --no-wait status" 0 "$status"
-expect_equal "the game's map after --start" "alpha's map" "$(cat ../game/map0.mul)"
+expect_equal "the game's map after --start" "alpha's map" "$(cat "$game_dir/map0.mul")"
 wait_for 50 test -s "$record" || fail "--start Alpha --no-wait did not run the client"
 
 run corvane.com --start Nobody
@@ -144,8 +153,8 @@ expect_equal "--start of an unknown shard: status" 2 "$status"
 
 run corvane.com --restore
 expect_equal "--restore status" 0 "$status"
-expect_equal "the game's map after --restore" "the game's map" "$(cat ../game/map0.mul)"
-expect_equal "the game directory after --restore" map0.mul "$(ls ../game)"
+expect_equal "the game's map after --restore" "the game's map" "$(cat "$game_dir/map0.mul")"
+expect_equal "the game directory after --restore" map0.mul "$(ls "$game_dir")"
 
 run corvane.com --bad-option
 expect_equal "a bad option: status" 2 "$status"

@@ -10,7 +10,7 @@ namespace corvane {
 namespace {
 
 QString shownName(const std::string& name) {
-    return QString::fromLocal8Bit(name.data(), qsizetype(name.size()));
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The Start-menu shortcut on the real shell link object: links written, read
-// back through IShellLinkA, their arguments split as Windows splits a command
+// back through IShellLinkW, their arguments split as Windows splits a command
 // line, and a link started by the shell.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -25,35 +25,38 @@
 namespace corvane::os {
 namespace {
 
-// Names that a Windows command line or file name would misread, in the ANSI
-// code page, beside those every system's shortcuts must keep.
+// Names that a Windows command line or file name would misread, beside those
+// every system's shortcuts must keep; the program's texts are UTF-8, and one
+// name here has a letter that the ANSI code page does not hold.
 std::vector<std::string> windowsHostileNames() {
     std::vector<std::string> names = test::HostileShardNames;
-    names.insert(names.end(),
-                 {"Citt\xE0", "ends in a backslash\\", "\\\\server\\share\\", "a\\\"b\\\\\"c", "\"",
-                  "\\", "  ", "a:b/c|d?e*f<g>h", "CON", "trailing dot.", "50%2F",
-                  std::string(300, 'x'), std::string(300, 'x') + "y"});
+    names.insert(names.end(), {"Citt\xC3\xA0",
+                               "\xC5\x81\xC3\xB3"
+                               "d\xC5\xBA",
+                               "ends in a backslash\\", "\\\\server\\share\\", "a\\\"b\\\\\"c",
+                               "\"", "\\", "  ", "a:b/c|d?e*f<g>h", "CON", "trailing dot.", "50%2F",
+                               std::string(300, 'x'), std::string(300, 'x') + "y"});
     return names;
 }
 
 std::wstring wide(const std::string& text) {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
     std::wstring converted(std::size_t(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), converted.data(), length);
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), converted.data(), length);
     return converted;
 }
 
 std::string narrow(const std::wstring& text) {
-    const int length = ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0,
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
                                              nullptr, nullptr);
     std::string converted(std::size_t(length), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), converted.data(), length,
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), converted.data(), length,
                           nullptr, nullptr);
     return converted;
 }
 
 // The arguments of a command line as the shell splits them (after a program
-// name, whose rules differ), back in the ANSI code page.
+// name, whose rules differ), back in UTF-8.
 std::vector<std::string> splitArguments(const std::string& arguments) {
     int count = 0;
     LPWSTR* split = ::CommandLineToArgvW(wide("program " + arguments).c_str(), &count);
@@ -78,16 +81,15 @@ protected:
     ~ShortcutWin32() override { ::CoUninitialize(); }
 
     static LinkRead readLink(const std::string& file) {
-        IShellLinkA* link = nullptr;
+        IShellLinkW* link = nullptr;
         IPersistFile* persisted = nullptr;
         if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_IShellLinkA, reinterpret_cast<void**>(&link)))) {
+                                      IID_IShellLinkW, reinterpret_cast<void**>(&link)))) {
             throw std::runtime_error("no shell link object");
         }
-        LinkRead read;
-        char program[MAX_PATH] = "";
-        char arguments[INFOTIPSIZE] = "";
-        char directory[MAX_PATH] = "";
+        wchar_t program[MAX_PATH] = L"";
+        wchar_t arguments[INFOTIPSIZE] = L"";
+        wchar_t directory[MAX_PATH] = L"";
         const bool loaded = SUCCEEDED(link->QueryInterface(IID_IPersistFile,
                                                            reinterpret_cast<void**>(&persisted))) &&
                             SUCCEEDED(persisted->Load(wide(file).c_str(), STGM_READ)) &&
@@ -101,7 +103,7 @@ protected:
         if (!loaded) {
             throw std::runtime_error("cannot read the link " + file);
         }
-        return {program, arguments, directory};
+        return {narrow(program), narrow(arguments), narrow(directory)};
     }
 
     test::TempDir dir;
@@ -167,38 +169,40 @@ TEST_F(ShortcutWin32, NamesALinkCannotHoldAreRefused) {
 // The link starts the window program beside the running one, which opens no
 // console, even when the console companion corvane.com writes it.
 TEST_F(ShortcutWin32, TheShardsShortcutGoesIntoTheStartMenuAndRunsTheWindowProgram) {
-    char programs[MAX_PATH];
-    ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAMS | CSIDL_FLAG_CREATE, nullptr,
+    wchar_t programs[MAX_PATH];
+    ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAMS | CSIDL_FLAG_CREATE, nullptr,
                                              SHGFP_TYPE_CURRENT, programs)));
-    char self[MAX_PATH];
-    ASSERT_NE(::GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    const std::string selfPath = self;
+    wchar_t self[MAX_PATH];
+    ASSERT_NE(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    const std::string selfPath = narrow(self);
 
-    const std::string file = writeShardShortcut("Citt\xE0 -style", dir.path() + "\\");
-    EXPECT_EQ(file, path::withTrailingSeparator(programs) + "Corvane - Citt\xE0 -style.lnk");
+    const std::string file = writeShardShortcut("Citt\xC3\xA0 -style", dir.path() + "\\");
+    EXPECT_EQ(file,
+              path::withTrailingSeparator(narrow(programs)) + "Corvane - Citt\xC3\xA0 -style.lnk");
     const LinkRead link = readLink(file);
     EXPECT_EQ(link.program, selfPath.substr(0, selfPath.find_last_of('\\') + 1) + "corvane.exe");
     EXPECT_EQ(link.workingDirectory, dir.path());
-    EXPECT_EQ(link.arguments, "--start \"Citt\xE0 -style\"");
-    EXPECT_TRUE(::DeleteFileA(file.c_str()));
+    EXPECT_EQ(link.arguments, "--start \"Citt\xC3\xA0 -style\"");
+    EXPECT_TRUE(::DeleteFileW(wide(file).c_str()));
 }
 
 // The shell opens the link as a player's click does: the program runs with
 // the link's arguments, split by its C runtime, in the data directory.
 TEST_F(ShortcutWin32, TheShellRunsTheLinkWithItsArgumentsInTheDataDirectory) {
-    char self[MAX_PATH];
-    ASSERT_NE(::GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    const std::string client = path::withTrailingSeparator(std::string(self).substr(
-                                   0, std::string(self).find_last_of('\\'))) +
-                               CORVANE_RECORD_RUN;
+    wchar_t self[MAX_PATH];
+    ASSERT_NE(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    const std::string selfPath = narrow(self);
+    const std::string client =
+        path::withTrailingSeparator(selfPath.substr(0, selfPath.find_last_of('\\'))) +
+        CORVANE_RECORD_RUN;
     ASSERT_TRUE(::CreateDirectoryA(dir.file("data").c_str(), nullptr));
     const std::string record = dir.file("ran.txt");
     ASSERT_TRUE(::SetEnvironmentVariableA("CORVANE_RUN_RECORD", record.c_str()));
-    const std::string name = "-style \"quoted\\\" Citt\xE0\\";
+    const std::string name = "-style \"quoted\\\" Citt\xC3\xA0 \xC5\x81\\";
     const std::string link = win32::writeShortcut(name, {client, dir.file("data")}, dir.path());
 
     const auto opened = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteA(nullptr, nullptr, link.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        ::ShellExecuteW(nullptr, nullptr, wide(link).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     EXPECT_GT(opened, 32);
     for (int i = 0; i < 200 && !dir.exists("ran.txt"); ++i) {
         ::Sleep(50);

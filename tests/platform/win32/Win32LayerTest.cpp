@@ -40,7 +40,7 @@ TEST(Win32Layer, ListingLeavesOutHiddenSystemFilesAndSubdirectories) {
 }
 
 // Creates a file through the ANSI API, so that its name is taken in the ANSI
-// code page as the program's own names are.
+// code page, as older programs name theirs.
 void createAnsiFile(const std::string& path) {
     const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -50,12 +50,13 @@ void createAnsiFile(const std::string& path) {
 
 TEST(Win32Layer, ListingSortsByTheUserLocaleIgnoringCase) {
     test::TempDir dir;
-    // "\xE9" is e with an acute accent in the ANSI code page: it sorts with the
-    // e's, not after z as its byte value would.
+    // "\xE9" is e with an acute accent in the ANSI code page, which the
+    // listing gives in UTF-8: it sorts with the e's, not after z as its
+    // byte value would.
     for (const char* name : {"f", "\xE9", "E", "d", "Z"}) {
         createAnsiFile(dir.file(name));
     }
-    EXPECT_EQ(listFiles(dir.path()), (std::vector<std::string>{"d", "E", "\xE9", "f", "Z"}));
+    EXPECT_EQ(listFiles(dir.path()), (std::vector<std::string>{"d", "E", "\xC3\xA9", "f", "Z"}));
 }
 
 TEST(Win32Layer, CurrentDirectoryIsSetAndRestored) {
@@ -155,8 +156,8 @@ TEST(Win32Layer, CopyReplacesTheDestinationButNotAReadOnlyOne) {
     EXPECT_FALSE(dir.exists("other.mul"));
 }
 
-// The copy goes to a new file beside the destination, put in place with
-// MoveFileExA only when complete: a failed copy leaves the previous file and
+// The copy goes to a new file beside the destination, renamed into place only
+// when complete: a failed copy leaves the previous file and
 // nothing beside it; a read-only source's copy leaves no new file either.
 TEST(Win32Layer, CopyReplacesWholeOrNotAtAll) {
     test::TempDir dir;
@@ -186,15 +187,18 @@ TEST(Win32Layer, DataFileDirectoriesAndStaleNewFiles) {
     EXPECT_FALSE(loadShardList(dir.file("Shards.zem"), registry));
     EXPECT_THROW(saveShardList(dir.file("Shards.zem"), registry), IoError);
 
-    for (const char* name :
-         {"czm1A2B.tmp", "CZMff.TMP", "czmXYZ.tmp", "czm12345.tmp", "other.tmp"}) {
+    // The names of older versions (four digits) and of this one (up to
+    // sixteen) go; any other name stays.
+    for (const char* name : {"czm1A2B.tmp", "CZMff.TMP", "czm4d2000001f.tmp", "czmXYZ.tmp",
+                             "czm12345678901234567.tmp", "other.tmp"}) {
         dir.write(name, "x");
     }
     removeStaleReplacements(dir.file("CV10.cfg"));
     EXPECT_FALSE(dir.exists("czm1A2B.tmp"));
     EXPECT_FALSE(dir.exists("CZMff.TMP"));
+    EXPECT_FALSE(dir.exists("czm4d2000001f.tmp"));
     EXPECT_TRUE(dir.exists("czmXYZ.tmp"));
-    EXPECT_TRUE(dir.exists("czm12345.tmp"));
+    EXPECT_TRUE(dir.exists("czm12345678901234567.tmp"));
     EXPECT_TRUE(dir.exists("other.tmp"));
 }
 
