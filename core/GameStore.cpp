@@ -125,11 +125,32 @@ os::KeepAs GameStore::keepAs() {
 }
 
 os::OsResult GameStore::keep(const std::string& name) {
+    m_keptAhead.erase(name);
     os::OsResult kept = os::linkOrCopy(gameFile(name), keptPath(name), keepAs());
     if (kept && m_keptNames) {
         m_keptNames->insert(name);
     }
     return kept;
+}
+
+void GameStore::readKeptAhead(const std::vector<std::string>& names) {
+    std::vector<std::string> recorded;
+    for (const std::string& name : names) {
+        if (const StoreEntry* entry = find(name); entry != nullptr && entry->keptOriginal) {
+            recorded.push_back(name);
+        }
+    }
+    const auto statuses = os::fileStatuses(keptPath(""), recorded, os::Links::DoNotFollow);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        m_keptAhead.insert_or_assign(recorded[i], statuses[i]);
+    }
+}
+
+std::optional<os::FileStatus> GameStore::keptStatus(const std::string& name) {
+    if (const auto ahead = m_keptAhead.find(name); ahead != m_keptAhead.end()) {
+        return ahead->second;
+    }
+    return os::fileStatus(keptPath(name), os::Links::DoNotFollow);
 }
 
 bool GameStore::mayHaveKept(const std::string& name) {
@@ -169,9 +190,8 @@ os::OsResult GameStore::setAside(const std::string& path, bool copy) {
 os::OsResult GameStore::keepUnrecorded(StoreEntry& added,
                                        const std::optional<os::FileStatus>& game) {
     const std::string kept = keptPath(added.name);
-    const auto keptStatus =
-        mayHaveKept(added.name) ? os::fileStatus(kept, os::Links::DoNotFollow) : std::nullopt;
-    if (!keptStatus) {
+    const auto keptFile = mayHaveKept(added.name) ? keptStatus(added.name) : std::nullopt;
+    if (!keptFile) {
         if (!game) {
             return {};
         }
@@ -179,8 +199,8 @@ os::OsResult GameStore::keepUnrecorded(StoreEntry& added,
         noteKept(added, result ? game : std::nullopt);
         return result;
     }
-    noteKept(added, keptStatus);
-    if (game && !isKeptFile(*game, gameFile(added.name), *keptStatus, kept)) {
+    noteKept(added, keptFile);
+    if (game && !isKeptFile(*game, gameFile(added.name), *keptFile, kept)) {
         os::OsResult result = setAside(gameFile(added.name), true);
         m_setAside += result ? 1 : 0;
         return result;
@@ -210,15 +230,16 @@ os::OsResult GameStore::keepBeforeRewrite(StoreEntry& entry,
         return game && !ownCopy ? keepGameFile() : os::OsResult{};
     }
     const std::string kept = keptPath(entry.name);
-    const auto keptStatus = os::fileStatus(kept, os::Links::DoNotFollow);
-    if (!keptStatus) {
+    const auto keptFile = keptStatus(entry.name);
+    if (!keptFile) {
         if (!game) {
             noteKept(entry, std::nullopt);  // nothing left to give back
             return {};
         }
         return keepGameFile();
     }
-    if (game && !ownCopy && !isKeptFile(*game, gameFile(entry.name), *keptStatus, kept)) {
+    if (game && !ownCopy && !isKeptFile(*game, gameFile(entry.name), *keptFile, kept)) {
+        m_keptAhead.erase(entry.name);
         if (os::OsResult moved = setAside(kept, false); !moved) {
             return moved;
         }
@@ -310,11 +331,17 @@ void GameStore::removeCopyLeftovers() const {
 }
 
 std::vector<std::string> GameStore::unrecordedKept() const {
-    std::vector<std::string> names;
+    std::vector<std::string> unrecorded;
     for (std::string& name : readableNamesIn(keptPath(""))) {
-        if (path::isBareFileName(name) && find(name) == nullptr &&
-            os::fileStatus(keptPath(name), os::Links::DoNotFollow)) {
-            names.push_back(std::move(name));
+        if (path::isBareFileName(name) && find(name) == nullptr) {
+            unrecorded.push_back(std::move(name));
+        }
+    }
+    const auto statuses = os::fileStatuses(keptPath(""), unrecorded, os::Links::DoNotFollow);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < unrecorded.size(); ++i) {
+        if (statuses[i]) {
+            names.push_back(std::move(unrecorded[i]));
         }
     }
     return names;
@@ -323,11 +350,16 @@ std::vector<std::string> GameStore::unrecordedKept() const {
 std::vector<std::string> GameStore::setAsideFiles() const {
     std::vector<std::string> paths;
     for (const std::string& slot : readableNamesIn(asideDirectory())) {
+        if (!path::isBareFileName(slot)) {
+            continue;
+        }
         const std::string directory = path::withTrailingSeparator(asideDirectory() + slot);
-        for (const std::string& name : readableNamesIn(directory)) {
-            if (path::isBareFileName(slot) && path::isBareFileName(name) &&
-                os::fileStatus(directory + name, os::Links::DoNotFollow)) {
-                paths.push_back(directory + name);
+        std::vector<std::string> names = readableNamesIn(directory);
+        std::erase_if(names, [](const std::string& name) { return !path::isBareFileName(name); });
+        const auto statuses = os::fileStatuses(directory, names, os::Links::DoNotFollow);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (statuses[i]) {
+                paths.push_back(directory + names[i]);
             }
         }
     }
@@ -342,16 +374,23 @@ std::size_t GameStore::originalsKept() const {
 }
 
 std::vector<OriginalFault> GameStore::originalFaults() const {
-    std::vector<OriginalFault> faults;
+    std::vector<const StoreEntry*> kept;
+    std::vector<std::string> names;
     for (const StoreEntry& entry : m_entries) {
-        if (!entry.keptOriginal) {
-            continue;
+        if (entry.keptOriginal) {
+            kept.push_back(&entry);
+            names.push_back(entry.name);
         }
-        const auto kept = os::fileStatus(keptPath(entry.name), os::Links::DoNotFollow);
-        if (!kept || kept->isLink) {
+    }
+    const auto statuses = os::fileStatuses(keptPath(""), names, os::Links::DoNotFollow);
+    std::vector<OriginalFault> faults;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const StoreEntry& entry = *kept[i];
+        const auto& status = statuses[i];
+        if (!status || status->isLink) {
             faults.push_back({entry.name, true});
-        } else if (entry.original && (kept->size != entry.original->size ||
-                                      kept->modified != entry.original->modified)) {
+        } else if (entry.original && (status->size != entry.original->size ||
+                                      status->modified != entry.original->modified)) {
             faults.push_back({entry.name, false});
         }
     }

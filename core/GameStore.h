@@ -93,6 +93,10 @@ public:
     PreparedWrite prepare(const std::string& name, const os::FileStatus& source,
                           const std::optional<os::FileStatus>& game, bool changedInPlace = false);
 
+    // Reads ahead, a directory at a time, the kept originals of the recorded
+    // names among `names`, which a Start is about to prepare.
+    void readKeptAhead(const std::vector<std::string>& names);
+
     // Records the outcome of a prepared copy: what it wrote, or that it
     // wrote nothing.
     void recordCopied(const std::string& name, const std::string& sourcePath,
@@ -146,6 +150,8 @@ private:
     // Whether Kept/ may hold a file `name`; false only where its one listing
     // says it does not.
     bool mayHaveKept(const std::string& name);
+    // The status of the kept file `name`: as read ahead, else its own.
+    std::optional<os::FileStatus> keptStatus(const std::string& name);
     // Moves or copies `path` into a free place in Aside/.
     os::OsResult setAside(const std::string& path, bool copy);
     os::OsResult keepUnrecorded(StoreEntry& added, const std::optional<os::FileStatus>& game);
@@ -172,6 +178,9 @@ private:
     // by this store's own keeps; nothing when it cannot be listed.
     std::optional<std::unordered_set<std::string>> m_keptNames;
     bool m_keptListed = false;
+    // Statuses of kept files read ahead; a name is dropped once this store
+    // changes its kept file.
+    std::unordered_map<std::string, std::optional<os::FileStatus>> m_keptAhead;
     std::size_t m_setAside = 0;
     std::vector<StoreEntry> m_entries;
     std::unordered_map<std::string, std::size_t> m_positions;  // of each name in m_entries

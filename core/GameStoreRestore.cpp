@@ -17,10 +17,17 @@ void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
             names.push_back(entry.name);
         }
     }
-    for (const std::string& name : names) {
+    // The statuses are read a directory at a time; each name's step changes
+    // only its own files.
+    const auto gameStatuses = os::fileStatuses(m_gameDir, names, os::Links::DoNotFollow);
+    const auto keptStatuses = originals
+                                  ? os::fileStatuses(keptPath(""), names, os::Links::DoNotFollow)
+                                  : std::vector<std::optional<os::FileStatus>>(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         const StoreEntry& entry = *find(name);
         const std::string game = gameFile(name);
-        const auto now = os::fileStatus(game, os::Links::DoNotFollow);
+        const auto& now = gameStatuses[i];
         const bool ownCopy = isOwnCopy(entry, now);
         os::OsResult result;
         bool changed = false;
@@ -31,7 +38,7 @@ void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
             } else {
                 changed = now.has_value();
             }
-        } else if (const auto kept = os::fileStatus(keptPath(name), os::Links::DoNotFollow)) {
+        } else if (const auto& kept = keptStatuses[i]) {
             if (now && isKeptFile(*now, game, *kept, keptPath(name))) {
                 // Never replaced: a Start that failed or was killed before its copy.
                 result = os::removeFile(keptPath(name));
@@ -50,7 +57,7 @@ void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
         } else if (!result) {
             outcome.notRestored.push_back(name + ": " + result.reason);
         } else {
-            erase(name);
+            erase(name);  // `entry` goes with it
         }
     }
 }
@@ -60,10 +67,14 @@ void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
 // no game file of their name, they are put back; otherwise they are kept
 // aside, never deleted.
 void GameStore::restoreUnrecordedKept(RestoreOutcome& outcome) {
-    for (const std::string& name : unrecordedKept()) {
+    const std::vector<std::string> names = unrecordedKept();
+    const auto keptStatuses = os::fileStatuses(keptPath(""), names, os::Links::DoNotFollow);
+    const auto gameStatuses = os::fileStatuses(m_gameDir, names, os::Links::DoNotFollow);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         const std::string kept = keptPath(name);
-        const auto keptStatus = os::fileStatus(kept, os::Links::DoNotFollow);
-        const auto now = os::fileStatus(gameFile(name), os::Links::DoNotFollow);
+        const auto& keptStatus = keptStatuses[i];
+        const auto& now = gameStatuses[i];
         if (!keptStatus) {
             continue;
         }

@@ -14,6 +14,7 @@
 #include "core/ListLine.h"
 #include "core/OrderedJobs.h"
 #include "platform/Copy.h"
+#include "platform/DataFileText.h"
 #include "platform/Directories.h"
 #include "platform/FileStatus.h"
 #include "platform/IoError.h"
@@ -36,7 +37,8 @@ StringList refreshFileList(ShardType& shard) {
     StringList unfit;
     shard.Files.clear();
     for (std::string& name : listed) {
-        (fitsFileEntry(name) ? shard.Files : unfit).push_back(std::move(name));
+        const bool fits = fitsFileEntry(name) && os::fitsDataFile(name);
+        (fits ? shard.Files : unfit).push_back(std::move(name));
     }
     return unfit;
 }
@@ -95,7 +97,7 @@ void readStatuses(std::vector<PlannedCopy>& files, const StringList& statusPaths
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].status = sources[i];
         files[i].destination = destinations[i];
-        if (!path::isBareFileName(files[i].name)) {
+        if (!path::isBareFileName(files[i].name) || !os::fitsDataFile(files[i].name)) {
             files[i].result = {false, {}};
         }
     }
@@ -167,6 +169,13 @@ bool hasRoomFor(const std::vector<PlannedCopy>& files, const std::string& gameDi
 // kept is not copied. Throws IoError when the record cannot be saved.
 void keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
     store.removeCopyLeftovers();
+    std::vector<std::string> names;
+    for (const PlannedCopy& file : files) {
+        if (file.writes()) {
+            names.push_back(file.name);
+        }
+    }
+    store.readKeptAhead(names);
     for (PlannedCopy& file : files) {
         if (file.writes()) {
             const PreparedWrite prepared =
@@ -284,13 +293,13 @@ std::string dataDirectoryOf(const TForm00& state) {
 
 CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
                            const CopyProgress& progress) {
-    state.Current.LastShard = shard.Name;
+    state.Current.LastShard.assignText(shard.Name);
     state.Current.CloseOnStart = closeOnStart ? 1 : 0;
     const std::string dataDir = dataDirectoryOf(state);
     const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
 
     CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.str();
+    outcome.gameDir = state.Config.UODir.text();
     outcome.total = unfit.size();
     if (!unfit.empty()) {
         outcome.failed = unfit.size();
@@ -315,13 +324,13 @@ CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& 
         sources.push_back(files[i].source);
     }
     CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.str();
+    outcome.gameDir = state.Config.UODir.text();
     copyFiles(std::move(planned), sources, dataDirectoryOf(state), outcome, progress);
     return outcome;
 }
 
 std::string launchCommandFor(const TForm00& state, const ShardType& shard) {
-    return state.Config.UODir.str() + shard.ExeName;
+    return state.Config.UODir.text() + shard.ExeName;
 }
 
 void launchClient(const std::string& command) {
