@@ -32,18 +32,26 @@ inline void writeFiles(const fs::path& dir, int count, std::size_t size) {
     }
 }
 
-// A data directory whose one shard "Bench" copies all files of `source` into
-// `target`; its client does not exist, so nothing is launched.
-inline void writeDataDirectory(const fs::path& dataDir, const fs::path& source,
-                               const fs::path& target) {
+// A data directory whose one shard "Bench" copies all files of the
+// directory `source` into the directory `target`, both named as the data
+// files hold them, with a trailing separator; its client does not exist, so
+// nothing is launched.
+inline void writeDataDirectory(const fs::path& dataDir, const std::string& source,
+                               const std::string& target) {
     fs::create_directories(dataDir);
     std::ofstream(dataDir / "Shards.zem", std::ios::binary)
         << "Corvane - Shards version 1\r\nBench\r\nclient.exe\r\n1\r\n"
-        << source.string() << "/\r\n[ZEM FINESHARD]\r\n";
+        << source << "\r\n[ZEM FINESHARD]\r\n";
     corvane::TForm00 state;
-    state.Config.UODir = target.string() + "/";
+    state.Config.UODir = target;
     std::ofstream(dataDir / "CV10.cfg", std::ios::binary)
         .write(reinterpret_cast<const char*>(&state.Config), sizeof(state.Config));
+}
+
+// The same for the directories as this system names them.
+inline void writeDataDirectory(const fs::path& dataDir, const fs::path& source,
+                               const fs::path& target) {
+    writeDataDirectory(dataDir, source.string() + "/", target.string() + "/");
 }
 
 // Empties the game directory and the store of originals under `dataDir` and
