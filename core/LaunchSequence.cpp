@@ -13,6 +13,7 @@
 #include "core/GameStore.h"
 #include "core/ListLine.h"
 #include "core/OrderedJobs.h"
+#include "core/WorkerThreads.h"
 #include "platform/Copy.h"
 #include "platform/DataFileText.h"
 #include "platform/Directories.h"
@@ -88,10 +89,9 @@ void readStatuses(std::vector<PlannedCopy>& files, const StringList& statusPaths
     }
     // Read side by side: on a second Start of a large shard, nearly all the
     // time goes into these two status calls per file. Where no thread can be
-    // had, the game directory's are read after the shard's.
+    // had, one is read after the other.
     auto destinationsRead =
-        std::async(std::launch::async | std::launch::deferred, os::fileStatuses, std::cref(gameDir),
-                   std::cref(names), os::Links::DoNotFollow);
+        inBackground([&] { return os::fileStatuses(gameDir, names, os::Links::DoNotFollow); });
     const auto sources = os::fileStatuses({}, statusPaths, os::Links::Follow);
     const auto destinations = destinationsRead.get();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -219,7 +219,7 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
     if (!files.empty()) {
         lock.emplace(dataDir, outcome.gameDir);
     }
-    auto storeRead = std::async(std::launch::async | std::launch::deferred, [&] {
+    auto storeRead = inBackground([&] {
         return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
                     : std::optional<GameStore>();
     });

@@ -1,26 +1,31 @@
 #include "core/OrderedJobs.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
+
+#include "core/WorkerThreads.h"
 
 namespace corvane {
 
 OrderedJobs::OrderedJobs(std::size_t count, std::function<void(std::size_t)> job, unsigned workers)
-    : m_job(std::move(job)), m_done(count, false) {
-    m_workers.reserve(workers);
+    : m_job(std::move(job)), m_done(count, false), m_workers(workers), m_working(workers) {
     for (unsigned i = 0; i < workers; ++i) {
-        m_workers.emplace_back(&OrderedJobs::work, this);
+        WorkerThreads::run([this] {
+            work();
+            // Told under the lock: once it is released, the destructor may
+            // end, and nothing of this object is touched after.
+            const std::lock_guard lock(m_mutex);
+            --m_working;
+            m_ended.notify_all();
+        });
     }
 }
 
 OrderedJobs::~OrderedJobs() {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    for (std::thread& worker : m_workers) {
-        worker.join();
-    }
+    std::unique_lock lock(m_mutex);
+    m_stop = true;
+    m_ended.wait(lock, [this] { return m_working == 0; });
 }
 
 bool OrderedJobs::takeNext(std::size_t& index) {
@@ -39,12 +44,12 @@ void OrderedJobs::work() {
             const std::lock_guard lock(m_mutex);
             m_done[index] = true;
         }
-        m_ended.notify_one();  // only the caller waits
+        m_ended.notify_all();  // the caller, or a destructor waiting for the workers
     }
 }
 
 void OrderedJobs::waitFor(std::size_t index) {
-    if (m_workers.empty()) {
+    if (m_workers == 0) {
         m_job(index);
         return;
     }

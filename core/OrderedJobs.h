@@ -4,17 +4,16 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace corvane {
 
-// Runs the jobs 0 to count-1 on worker threads, in that order of starting,
-// while the calling thread takes their ends one by one in the same order:
-// for many small files, copies side by side end sooner than one after
-// another. With no worker, each job runs on the calling thread when it is
-// waited for. Ending early (destroying it) lets no further job start and
-// waits for those running.
+// Runs the jobs 0 to count-1 on worker threads (WorkerThreads, which keeps
+// its threads), in that order of starting, while the calling thread takes
+// their ends one by one in the same order: for many small files, copies side
+// by side end sooner than one after another. With no worker, each job runs
+// on the calling thread when it is waited for. Ending early (destroying it)
+// lets no further job start and waits for those running.
 class OrderedJobs {
 public:
     OrderedJobs(std::size_t count, std::function<void(std::size_t)> job, unsigned workers);
@@ -38,12 +37,13 @@ private:
     // A mutex and condition variable rather than C++20 atomic waits: GCC
     // 12's atomic wait without futexes (MinGW) can lose a wake-up and hang.
     std::mutex m_mutex;
-    std::condition_variable m_ended;
+    std::condition_variable m_ended;  // a job, or a worker
     std::function<void(std::size_t)> m_job;
     std::size_t m_next = 0;
     bool m_stop = false;
     std::vector<bool> m_done;  // one flag a job: its count
-    std::vector<std::thread> m_workers;
+    unsigned m_workers = 0;
+    unsigned m_working = 0;  // workers that have not yet ended
 };
 
 }  // namespace corvane
