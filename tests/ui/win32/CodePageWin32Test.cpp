@@ -38,6 +38,7 @@ protected:
 
 TEST_F(CodePageConfig, AGameDirectoryTheCodePageCannotHoldIsRefusedByName) {
     const std::string refused = "C:\\" + NotInCodePage + "\\";
+    state.BBApplicaLinguaBaseClick();  // English
     const int result = test::runDialog(dialog, [&] {
         auto* directory = child<QLineEdit>(&dialog, "EUODir");
         retype(directory, refused);
