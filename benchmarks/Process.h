@@ -1,6 +1,7 @@
 // Runs a program to its end, for the benchmarks that time other programs.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -13,18 +14,29 @@ extern char** environ;
 
 namespace bench {
 
+enum class Output { Shown, Dropped };
+
 // Starts `arguments[0]` (searched on PATH) with the rest as its arguments and
-// waits for it; ends the benchmark unless it exits with status 0.
-inline void runProgram(std::vector<std::string> arguments) {
+// waits for it; ends the benchmark unless it exits with status 0. Its
+// standard output is dropped when `output` says so, so that a program that
+// reports what it did leaves the report alone.
+inline void runProgram(std::vector<std::string> arguments, Output output = Output::Shown) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (output == Output::Dropped) {
+        ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid = 0;
     int status = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-        ::waitpid(pid, &status, 0) != pid || status != 0) {
+    const bool ran = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                     ::waitpid(pid, &status, 0) == pid && status == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (!ran) {
         std::fprintf(stderr, "%s failed\n", argv[0]);
         std::exit(1);
     }

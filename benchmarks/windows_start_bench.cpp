@@ -57,7 +57,8 @@ void corvaneStart(const fs::path& program, const Fixture& fixture) {
 
 void xcopy(const Fixture& fixture) {
     bench::runProgram({wine(), "xcopy", "/Q", "/Y", windowsPath(fixture.source) + "\\*",
-                       windowsPath(fixture.target) + "\\"});
+                       windowsPath(fixture.target) + "\\"},
+                      bench::Output::Dropped);
 }
 
 void compare(const fs::path& base, const fs::path& program, const char* label, int count,
@@ -114,9 +115,11 @@ int main(int argc, char** argv) {
     ::setenv("WINEPREFIX", (base / "wine").c_str(), 1);
     ::setenv("WINEDEBUG", "-all", 1);
     ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
-    // The prefix is made, and its server kept up, before anything is timed.
-    bench::runProgram({wine(), "wineboot", "--init"});
+    // The prefix's server is kept up, and the prefix made, before anything
+    // is timed.
+    fs::create_directory(base / "wine");
     bench::runProgram({wineServer(), "-p"});
+    bench::runProgram({wine(), "wineboot", "--init"});
     compare(base, program, "2,000 x 16 KiB", 2000, 16 * 1024, true);
     compare(base, program, "4 x 256 MiB", 4, std::size_t(256) << 20, false);
     bench::runProgram({wineServer(), "-k"});
