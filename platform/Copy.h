@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/FileStatus.h"
@@ -45,6 +46,9 @@ class CopyInto {
 public:
     // `directory` ends with a separator; empty for the current directory.
     explicit CopyInto(std::string directory);
+    ~CopyInto();
+    CopyInto(const CopyInto&) = delete;
+    CopyInto& operator=(const CopyInto&) = delete;
 
     // Copies `source` to the entry `name` of the directory. `seenFree` tells
     // that the caller found no entry of that name just before: the copy then
@@ -54,8 +58,13 @@ public:
                   ReadOnlyDestination readOnly, CopiedFile* copied) const;
 
 private:
+    // What each system's copy reads of the directories once: whether new
+    // files may be made in it (POSIX); the volumes it and the sources are on
+    // (Windows).
+    struct Directories;
+
     std::string m_directory;
-    OsResult m_takesNewFiles;  // whether new files may be made in it
+    std::unique_ptr<Directories> m_directories;
 };
 
 }  // namespace corvane::os

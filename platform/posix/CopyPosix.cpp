@@ -287,14 +287,21 @@ OsResult copyFile(const std::string& source, const std::string& destination,
                   copied);
 }
 
+struct CopyInto::Directories {
+    OsResult takesNewFiles;  // whether new files may be made in the directory
+};
+
 CopyInto::CopyInto(std::string directory)
     : m_directory(std::move(directory)),
-      m_takesNewFiles(takesNewFiles(m_directory.empty() ? std::string(".") : m_directory)) {}
+      m_directories(
+          new Directories{takesNewFiles(m_directory.empty() ? std::string(".") : m_directory)}) {}
+
+CopyInto::~CopyInto() = default;
 
 OsResult CopyInto::copy(const std::string& source, const std::string& name, bool seenFree,
                         ReadOnlyDestination readOnly, CopiedFile* copied) const {
     return copyTo(source, m_directory.empty() ? std::string(".") : m_directory, m_directory + name,
-                  seenFree, readOnly, m_takesNewFiles, copied);
+                  seenFree, readOnly, m_directories->takesNewFiles, copied);
 }
 
 }  // namespace corvane::os

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/Copy.h"
 #include "platform/PathRules.h"
@@ -50,6 +52,28 @@ OsResult copyInPlace(const std::string& source, const std::string& destination,
     return {};
 }
 
+// The serial numbers of the volumes that hold the directories a copy reads
+// from and writes into, each read once: asking for a file's own costs a
+// round trip to the volume's driver (another process under Wine) per file.
+// A file is on its directory's volume, unless it is a link to elsewhere:
+// such a source is then recorded with another volume than the Start's
+// listing gives it, and copied again at the next Start, never skipped.
+class Volumes {
+public:
+    std::uint64_t of(const std::string& directory) {
+        const std::lock_guard lock(m_mutex);
+        const auto [known, added] = m_serials.try_emplace(directory, 0);
+        if (added) {
+            known->second = win32::volumeSerial(directory).value_or(0);
+        }
+        return known->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::uint64_t> m_serials;
+};
+
 // The source of a copy, open for reading, and what it is.
 struct OpenSource {
     Handle handle;
@@ -57,7 +81,7 @@ struct OpenSource {
     FILE_BASIC_INFO looks{};  // its times and attributes
 };
 
-std::optional<OpenSource> openSource(const std::string& path, OsResult& failure) {
+std::optional<OpenSource> openSource(const std::string& path, Volumes& volumes, OsResult& failure) {
     OpenSource source;
     source.handle.reset(::CreateFileW(wide(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -66,7 +90,7 @@ std::optional<OpenSource> openSource(const std::string& path, OsResult& failure)
         failure = lastFailure();
         return std::nullopt;
     }
-    const auto status = win32::statusOf(source.handle.get());
+    const auto status = win32::statusOn(source.handle.get(), volumes.of(path::directoryOf(path)));
     if (!status || !::GetFileInformationByHandleEx(source.handle.get(), FileBasicInfo,
                                                    &source.looks, sizeof source.looks)) {
         failure = {false, "The source is not a regular file"};
@@ -128,9 +152,9 @@ void discard(HANDLE file) {
 // through its handle: what the copy read and wrote is read off the two open
 // handles rather than by opening the files again.
 OsResult copyTo(const std::string& source, const std::string& destination, bool seenFree,
-                ReadOnlyDestination readOnly, CopiedFile* copied) {
+                ReadOnlyDestination readOnly, CopiedFile* copied, Volumes& volumes) {
     OsResult failure;
-    std::optional<OpenSource> from = openSource(source, failure);
+    std::optional<OpenSource> from = openSource(source, volumes, failure);
     if (!from) {
         return failure;
     }
@@ -168,7 +192,8 @@ OsResult copyTo(const std::string& source, const std::string& destination, bool 
         result = lastFailure();
     }
     std::optional<FileStatus> written;
-    if (result && copied != nullptr && !(written = win32::statusOf(to))) {
+    if (result && copied != nullptr &&
+        !(written = win32::statusOn(to, volumes.of(path::directoryOf(destination))))) {
         result = lastFailure();
     }
     if (result && !win32::renameOpenFile(to, destination, !seenFree)) {
@@ -188,14 +213,22 @@ OsResult copyTo(const std::string& source, const std::string& destination, bool 
 
 OsResult copyFile(const std::string& source, const std::string& destination,
                   ReadOnlyDestination readOnly, CopiedFile* copied) {
-    return copyTo(source, destination, false, readOnly, copied);
+    Volumes volumes;
+    return copyTo(source, destination, false, readOnly, copied, volumes);
 }
 
-CopyInto::CopyInto(std::string directory) : m_directory(std::move(directory)) {}
+struct CopyInto::Directories {
+    Volumes volumes;
+};
+
+CopyInto::CopyInto(std::string directory)
+    : m_directory(std::move(directory)), m_directories(std::make_unique<Directories>()) {}
+
+CopyInto::~CopyInto() = default;
 
 OsResult CopyInto::copy(const std::string& source, const std::string& name, bool seenFree,
                         ReadOnlyDestination readOnly, CopiedFile* copied) const {
-    return copyTo(source, m_directory + name, seenFree, readOnly, copied);
+    return copyTo(source, m_directory + name, seenFree, readOnly, copied, m_directories->volumes);
 }
 
 }  // namespace corvane::os

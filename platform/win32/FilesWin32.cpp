@@ -1,10 +1,21 @@
 #include "platform/win32/FilesWin32.h"
 
+#include <winternl.h>
+
 #include <atomic>
 #include <cstring>
 #include <vector>
 
 namespace corvane::os::win32 {
+
+namespace {
+
+// The file's index on its volume, as BY_HANDLE_FILE_INFORMATION gives it;
+// an information class of the native API, which the Win32 API has no
+// cheaper equivalent of.
+constexpr int FileInternalInformationClass = 6;
+
+}  // namespace
 
 std::optional<FileStatus> statusOf(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -27,6 +38,43 @@ std::optional<FileStatus> statusOf(HANDLE file) {
     status.volume = info.dwVolumeSerialNumber;
     status.index = combine(info.nFileIndexHigh, info.nFileIndexLow);
     return status;
+}
+
+std::optional<FileStatus> statusOn(HANDLE file, std::uint64_t volume) {
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    IO_STATUS_BLOCK io{};
+    LARGE_INTEGER index{};
+    if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+        !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
+        ::NtQueryInformationFile(file, &io, &index, sizeof index,
+                                 FILE_INFORMATION_CLASS(FileInternalInformationClass)) != 0) {
+        return std::nullopt;
+    }
+    const DWORD special =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if ((basic.FileAttributes & special) != 0 || standard.Directory) {
+        return std::nullopt;
+    }
+    FileStatus status;
+    status.size = std::uint64_t(standard.EndOfFile.QuadPart);
+    status.modified = basic.LastWriteTime.QuadPart;
+    status.changed = basic.ChangeTime.QuadPart;
+    status.permissions = basic.FileAttributes & FILE_ATTRIBUTE_READONLY;
+    status.volume = volume;
+    status.index = std::uint64_t(index.QuadPart);
+    return status;
+}
+
+std::optional<std::uint64_t> volumeSerial(const std::string& directory) {
+    const Handle opened(::CreateFileW(wide(directory.empty() ? "." : directory).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!opened.valid() || !::GetFileInformationByHandle(opened.get(), &info)) {
+        return std::nullopt;
+    }
+    return info.dwVolumeSerialNumber;
 }
 
 bool isReplacementName(std::string_view name) {

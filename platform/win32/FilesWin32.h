@@ -71,6 +71,15 @@ inline std::uint64_t combine(DWORD high, DWORD low) {
 // directory, a device or a reparse point.
 std::optional<FileStatus> statusOf(HANDLE file);
 
+// The same for a file on the volume whose serial number is `volume`, read
+// without asking the volume's driver (a round trip to another process under
+// Wine): the times, attributes, size and the file's index only.
+std::optional<FileStatus> statusOn(HANDLE file, std::uint64_t volume);
+
+// The serial number of the volume that holds `directory` (empty: the
+// current one), as statuses carry it; nothing when it cannot be read.
+std::optional<std::uint64_t> volumeSerial(const std::string& directory);
+
 // The prefix of the new files made beside a file that is being replaced or
 // copied: "czm", up to sixteen hexadecimal digits and ".tmp". Older versions
 // made them with GetTempFileNameA, with four digits.
