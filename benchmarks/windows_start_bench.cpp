@@ -73,7 +73,14 @@ void compare(const fs::path& base, const fs::path& program, const char* label, i
     std::vector<double> first;
     std::vector<double> second;
     std::vector<double> copies;
+    // Each timed copy follows an untimed one of the same program: the first
+    // copy after the other program's runs slower, whichever program makes
+    // it, for what the other left in the page cache and the file system
+    // (seen here for 1 GiB: Corvane 360 ms after itself, 650 to 1,100 ms
+    // after xcopy).
     const auto timeCorvane = [&] {
+        bench::resetTarget(fixture.target, fixture.dataDir);
+        corvaneStart(program, fixture);
         bench::resetTarget(fixture.target, fixture.dataDir);
         first.push_back(bench::milliseconds([&] { corvaneStart(program, fixture); }));
         if (restart) {
@@ -81,6 +88,8 @@ void compare(const fs::path& base, const fs::path& program, const char* label, i
         }
     };
     const auto timeXcopy = [&] {
+        bench::resetTarget(fixture.target, fixture.dataDir);
+        xcopy(fixture);
         bench::resetTarget(fixture.target, fixture.dataDir);
         copies.push_back(bench::milliseconds([&] { xcopy(fixture); }));
     };
