@@ -67,59 +67,56 @@ EntryKind kindOf(struct archive_entry* entry) {
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(const std::string& path) : m_archive(archive_read_new()) {
+ArchiveReader::ArchiveReader(const std::string& path)
+    : m_archive(archive_read_new(), archive_read_free) {
     std::string reason;
     m_source.file = os::SeekableFile::open(path, reason);
     if (!m_source.file) {
-        archive_read_free(m_archive);
         throw ArchiveError(reason, false);
     }
     m_source.block.resize(BlockSize);
     supportFormats();
-    archive_read_set_callback_data(m_archive, &m_source);
-    archive_read_set_read_callback(m_archive, Callbacks::read);
-    archive_read_set_seek_callback(m_archive, Callbacks::seek);
-    archive_read_set_skip_callback(m_archive, Callbacks::skip);
-    open(archive_read_open1(m_archive));
+    archive_read_set_callback_data(m_archive.get(), &m_source);
+    archive_read_set_read_callback(m_archive.get(), Callbacks::read);
+    archive_read_set_seek_callback(m_archive.get(), Callbacks::seek);
+    archive_read_set_skip_callback(m_archive.get(), Callbacks::skip);
+    open(archive_read_open1(m_archive.get()));
 }
 
-ArchiveReader::ArchiveReader(std::string_view bytes) : m_archive(archive_read_new()) {
+ArchiveReader::ArchiveReader(std::string_view bytes)
+    : m_archive(archive_read_new(), archive_read_free) {
     supportFormats();
-    open(archive_read_open_memory(m_archive, bytes.data(), bytes.size()));
-}
-
-ArchiveReader::~ArchiveReader() {
-    archive_read_free(m_archive);
+    open(archive_read_open_memory(m_archive.get(), bytes.data(), bytes.size()));
 }
 
 void ArchiveReader::supportFormats() {
     // The formats shards are handed out in, and nothing else: no format
     // that refers to files outside the archive (mtree) or needs no header.
-    archive_read_support_format_zip(m_archive);
-    archive_read_support_format_7zip(m_archive);
-    archive_read_support_format_rar(m_archive);
-    archive_read_support_format_rar5(m_archive);
-    archive_read_support_format_tar(m_archive);
-    archive_read_support_format_gnutar(m_archive);
-    archive_read_support_filter_gzip(m_archive);
-    archive_read_support_filter_xz(m_archive);
+    archive_read_support_format_zip(m_archive.get());
+    archive_read_support_format_7zip(m_archive.get());
+    archive_read_support_format_rar(m_archive.get());
+    archive_read_support_format_rar5(m_archive.get());
+    archive_read_support_format_tar(m_archive.get());
+    archive_read_support_format_gnutar(m_archive.get());
+    archive_read_support_filter_gzip(m_archive.get());
+    archive_read_support_filter_xz(m_archive.get());
     // A zip name without the UTF-8 flag is in the format's own code page;
     // nameOf takes back the bytes of those that are UTF-8 all the same.
-    archive_read_set_format_option(m_archive, "zip", "hdrcharset", "CP437");
+    archive_read_set_format_option(m_archive.get(), "zip", "hdrcharset", "CP437");
 }
 
 void ArchiveReader::open(int opened) {
     if (opened != ARCHIVE_OK) {
-        const char* message = archive_error_string(m_archive);
+        const char* message = archive_error_string(m_archive.get());
         throw ArchiveError(message != nullptr ? message : "cannot open the archive", false);
     }
 }
 
 void ArchiveReader::fail(const std::string& what) {
     // Once open, the format knows whether it met encrypted entries.
-    const char* message = archive_error_string(m_archive);
+    const char* message = archive_error_string(m_archive.get());
     throw ArchiveError(message != nullptr ? message : "cannot " + what + " the archive",
-                       archive_read_has_encrypted_entries(m_archive) > 0);
+                       archive_read_has_encrypted_entries(m_archive.get()) > 0);
 }
 
 std::string ArchiveReader::nameOf(struct archive_entry* entry) const {
@@ -144,14 +141,14 @@ std::string ArchiveReader::nameOf(struct archive_entry* entry) const {
 
 bool ArchiveReader::next(ArchiveEntry& entry) {
     struct archive_entry* header = nullptr;
-    const int status = archive_read_next_header(m_archive, &header);
+    const int status = archive_read_next_header(m_archive.get(), &header);
     if (status == ARCHIVE_EOF) {
         return false;
     }
     if (status < ARCHIVE_WARN) {
         fail("read");
     }
-    m_zip = archive_format(m_archive) == ARCHIVE_FORMAT_ZIP;
+    m_zip = archive_format(m_archive.get()) == ARCHIVE_FORMAT_ZIP;
     entry.name = nameOf(header);
     entry.kind = kindOf(header);
     entry.size = archive_entry_size_is_set(header) != 0
@@ -168,7 +165,7 @@ bool ArchiveReader::next(ArchiveEntry& entry) {
 }
 
 std::size_t ArchiveReader::read(char* buffer, std::size_t size) {
-    const la_ssize_t got = archive_read_data(m_archive, buffer, size);
+    const la_ssize_t got = archive_read_data(m_archive.get(), buffer, size);
     if (got < 0) {
         fail("read");
     }

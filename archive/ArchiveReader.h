@@ -52,7 +52,6 @@ public:
     explicit ArchiveReader(const std::string& path);
     // An archive held in memory (`bytes` must outlive the reader).
     explicit ArchiveReader(std::string_view bytes);
-    ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
@@ -79,7 +78,8 @@ private:
 
     os::Utf8ArchiveNames m_names;  // first made, last gone: names go through it
     Source m_source;
-    struct archive* m_archive;
+    // Freed also when a constructor throws.
+    std::unique_ptr<struct archive, int (*)(struct archive*)> m_archive;
     bool m_zip = false;
 };
 

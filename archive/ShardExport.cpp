@@ -70,24 +70,24 @@ std::vector<FileToExport> filesOf(const ShardType& shard) {
 // The zip being written: libarchive's writer over a replacing writer.
 class ZipWriter {
 public:
-    explicit ZipWriter(const std::string& path) : m_path(path), m_archive(archive_write_new()) {
+    explicit ZipWriter(const std::string& path)
+        : m_path(path), m_archive(archive_write_new(), archive_write_free) {
         std::string reason;
         m_file = os::ReplacingWriter::tryOpen(path, reason, os::ReplacingWriter::InPlace::Never);
         if (!m_file) {
-            archive_write_free(m_archive);
             failed(path, reason);
         }
-        archive_write_set_format_zip(m_archive);
-        archive_write_set_format_option(m_archive, "zip", "compression", "deflate");
-        archive_write_set_format_option(m_archive, "zip", "compression-level", "6");
-        archive_write_set_format_option(m_archive, "zip", "hdrcharset", "UTF-8");
-        archive_write_set_bytes_per_block(m_archive, static_cast<int>(BlockSize));
-        archive_write_set_bytes_in_last_block(m_archive, 1);
-        if (archive_write_open2(m_archive, this, nullptr, write, nullptr, nullptr) != ARCHIVE_OK) {
+        archive_write_set_format_zip(m_archive.get());
+        archive_write_set_format_option(m_archive.get(), "zip", "compression", "deflate");
+        archive_write_set_format_option(m_archive.get(), "zip", "compression-level", "6");
+        archive_write_set_format_option(m_archive.get(), "zip", "hdrcharset", "UTF-8");
+        archive_write_set_bytes_per_block(m_archive.get(), static_cast<int>(BlockSize));
+        archive_write_set_bytes_in_last_block(m_archive.get(), 1);
+        if (archive_write_open2(m_archive.get(), this, nullptr, write, nullptr, nullptr) !=
+            ARCHIVE_OK) {
             fail();
         }
     }
-    ~ZipWriter() { archive_write_free(m_archive); }
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
@@ -100,20 +100,20 @@ public:
         archive_entry_set_perm(entry.get(), executable ? 0755 : 0644);
         archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));
         archive_entry_set_mtime(entry.get(), modified.seconds, modified.nanoseconds);
-        if (archive_write_header(m_archive, entry.get()) != ARCHIVE_OK) {
+        if (archive_write_header(m_archive.get(), entry.get()) != ARCHIVE_OK) {
             fail();
         }
     }
 
     void data(const char* bytes, std::size_t size) {
-        if (archive_write_data(m_archive, bytes, size) < 0) {
+        if (archive_write_data(m_archive.get(), bytes, size) < 0) {
             fail();
         }
     }
 
     // Ends the zip and puts it in its place.
     void finish() {
-        if (archive_write_close(m_archive) != ARCHIVE_OK) {
+        if (archive_write_close(m_archive.get()) != ARCHIVE_OK) {
             fail();
         }
         try {
@@ -137,7 +137,7 @@ private:
     }
 
     [[noreturn]] void fail() {
-        const char* message = archive_error_string(m_archive);
+        const char* message = archive_error_string(m_archive.get());
         failed(m_path, !m_writeFailure.empty() ? m_writeFailure
                        : message != nullptr    ? message
                                                : "cannot write the zip");
@@ -146,7 +146,8 @@ private:
     std::string m_path;
     std::unique_ptr<os::ReplacingWriter> m_file;
     std::string m_writeFailure;  // what the system said when a write failed
-    struct archive* m_archive;
+    // Freed also when the constructor throws.
+    std::unique_ptr<struct archive, int (*)(struct archive*)> m_archive;
 };
 
 }  // namespace
