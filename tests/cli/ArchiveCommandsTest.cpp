@@ -12,6 +12,7 @@
 #include "platform/Directories.h"
 #include "storage/ShardListFile.h"
 #include "support/ProgramRun.h"
+#include "support/RunningProgram.h"
 #include "support/TempDir.h"
 #include "support/TestArchives.h"
 
@@ -154,6 +155,65 @@ TEST_F(ArchiveCommands, ExportWritesAZipThatImportsBackAsTheShard) {
     EXPECT_EQ(unwritable.exitStatus, 9);
     EXPECT_NE(unwritable.err.find("Cannot export the shard Città del Sole"), std::string::npos);
     EXPECT_EQ(corvane({"--export", "only-a-name"}).exitStatus, 2);
+}
+
+// An import killed while it unpacks, or stopped by Ctrl+C, leaves nothing under
+// a final name, and the next import cleans up and finishes. The import is
+// caught as soon as its temporary folder shows and paused there, so that the
+// signal finds it unpacking however fast the machine.
+TEST_F(ArchiveCommands, AnImportKilledOrInterruptedLeavesNothingAndTheNextFinishes) {
+    const char* make = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
+    for n in range(8):
+        z.writestr("big%d.mul" % n, bytes(8 << 20))
+    z.writestr("client.exe", b"MZ")
+)";
+    const std::string big = dir.file("big.zip");
+    ASSERT_EQ(test::runProgram("/usr/bin/env", {"python3", "-c", make, big},
+                               {{"PATH", "/usr/bin:/bin"}}, dir.path())
+                  .exitStatus,
+              0);
+    const auto unpacking = [this] {
+        for (const std::string& name :
+             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
+            if (name.starts_with(".unpacking-")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed" : "interrupted");
+        test::RunningProgram import(CORVANE_PROGRAM, {"--data-dir", dataDir, "--import", big});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!unpacking() && !import.wait(std::chrono::milliseconds(0)) &&
+               std::chrono::steady_clock::now() < until) {
+        }
+        import.pause();
+        ASSERT_TRUE(unpacking()) << "the import was not caught unpacking";
+        if (kill) {
+            import.kill();
+        } else {
+            import.interrupt();
+            import.resume();
+            EXPECT_EQ(import.wait(std::chrono::seconds(20)), 130);
+            EXPECT_NE(import.errors().find("The import of " + big + " was cancelled"),
+                      std::string::npos)
+                << import.errors();
+            EXPECT_FALSE(unpacking());
+        }
+        // Nothing under a final name: only the import's own hidden names.
+        for (const std::string& name : importFolder()) {
+            EXPECT_TRUE(name.starts_with(".unpacking-")) << name;
+        }
+        EXPECT_FALSE(dir.exists("data/Shards.zem"));
+    }
+    // The killed import's folder goes with the next import.
+    EXPECT_TRUE(unpacking());
+    EXPECT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
+    EXPECT_FALSE(unpacking());
+    EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
 }
 
 }  // namespace
