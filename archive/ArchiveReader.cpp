@@ -164,6 +164,20 @@ bool ArchiveReader::next(ArchiveEntry& entry) {
     return true;
 }
 
+std::optional<ArchiveReader::Block> ArchiveReader::nextBlock() {
+    const void* data = nullptr;
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    const int status = archive_read_data_block(m_archive.get(), &data, &size, &offset);
+    if (status == ARCHIVE_EOF) {
+        return std::nullopt;
+    }
+    if (status < ARCHIVE_WARN || offset < 0) {
+        fail("read");
+    }
+    return Block{{static_cast<const char*>(data), size}, static_cast<std::uint64_t>(offset)};
+}
+
 std::size_t ArchiveReader::read(char* buffer, std::size_t size) {
     const la_ssize_t got = archive_read_data(m_archive.get(), buffer, size);
     if (got < 0) {

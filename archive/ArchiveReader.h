@@ -62,6 +62,16 @@ public:
     // Throws ArchiveError.
     std::size_t read(char* buffer, std::size_t size);
 
+    // A block of the current entry's data where libarchive holds it, valid
+    // until the next call, and where in the entry it goes (after a gap, in
+    // a sparse entry). Unlike read, no copy.
+    struct Block {
+        std::string_view bytes;
+        std::uint64_t offset = 0;
+    };
+    // The next block; nothing at the entry's end. Throws ArchiveError.
+    std::optional<Block> nextBlock();
+
 private:
     struct Callbacks;
 

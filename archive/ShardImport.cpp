@@ -52,7 +52,7 @@ std::uint64_t roomNeeded(const ImportPlan& plan, std::uint64_t unit) {
 class Unpacker {
 public:
     Unpacker(std::string root, std::uint64_t total, const ArchiveProgress& progress)
-        : m_root(std::move(root)), m_total(total), m_progress(progress), m_block(BlockSize) {}
+        : m_root(std::move(root)), m_total(total), m_progress(progress), m_zeros(BlockSize) {}
 
     void unpack(ArchiveReader& reader, const PlannedEntry& entry) {
         const std::string path = makeParents(entry.parts, entry.directory);
@@ -65,22 +65,17 @@ public:
             failed(path, reason);
         }
         std::uint64_t written = 0;
-        for (;;) {
-            const std::size_t got = reader.read(m_block.data(), m_block.size());
-            if (got == 0) {
-                break;
+        while (const auto block = reader.nextBlock()) {
+            // A sparse entry's gap is written as the zeros it stands for.
+            while (written < block->offset) {
+                const auto zeros = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(block->offset - written, m_zeros.size()));
+                write(*file, path, entry, written, {m_zeros.data(), zeros});
             }
-            written += got;
-            if (written > entry.size) {
+            if (block->offset != written) {
                 throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
             }
-            if (!file->write(m_block.data(), got, reason)) {
-                failed(path, reason);
-            }
-            m_done += got;
-            if (m_progress && !m_progress(m_done, m_total)) {
-                throw ImportProblem(ImportProblem::Kind::Cancelled);
-            }
+            write(*file, path, entry, written, block->bytes);
         }
         if (written != entry.size) {
             throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
@@ -91,6 +86,24 @@ public:
     }
 
 private:
+    // Writes `bytes` of `entry` after the `written` ones, stopping the entry
+    // once it gives more than it declares; tells the progress.
+    void write(os::NewFile& file, const std::string& path, const PlannedEntry& entry,
+               std::uint64_t& written, std::string_view bytes) {
+        written += bytes.size();
+        if (written > entry.size) {
+            throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
+        }
+        std::string reason;
+        if (!file.write(bytes.data(), bytes.size(), reason)) {
+            failed(path, reason);
+        }
+        m_done += bytes.size();
+        if (m_progress && !m_progress(m_done, m_total)) {
+            throw ImportProblem(ImportProblem::Kind::Cancelled);
+        }
+    }
+
     static std::string joined(const std::vector<std::string>& parts) {
         std::string name;
         for (const std::string& part : parts) {
@@ -119,7 +132,7 @@ private:
     std::uint64_t m_total;
     std::uint64_t m_done = 0;
     const ArchiveProgress& m_progress;
-    std::vector<char> m_block;
+    std::vector<char> m_zeros;  // what a sparse entry's gap holds
     std::set<std::string> m_made;
 };
 
