@@ -77,6 +77,10 @@ bool isExecutable(const FileStatus& status);
 // Renames the directory `from` to `to`, which must not exist.
 OsResult renameDirectory(const std::string& from, const std::string& to);
 
+// Exchanges the names of the directories `a` and `b` in one step; nothing
+// where the system or the file system cannot (Windows).
+std::optional<OsResult> exchangeDirectories(const std::string& a, const std::string& b);
+
 // Puts the directory `replacement` in the place of the directory `target`,
 // whose previous content ends up at `aside` (which must not exist): in one
 // step where the system can exchange two names (Linux), else by two renames,

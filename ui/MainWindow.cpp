@@ -512,11 +512,7 @@ void TForm01::RestoreGameFiles1Click() {
 
 void TForm01::VerifyGameFiles1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
-    if (!CBShardNames->hasSelection()) {
-        showMessage(ownText(OwnText::VerifyNoShard, texts));
-        return;
-    }
-    const ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+    const ShardType* shard = chosenShard(OwnText::VerifyNoShard);
     if (shard == nullptr) {
         return;
     }
@@ -628,11 +624,7 @@ void TForm01::importArchive(const std::string& archive) {
 
 void TForm01::UpdateFromArchive1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
-    if (!CBShardNames->hasSelection()) {
-        showMessage(ownText(OwnText::UpdateNoShard, texts));
-        return;
-    }
-    ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+    ShardType* shard = chosenShard(OwnText::UpdateNoShard);
     if (shard == nullptr) {
         return;
     }
@@ -668,11 +660,7 @@ void TForm01::updateFromArchive(ShardType& shard, const archive::ImportArea& are
 
 void TForm01::ExportShard1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
-    if (!CBShardNames->hasSelection()) {
-        showMessage(ownText(OwnText::ExportNoShard, texts));
-        return;
-    }
-    const ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+    const ShardType* shard = chosenShard(OwnText::ExportNoShard);
     if (shard == nullptr) {
         return;
     }
@@ -695,6 +683,15 @@ void TForm01::withImport(const std::string& file, const std::function<void()>& w
     } catch (const archive::ImportProblem& problem) {
         showMessage(toQString(archive::importProblemMessage(problem, file, Form00->ownTexts())));
     }
+}
+
+ShardType* TForm01::chosenShard(OwnText noShard) {
+    if (!CBShardNames->hasSelection()) {
+        showMessage(ownText(noShard, Form00->ownTexts()));
+        return nullptr;
+    }
+    // The chooser lists exactly the registry's names.
+    return Form00->Shards.FindShard(CBShardNames->selectedName());
 }
 
 void TForm01::showStoreBusy(const StoreBusy& busy) {

@@ -83,6 +83,9 @@ private:
     void settingsSteps();
     void firstRun();
     void restoreSteps();
+    // The chosen shard's record; null, after saying `noShard`, when no shard
+    // is chosen.
+    ShardType* chosenShard(OwnText noShard);
     // Says that another Corvane kept the game directory's store, so that
     // nothing was done.
     void showStoreBusy(const StoreBusy& busy);

@@ -149,24 +149,14 @@ OsResult renameDirectory(const std::string& from, const std::string& to) {
     return {};
 }
 
-OsResult swapInDirectory(const std::string& replacement, const std::string& target,
-                         const std::string& aside) {
-    if (::renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) ==
-        0) {
-        // The previous content now sits under the replacement's former name.
-        return renameDirectory(replacement, aside);
+std::optional<OsResult> exchangeDirectories(const std::string& a, const std::string& b) {
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        return OsResult{};
     }
-    if (!flagUnsupported(errno)) {
-        return failure(errno);
+    if (flagUnsupported(errno)) {
+        return std::nullopt;
     }
-    if (OsResult moved = renameDirectory(target, aside); !moved) {
-        return moved;
-    }
-    if (OsResult placed = renameDirectory(replacement, target); !placed) {
-        renameDirectory(aside, target);
-        return placed;
-    }
-    return {};
+    return failure(errno);
 }
 
 OsResult removeTree(const std::string& path) {

@@ -153,16 +153,8 @@ OsResult renameDirectory(const std::string& from, const std::string& to) {
     return {};
 }
 
-OsResult swapInDirectory(const std::string& replacement, const std::string& target,
-                         const std::string& aside) {
-    if (OsResult moved = renameDirectory(target, aside); !moved) {
-        return moved;
-    }
-    if (OsResult placed = renameDirectory(replacement, target); !placed) {
-        renameDirectory(aside, target);
-        return placed;
-    }
-    return {};
+std::optional<OsResult> exchangeDirectories(const std::string& /*a*/, const std::string& /*b*/) {
+    return std::nullopt;
 }
 
 OsResult removeTree(const std::string& path) {

@@ -19,6 +19,17 @@ namespace {
 
 using test::testArchive;
 
+using Skipped = std::vector<std::pair<std::string, SkipReason>>;
+
+// The entries a plan leaves in the archive, with the reasons.
+Skipped skippedOf(const ImportPlan& plan) {
+    Skipped skipped;
+    for (const SkippedEntry& entry : plan.skipped) {
+        skipped.emplace_back(entry.name, entry.reason);
+    }
+    return skipped;
+}
+
 std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -93,11 +104,7 @@ TEST_F(Import, KeepsModificationTimesAndExecuteBits) {
 
 TEST_F(Import, LeavesHostileEntriesInTheArchiveAndNamesThem) {
     const PreparedImport prepared = importAs("hostile.zip", "Hostile");
-    std::vector<std::pair<std::string, SkipReason>> skipped;
-    for (const SkippedEntry& entry : prepared.plan.skipped) {
-        skipped.emplace_back(entry.name, entry.reason);
-    }
-    const std::vector<std::pair<std::string, SkipReason>> expected = {
+    const Skipped expected = {
         {"../evil.txt", SkipReason::Parent},
         {"/absolute.txt", SkipReason::Absolute},
         {"C:/drive.txt", SkipReason::Drive},
@@ -106,19 +113,15 @@ TEST_F(Import, LeavesHostileEntriesInTheArchiveAndNamesThem) {
         {"device", SkipReason::Device},
         {"good/../../escape.txt", SkipReason::Parent},
     };
-    EXPECT_EQ(skipped, expected);
+    EXPECT_EQ(skippedOf(prepared.plan), expected);
     const PreparedImport tar = prepareImport(testArchive("hostile.tar.gz"));
-    std::vector<std::pair<std::string, SkipReason>> tarSkipped;
-    for (const SkippedEntry& entry : tar.plan.skipped) {
-        tarSkipped.emplace_back(entry.name, entry.reason);
-    }
-    const std::vector<std::pair<std::string, SkipReason>> tarExpected = {
+    const Skipped tarExpected = {
         {"fifo", SkipReason::Fifo},
         {"hard", SkipReason::Link},
         {"sym", SkipReason::Link},
         {"../tar-evil.txt", SkipReason::Parent},
     };
-    EXPECT_EQ(tarSkipped, tarExpected);
+    EXPECT_EQ(skippedOf(tar.plan), tarExpected);
     EXPECT_EQ(tar.plan.files, 1U);
     EXPECT_EQ(shardFile("Hostile", "client.exe"), "MZ hostile");
     EXPECT_EQ(shardFile("Hostile", "good/file.txt"), "good");
