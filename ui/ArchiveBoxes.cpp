@@ -1,5 +1,6 @@
 #include "ui/ArchiveBoxes.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 #include "platform/PathRules.h"
@@ -20,7 +21,7 @@ std::optional<std::string> chooseFile(QFileDialog& dialog, const char* objectNam
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return toBytes(dialog.selectedFiles().front());
+    return toBytes(QDir::toNativeSeparators(dialog.selectedFiles().front()));
 }
 
 QString progressLabel(OwnText text, const std::string& file, const OwnTextSet& texts) {

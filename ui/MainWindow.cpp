@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -566,7 +567,7 @@ void TForm01::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    const std::string archive = toBytes(urls.front().toLocalFile());
+    const std::string archive = toBytes(QDir::toNativeSeparators(urls.front().toLocalFile()));
     // The drop's source waits for it to end: the import runs after it.
     QMetaObject::invokeMethod(
         this, [this, archive] { runHandler([&] { importArchive(archive); }); },

@@ -30,8 +30,12 @@ Skipped skippedOf(const ImportPlan& plan) {
     return skipped;
 }
 
+// The file at the UTF-8 path `path`, as the import names its files on every
+// system.
 std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(
+                         std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size())),
+                     std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -18,6 +18,7 @@
 
 #include "archive/ShardImport.h"
 #include "platform/Directories.h"
+#include "platform/PathRules.h"
 #include "storage/ShardListFile.h"
 #include "support/SettingsBytes.h"
 #include "support/TestArchives.h"
@@ -80,8 +81,10 @@ protected:
         std::erase(names, ".import.lock");
         return names;
     }
+    // Where the import puts the shard `name`'s files: in the data directory.
     std::string folder(const std::string& name) const {
-        return os::canonicalDirectory(dir.path()) + "Shards/" + name + "/";
+        const char separator = path::separator(path::NativeStyle);
+        return state.BaseDir + "Shards" + separator + name + separator;
     }
     ShardRegistry savedShards() const {
         ShardRegistry registry;
