@@ -120,14 +120,16 @@ void ArchiveReader::fail(const std::string& what) {
 }
 
 std::string ArchiveReader::nameOf(struct archive_entry* entry) const {
-    const char* utf8 = archive_entry_pathname_utf8(entry);
-    if (utf8 == nullptr) {
+    // The wide form: libarchive's UTF-8 form goes through the ANSI code page
+    // on Windows, which loses every character beyond it.
+    const wchar_t* wide = archive_entry_pathname_w(entry);
+    if (wide == nullptr) {
         // Bytes that the format does not say are Unicode and that are no
-        // UTF-8 either.
+        // text in the (UTF-8) locale either.
         const char* bytes = archive_entry_pathname(entry);
         return zipNameWithoutFlag(bytes != nullptr ? bytes : "");
     }
-    std::string name = utf8;
+    std::string name = utf8FromWide(wide);
     std::string bytes;
     // A zip name read as CP437 whose bytes are UTF-8 after all: most tools
     // write such names without the flag. (A flagged name made only of

@@ -174,6 +174,23 @@ std::wstring wideName(std::string_view utf8) {
     return wide;
 }
 
+std::string utf8FromWide(std::wstring_view wide) {
+    std::string text;
+    text.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        auto c = static_cast<char32_t>(wide[i]);
+        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() &&
+            static_cast<char32_t>(wide[i + 1]) >= 0xDC00 &&
+            static_cast<char32_t>(wide[i + 1]) <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[++i]) - 0xDC00);
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            c = 0xFFFD;
+        }
+        appendUtf8(text, c);
+    }
+    return text;
+}
+
 std::string zipNameWithoutFlag(std::string_view bytes) {
     return isValidUtf8(bytes) ? std::string(bytes) : cp437ToUtf8(bytes);
 }

@@ -23,6 +23,10 @@ bool utf8ToCp437(std::string_view utf8, std::string& bytes);
 // libarchive converts to any encoding on every system.
 std::wstring wideName(std::string_view utf8);
 
+// Wide characters (UTF-16 or UTF-32, as wchar_t is) as UTF-8; a lone
+// surrogate becomes U+FFFD.
+std::string utf8FromWide(std::wstring_view wide);
+
 // A zip name stored without the UTF-8 flag: UTF-8 when its bytes are valid
 // UTF-8 (as many tools write them), else CP437.
 std::string zipNameWithoutFlag(std::string_view bytes);

@@ -145,7 +145,10 @@ std::string madeLockFile(const std::string& directory) {
 }  // namespace
 
 std::string archiveBaseName(std::string_view archivePath) {
-    std::string name(path::fileNamePart(archivePath));
+    // Windows takes "/" as a separator too.
+    const std::size_t last =
+        archivePath.find_last_of(path::NativeStyle == path::Style::Windows ? "/\\:" : "/");
+    std::string name(last == std::string_view::npos ? archivePath : archivePath.substr(last + 1));
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });

@@ -69,6 +69,10 @@ TEST(EntryNames, WithoutTheUtf8FlagAreUtf8WhenValidElseCp437) {
     EXPECT_FALSE(isValidUtf8("\xc0\xaf"));      // an overlong "/"
     EXPECT_FALSE(isValidUtf8("\xed\xa0\x80"));  // a surrogate
     EXPECT_TRUE(isValidUtf8("Δelta 𝄞"));
+    // Wide names, as libarchive gives them, and back.
+    for (const std::string name : {"Δelta 𝄞 Città", "plain", ""}) {
+        EXPECT_EQ(utf8FromWide(wideName(name)), name);
+    }
 }
 
 TEST(EntryNames, AreTheSameIgnoringLetterCaseOnWindowsOnly) {
