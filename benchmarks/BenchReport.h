@@ -53,6 +53,16 @@ inline void reportLine(const std::string& name, double ours, double reference, d
     std::fflush(stdout);
 }
 
+// A line for a quantity other than a time (a size, a peak of memory) in
+// `unit`, beside its reference (the other program's, or the budget).
+inline void reportQuantity(const std::string& name, double ours, double reference, const char* unit,
+                           double target) {
+    const double ratio = ours / reference;
+    std::printf("%-52s %8.1f %-3s %8.1f %-3s %7.2f  <= %.2f  %s\n", name.c_str(), ours, unit,
+                reference, unit, ratio, target, ratio <= target ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
 // A line for runs taken in pairs, ours beside the reference's: the medians,
 // the median of the pairs' ratios against the target, and the spread of those
 // ratios and of both times (min-max), as the machine may be busy.

@@ -12,19 +12,25 @@ namespace corvane::cli {
 namespace {
 
 // The program's options: the name after "--", the letter after "-" (or
-// none) and whether a value follows.
+// none), whether a value follows and whether a second one does (--export
+// NAME ARCHIVE).
 struct Option {
     std::string_view name;
     char letter;
     bool takesValue;
+    bool takesTwo = false;
 };
 
 constexpr Option Options[] = {
     {"help", 'h', false},         {"version", 'v', false}, {"data-dir", 0, true},
     {"list", 0, false},           {"start", 0, true},      {"no-wait", 0, false},
     {"create-shortcut", 0, true}, {"restore", 0, false},   {"verify", 0, true},
-    {"repair", 0, false},
+    {"repair", 0, false},         {"import", 0, true},     {"name", 0, true},
+    {"executable", 0, true},      {"update", 0, false},    {"export", 0, true, true},
 };
+
+// The second value of an option that takes two, kept under its own key.
+constexpr std::string_view SecondValue = "export archive";
 
 // The window toolkit's own options (Qt's), taken with one dash or two.
 constexpr std::string_view ToolkitOptionsWithValue[] = {
@@ -107,6 +113,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 return badCommandLine("--" + std::string(option->name) + " takes no value.");
             }
             given[option->name] = std::move(value);
+            if (option->takesTwo) {
+                if (i + 1 >= argc) {
+                    return badCommandLine("missing value after " + std::string(argument) + " " +
+                                          given[option->name] + ".");
+                }
+                given[SecondValue] = argv[++i];
+            }
         } else if (contains(ToolkitOptionsWithValue, named.name)) {
             toolkitArguments.emplace_back(argument);
             if (!named.value && i + 1 < argc) {
@@ -130,10 +143,17 @@ CommandLine parseCommandLine(int argc, char** argv) {
         return commandLine;
     }
     const int modes = int(isSet("list")) + int(isSet("start")) + int(isSet("create-shortcut")) +
-                      int(isSet("restore")) + int(isSet("verify"));
+                      int(isSet("restore")) + int(isSet("verify")) + int(isSet("import")) +
+                      int(isSet("export"));
     if (modes > 1) {
         return badCommandLine(
-            "--list, --start, --create-shortcut, --restore and --verify go one at a time.");
+            "--list, --start, --create-shortcut, --restore, --verify, --import and --export go "
+            "one at a time.");
+    }
+    for (const char* withImport : {"name", "executable", "update"}) {
+        if (isSet(withImport) && !isSet("import")) {
+            return badCommandLine("--" + std::string(withImport) + " goes with --import.");
+        }
     }
     if (isSet("no-wait") && !isSet("start")) {
         return badCommandLine("--no-wait goes with --start.");
@@ -159,6 +179,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
         commandLine.mode = Mode::Verify;
         commandLine.shard = given["verify"];
         commandLine.repair = isSet("repair");
+    } else if (isSet("import")) {
+        commandLine.mode = Mode::Import;
+        commandLine.archive = given["import"];
+        commandLine.shard = given["name"];
+        commandLine.executable = given["executable"];
+        commandLine.update = isSet("update");
+    } else if (isSet("export")) {
+        commandLine.mode = Mode::Export;
+        commandLine.shard = given["export"];
+        commandLine.archive = given[SecondValue];
     }
     return commandLine;
 }
@@ -170,6 +200,9 @@ std::string helpText() {
        corvane [--data-dir DIR] --restore
        corvane [--data-dir DIR] --verify NAME [--repair]
        corvane [--data-dir DIR] --create-shortcut NAME
+       corvane [--data-dir DIR] --import ARCHIVE [--name NAME] [--executable FILE]
+               [--update]
+       corvane [--data-dir DIR] --export NAME ARCHIVE.zip
        corvane --help | --version
 
 Corvane keeps your game shards and starts them: it copies the chosen shard's
@@ -200,6 +233,19 @@ Options:
                             line an original missing from Corvane's store.
   --repair                  With --verify: copy those files again. Nothing
                             is launched.
+  --import <ARCHIVE>        Add a shard from an archive (zip, 7z, rar, tar.gz,
+                            tar.xz): unpack it into a folder of its own in the
+                            data directory and add a shard that copies that
+                            folder's files. Its name and executable come from
+                            the archive's description file, else from the
+                            archive's name and the one program it holds.
+  --name <NAME>             With --import: the shard's name.
+  --executable <FILE>       With --import: the file the shard runs.
+  --update                  With --import: replace the files of the shard of
+                            that name, which exists, with the archive's.
+  --export <NAME> <ARCHIVE.zip>
+                            Write the shard NAME's files and a description of
+                            it into the zip ARCHIVE.zip.
 
 The window toolkit's own options, such as -style NAME or -platform NAME, go to
 the window.

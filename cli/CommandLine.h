@@ -19,16 +19,23 @@ enum class Mode {
     Start,
     CreateShortcut,
     Restore,
-    Verify
+    Verify,
+    Import,
+    Export
 };
 
 struct CommandLine {
     Mode mode = Mode::Window;
     std::optional<std::string> dataDirectory;  // --data-dir
-    std::string shard;                         // the NAME of --start, --create-shortcut or --verify
-    bool wait = true;                          // false with --no-wait
-    bool repair = false;                       // --repair
-    std::string error;                         // what is wrong with a bad command line
+    // The NAME of --start, --create-shortcut, --verify or --export; the
+    // --name of --import.
+    std::string shard;
+    std::string archive;     // the ARCHIVE of --import or --export
+    std::string executable;  // --executable, with --import
+    bool update = false;     // --update, with --import
+    bool wait = true;        // false with --no-wait
+    bool repair = false;     // --repair
+    std::string error;       // what is wrong with a bad command line
     // The window toolkit's own options (-style NAME, -platform NAME, …) with
     // their values, in the order given, for the application object. A value
     // of one of the program's options is never one of them.

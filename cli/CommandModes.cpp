@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "cli/ExitStatus.h"
+#include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/InstalledFiles.h"
 #include "cli/RestoreCommand.h"
 #include "cli/ShortcutCommand.h"
@@ -12,12 +14,24 @@
 #include "cli/TerminalProgress.h"
 #include "cli/VerifyCommand.h"
 #include "platform/DataDirectory.h"
+#include "platform/Directories.h"
+#include "platform/PathRules.h"
 
 namespace corvane::cli {
 
 namespace {
 
 constexpr std::chrono::milliseconds StartDelay{5000};
+
+// `path` as given on the command line, made full before the data directory
+// becomes current: relative to the directory the program was started in.
+std::string fromStartDirectory(const std::string& path) {
+    const bool full =
+        path.empty() || (path::NativeStyle == path::Style::Windows
+                             ? !path::windowsDrivePart(path).empty() || path.starts_with('\\')
+                             : path.starts_with('/'));
+    return full ? path : path::withTrailingSeparator(os::currentDirectory()) + path;
+}
 
 }  // namespace
 
@@ -45,6 +59,7 @@ bool enterDataDirectory(const CommandLine& commandLine) {
 }
 
 int runToolkitFreeMode(const CommandLine& commandLine) {
+    const std::string archive = fromStartDirectory(commandLine.archive);
     switch (commandLine.mode) {
         case Mode::Window:
         case Mode::List:
@@ -63,6 +78,8 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
         case Mode::CreateShortcut:
         case Mode::Restore:
         case Mode::Verify:
+        case Mode::Import:
+        case Mode::Export:
             if (!enterDataDirectory(commandLine)) {
                 return CannotStart;
             }
@@ -81,6 +98,13 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
             return verifyShard(commandLine.shard, commandLine.repair,
                                terminalProgress(stderr, "Verifying", false),
                                terminalProgress(stderr), std::cout, std::cerr);
+        case Mode::Import:
+            return importShard(
+                {archive, commandLine.shard, commandLine.executable, commandLine.update},
+                terminalProgress(stderr, "Unpacking", false), std::cout, std::cerr);
+        case Mode::Export:
+            return exportShard(commandLine.shard, archive,
+                               terminalProgress(stderr, "Writing", false), std::cout, std::cerr);
         default:
             return CannotStart;
     }

@@ -9,11 +9,19 @@ enum ExitStatus : int {
     ShortcutNotWritten = 1,  // --create-shortcut: the system refused the shortcut
     CannotStart = 2,         // a bad option, an unknown shard, a missing or bad setting
     SomeFilesLeftAlone = 3,  // --restore left files alone: changed since written, or in use
-    StoreInUse = 4,  // another Corvane worked on the game directory's store: nothing was done
+    // another Corvane worked on the game directory's store, or imported into
+    // the data directory: nothing was done
+    StoreInUse = 4,
     // --verify found game files not as the shard has them, or originals
     // missing from the store; with --repair, what it could not mend
     FilesNotAsInShard = 5,
-    Interrupted = 130,  // --verify stopped by Ctrl+C, as a shell reports a program it interrupted
+    NameTaken = 6,       // --import: a shard has the name and --update was not given
+    NoExecutable = 7,    // --import: no executable is known for the new shard
+    ArchiveRefused = 8,  // --import: the archive was refused or could not be unpacked
+    ExportFailed = 9,    // --export: the zip could not be written
+    // --verify, --import or --export stopped by Ctrl+C, as a shell reports a
+    // program it interrupted
+    Interrupted = 130,
 };
 
 }  // namespace corvane::cli

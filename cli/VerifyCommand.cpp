@@ -1,34 +1,14 @@
 #include "cli/VerifyCommand.h"
 
-#include <csignal>
-
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
+#include "cli/Interrupts.h"
 #include "core/GameVerify.h"
 #include "core/StateHolder.h"
 
 namespace corvane::cli {
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void noteInterrupt(int /*signal*/) {
-    interrupted = 1;
-}
-
-// While it lives, Ctrl+C stops the verify between two chunks instead of
-// ending the program, so that what was found so far is still printed.
-class InterruptCatcher {
-public:
-    InterruptCatcher() : m_previous(std::signal(SIGINT, noteInterrupt)) { interrupted = 0; }
-    ~InterruptCatcher() { std::signal(SIGINT, m_previous); }
-    InterruptCatcher(const InterruptCatcher&) = delete;
-    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
-
-private:
-    void (*m_previous)(int);
-};
 
 // Copies `files` again; whether all of them were.
 bool repairFiles(const TForm00& state, const std::vector<FileToCopy>& files,
@@ -60,14 +40,9 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
     return withStore(errors, [&] {
         VerifyReport report;
         {
+            // Ctrl+C stops the verify; what was found so far is still printed.
             const InterruptCatcher catcher;
-            report = verifyShardFiles(state, *shard,
-                                      [&progress](std::uint64_t done, std::uint64_t total) {
-                                          if (progress) {
-                                              progress(done, total);
-                                          }
-                                          return interrupted == 0;
-                                      });
+            report = verifyShardFiles(state, *shard, stopOnInterrupt(progress));
         }
         for (const std::string& line : verifyLines(report, EnglishOwnTexts)) {
             out << line << '\n';

@@ -51,6 +51,44 @@ const OwnTextSet EnglishOwnTexts = {{
     "Files copied again into %2: %1",       // RepairDone
     "\"%1\" cannot be kept in Corvane's files: the system's code page cannot hold all of its "
     "characters. Choose a name or folder without them.",  // NotInCodePage
+    "Import a shard from an archive...",                  // ImportItem
+    "Update this shard from an archive...",               // UpdateItem
+    "Export this shard...",                               // ExportItem
+    "You must choose the shard to update first",          // UpdateNoShard
+    "You must choose the shard to export first",          // ExportNoShard
+    "Archives",                                           // ArchiveFilter
+    "Zip archives",                                       // ZipFilter
+    "Unpacking %1...",                                    // ImportProgress
+    "Writing %1...",                                      // ExportProgress
+    "Cannot read the archive %1: %2",                     // ArchiveUnreadable
+    "The archive %1 is encrypted: Corvane does not unpack encrypted archives.",  // ArchiveEncrypted
+    "The archive %1 holds two entries named %2, so nothing was unpacked.",       // ArchiveSameName
+    "The files of the archive %1 need %2 MB, but only %3 MB are free in %4, so nothing was "
+    "unpacked.",  // ArchiveNoRoom
+    "The entry %2 of the archive %1 does not hold the bytes its header declares, so nothing "
+    "was unpacked.",                                          // ArchiveWrongSize
+    "Nothing was unpacked from the archive %1: %2",           // ImportFailed
+    "The import of %1 was cancelled; nothing was unpacked.",  // ImportCancelled
+    "Another Corvane is importing a shard into %1. Try again when it has finished.",  // ImportBusy
+    "%1 files unpacked into %2.",                                    // ImportUnpacked
+    "%1 of them are in sub-folders, which a Start does not copy.",   // ImportInSubfolders
+    "%1 entries of the archive were not unpacked:",                  // ImportSkipped
+    "The archive's description file is not valid and was ignored.",  // ImportDescriptionBad
+    "A shard named %1 exists. Replace its files with those of the archive %2?",  // UpdateConfirm
+    "The shard %1 was updated from the archive %2.",                             // ShardUpdated
+    "The shard %1 was exported to %2 (%3 files).",                               // ExportDone
+    "Cannot export the shard %1: %2",                                            // ExportFailed
+    "The export to %1 was cancelled; nothing was written.",                      // ExportCancelled
+    "it leads out of the shard's folder",                                        // SkipParent
+    "an absolute path",                                                          // SkipAbsolute
+    "a drive letter",                                                            // SkipDrive
+    "a network path",                                                            // SkipNetwork
+    "a name the system cannot hold",                                             // SkipNotHoldable
+    "a link",                                                                    // SkipLink
+    "a device",                                                                  // SkipDevice
+    "a FIFO",                                                                    // SkipFifo
+    "not a file or folder",                                                      // SkipNotAFile
+    "its size is not declared",                                                  // SkipSizeUnknown
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -102,6 +140,44 @@ const OwnTextSet ItalianOwnTexts = {{
     "File copiati di nuovo nella directory %2: %1",  // RepairDone
     "\"%1\" non può essere conservato nei file di Corvane: la tabella codici del sistema non "
     "ne può contenere tutti i caratteri. Scegli un nome o una cartella senza di essi.",  // NotInCodePage
+    "Importa uno shard da un archivio...",                           // ImportItem
+    "Aggiorna questo shard da un archivio...",                       // UpdateItem
+    "Esporta questo shard...",                                       // ExportItem
+    "Devi prima scegliere lo shard da aggiornare",                   // UpdateNoShard
+    "Devi prima scegliere lo shard da esportare",                    // ExportNoShard
+    "Archivi",                                                       // ArchiveFilter
+    "Archivi zip",                                                   // ZipFilter
+    "Estrazione di %1...",                                           // ImportProgress
+    "Scrittura di %1...",                                            // ExportProgress
+    "Impossibile leggere l'archivio %1: %2",                         // ArchiveUnreadable
+    "L'archivio %1 è cifrato: Corvane non estrae archivi cifrati.",  // ArchiveEncrypted
+    "L'archivio %1 contiene due voci di nome %2, quindi non è stato estratto nulla.",  // ArchiveSameName
+    "I file dell'archivio %1 occupano %2 MB, ma in %4 ne restano liberi solo %3, quindi non è "
+    "stato estratto nulla.",  // ArchiveNoRoom
+    "La voce %2 dell'archivio %1 non contiene i byte dichiarati nella sua intestazione, quindi "
+    "non è stato estratto nulla.",                                          // ArchiveWrongSize
+    "Non è stato estratto nulla dall'archivio %1: %2",                      // ImportFailed
+    "L'importazione di %1 è stata annullata; non è stato estratto nulla.",  // ImportCancelled
+    "Un altro Corvane sta importando uno shard in %1. Riprova quando avrà finito.",  // ImportBusy
+    "File estratti in %2: %1.",                                                // ImportUnpacked
+    "Di questi, %1 sono in sottocartelle, che Start non copia.",               // ImportInSubfolders
+    "Voci dell'archivio non estratte: %1",                                     // ImportSkipped
+    "Il file di descrizione dell'archivio non è valido ed è stato ignorato.",  // ImportDescriptionBad
+    "Esiste già uno shard di nome %1. Sostituirne i file con quelli dell'archivio %2?",  // UpdateConfirm
+    "Lo shard %1 è stato aggiornato dall'archivio %2.",                    // ShardUpdated
+    "Lo shard %1 è stato esportato in %2 (%3 file).",                      // ExportDone
+    "Impossibile esportare lo shard %1: %2",                               // ExportFailed
+    "L'esportazione in %1 è stata annullata; non è stato scritto nulla.",  // ExportCancelled
+    "porta fuori dalla cartella dello shard",                              // SkipParent
+    "un percorso assoluto",                                                // SkipAbsolute
+    "una lettera di unità",                                                // SkipDrive
+    "un percorso di rete",                                                 // SkipNetwork
+    "un nome che il sistema non ammette",                                  // SkipNotHoldable
+    "un collegamento",                                                     // SkipLink
+    "un dispositivo",                                                      // SkipDevice
+    "una FIFO",                                                            // SkipFifo
+    "non è né un file né una cartella",                                    // SkipNotAFile
+    "la sua dimensione non è dichiarata",                                  // SkipSizeUnknown
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

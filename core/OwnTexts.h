@@ -52,6 +52,42 @@ enum class OwnText : std::size_t {
     CloseButton,             // the report's button that closes it
     RepairDone,              // %1 files copied again; %2 the game directory
     NotInCodePage,           // %1 a name or path that the data files' code page cannot hold
+    ImportItem,              // the File menu's item that imports a shard from an archive
+    UpdateItem,              // the File menu's item that updates the chosen shard from one
+    ExportItem,              // the File menu's item that exports the chosen shard
+    UpdateNoShard,           // that item with no shard chosen
+    ExportNoShard,           // that item with no shard chosen
+    ArchiveFilter,           // the file chooser's filter: the archives read here
+    ZipFilter,               // the file chooser's filter: zip archives
+    ImportProgress,          // %1 the archive being unpacked
+    ExportProgress,          // %1 the zip being written
+    ArchiveUnreadable,       // %1 the archive; %2 the reason
+    ArchiveEncrypted,        // %1 the archive
+    ArchiveSameName,         // %1 the archive; %2 the name two entries share
+    ArchiveNoRoom,           // %1 the archive; %2 MB needed; %3 MB free; %4 where
+    ArchiveWrongSize,        // %1 the archive; %2 the entry
+    ImportFailed,            // %1 the archive; %2 the file and the system's reason
+    ImportCancelled,         // %1 the archive
+    ImportBusy,              // %1 the folder another Corvane is importing into
+    ImportUnpacked,          // %1 files unpacked; %2 where
+    ImportInSubfolders,      // %1 of them in sub-folders, which a Start does not copy
+    ImportSkipped,           // %1 how many entries were not unpacked; the list follows
+    ImportDescriptionBad,    // the archive's description file was ignored
+    UpdateConfirm,           // %1 the shard; %2 the archive
+    ShardUpdated,            // %1 the shard; %2 the archive
+    ExportDone,              // %1 the shard; %2 the zip; %3 files
+    ExportFailed,            // %1 the shard; %2 the file and the reason
+    ExportCancelled,         // %1 the zip
+    SkipParent,              // why an entry was not unpacked: it leads out of the folder
+    SkipAbsolute,            // an absolute path
+    SkipDrive,               // a drive letter
+    SkipNetwork,             // a network path
+    SkipNotHoldable,         // a name the system cannot hold
+    SkipLink,                // a link
+    SkipDevice,              // a device
+    SkipFifo,                // a FIFO
+    SkipNotAFile,            // anything else that is no file or folder
+    SkipSizeUnknown,         // a file whose size its header does not declare
     Count
 };
 

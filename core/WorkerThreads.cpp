@@ -63,7 +63,7 @@ private:
     const std::int64_t m_owner;  // the process whose threads they are
     // A forked child's copy of its parent's threads, which do not run in the
     // child; kept, never used, never freed.
-    Threads* const m_parents;
+    [[maybe_unused]] Threads* const m_parents;
 };
 
 // This process's threads. A child that a fork made (tests run Starts so)

@@ -29,4 +29,10 @@ inline bool fitsDataFile(std::string_view text) {
     return toDataFileBytes(text).has_value();
 }
 
+// A spelling of the existing directory or file `path` that the data files
+// can hold, where the system has one: on Windows its short (8.3) form when
+// the long one has letters that the ANSI code page cannot hold, as a folder
+// under a user's own folder may; otherwise `path` as it is.
+std::string dataFileSpelling(const std::string& path);
+
 }  // namespace corvane::os

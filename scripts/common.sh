@@ -5,10 +5,14 @@
 # Installed without the packages they only recommend, so a list names what
 # it relies on (xauth: xvfb-run needs it).
 CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev xvfb xauth locales
-    fonts-liberation2)
+    fonts-liberation2 libarchive-dev)
+# What the archive tests make their archives with besides Python's zipfile:
+# zip, bsdtar and 7z; ./bench compares the import with bsdtar and the export
+# with zip.
+CORVANE_ARCHIVE_TOOL_PACKAGES=(zip unzip libarchive-tools p7zip-full python3)
 # What ./bench compares with besides cp: rsync, for a second Start over an
 # unchanged tree.
-CORVANE_BENCH_PACKAGES=(rsync)
+CORVANE_BENCH_PACKAGES=(rsync "${CORVANE_ARCHIVE_TOOL_PACKAGES[@]}")
 # What the install test runs on the installed files: the desktop entry's and
 # the AppStream metadata's validators.
 CORVANE_INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream)
@@ -18,9 +22,10 @@ CORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian "${CORVANE_INSTALL_CHECK_PACKAGES[@]}
 # What the Windows build and its tests under Wine need: the cross compilers,
 # GoogleTest's sources, Wine, its "MS Sans Serif" (fonts-wine), xdotool to
 # drive a real window, and for the Windows packages and their test NSIS,
-# zip and unzip, python3 (reading the Start-menu entry).
+# zip and unzip, python3 (reading the Start-menu entry); zlib for MinGW and
+# patch, for libarchive for Windows (scripts/windows-libarchive).
 CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine xdotool nsis zip
-    unzip python3)
+    unzip python3 libz-mingw-w64-dev patch)
 # What ./lint needs: the formatter, clang-tidy, and for the keys of its
 # cache, git and python3.
 CORVANE_LINT_PACKAGES=(clang-format clang-tidy git python3)
@@ -86,12 +91,15 @@ build_tree() {
 }
 
 # Sets CORVANE_WINDOWS_BUILD to the configure arguments of a Windows build
-# with Qt for Windows, which scripts/windows-qt builds first when this
-# machine has none (about an hour, once).
+# with Qt and libarchive for Windows, which scripts/windows-qt and
+# scripts/windows-libarchive build first when this machine has none (about
+# an hour and some minutes, once).
 windows_build_arguments() {
-    local qt
+    local qt libarchive
     qt=$("$corvane_root/scripts/windows-qt" | tail -n 1)
+    libarchive=$("$corvane_root/scripts/windows-libarchive" | tail -n 1)
     CORVANE_WINDOWS_BUILD=(-DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$corvane_root/cmake/mingw-w64-x86_64.cmake"
+        -DCORVANE_LIBARCHIVE_PREFIX="$libarchive"
         -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_BENCHMARKS=OFF)
 }

@@ -22,8 +22,10 @@
 #include "ui/Application.h"
 #include "ui/DirectoryPicker.h"
 #include "ui/LanguageChooser.h"
+#include "ui/LocalText.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
+#include "ui/ProgressBox.h"
 #include "ui/ShardEditor.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
@@ -195,6 +197,18 @@ void openVerifyReport(corvane::TForm01& form01, const QDir& data) {
     });
 }
 
+// File > Import a shard from an archive...: the progress box while the
+// archive is unpacked, until the screenshot closes it.
+void showImportProgress(corvane::TForm01& form01) {
+    const corvane::OwnTextSet& texts = Form00->ownTexts();
+    corvane::ProgressBox box(corvane::toQString(corvane::formatText(
+                                 texts[corvane::OwnText::ImportProgress], {"moonglow-2.7z"})),
+                             corvane::toQString(texts[corvane::OwnText::ConfirmCancel]),
+                             "ImportProgress", &form01);
+    while (box.step(400, 1000)) {
+    }
+}
+
 // The main window while Start copies the second of three files.
 bool grabMainWindow(corvane::TForm01& form01, const QString& file) {
     auto* gauge = form01.findChild<corvane::Gauge*>(QStringLiteral("GFileFatti"));
@@ -270,6 +284,7 @@ int main(int argc, char** argv) {
             {"help", [&] { form01.Help2Click(); }},
             {"restore", [&] { openRestoreConfirmation(form01, data); }},
             {"verify", [&] { openVerifyReport(form01, data); }},
+            {"import", [&] { showImportProgress(form01); }},
         };
         bool saved = grabMainWindow(form01, file("main"));
         for (const auto& dialog : dialogs) {

@@ -4,16 +4,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 
+#include "archive/ArchiveMessages.h"
 #include "core/Credits.h"
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
@@ -25,6 +30,7 @@
 #include "storage/ShardListFile.h"
 #include "storage/StaleSaves.h"
 #include "ui/AboutBox.h"
+#include "ui/ArchiveBoxes.h"
 #include "ui/ConfigDialog.h"
 #include "ui/Handlers.h"
 #include "ui/HelpViewer.h"
@@ -33,6 +39,7 @@
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
 #include "ui/ShardEditor.h"
+#include "ui/StorableTexts.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
 #include "ui/WindowPreload.h"
@@ -61,6 +68,17 @@ std::vector<std::string> namesOf(const ShardRegistry& shards) {
     return names;
 }
 
+// The lines of a report, one under the other: a box of many lines would not
+// fit on the screen, so the first ones, then "...".
+std::string joinLines(const std::vector<std::string>& lines) {
+    constexpr std::size_t Shown = 20;
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i <= Shown; ++i) {
+        text += (i == 0 ? "" : "\n") + (i < Shown ? lines[i] : std::string("..."));
+    }
+    return text;
+}
+
 bool isEnterKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return false;
@@ -80,6 +98,7 @@ TForm01::TForm01(QWidget* parent) : QMainWindow(parent) {
     createMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(195, 119);
+    setAcceptDrops(true);
     new ActivationHook(this, [this] { FormActivate(); });
 }
 
@@ -174,6 +193,14 @@ void TForm01::createMenu() {
     VerifyGameFiles1 =
         item(File1, "VerifyGameFiles1", ownText(OwnText::VerifyItem, EnglishOwnTexts),
              &TForm01::VerifyGameFiles1Click);
+    File1->addSeparator();
+    ImportArchive1 = item(File1, "ImportArchive1", ownText(OwnText::ImportItem, EnglishOwnTexts),
+                          &TForm01::ImportArchive1Click);
+    UpdateFromArchive1 =
+        item(File1, "UpdateFromArchive1", ownText(OwnText::UpdateItem, EnglishOwnTexts),
+             &TForm01::UpdateFromArchive1Click);
+    ExportShard1 = item(File1, "ExportShard1", ownText(OwnText::ExportItem, EnglishOwnTexts),
+                        &TForm01::ExportShard1Click);
     Option1 = menu("Option1", QStringLiteral("Option"));
     Configuration1 = item(Option1, "Configuration1", QStringLiteral("Configuration"),
                           &TForm01::Configuration1Click);
@@ -380,6 +407,9 @@ void TForm01::BBCaricaLinguaClick() {
     CreateShortcut1->setText(ownText(OwnText::CreateShortcutItem, Form00->ownTexts()));
     RestoreGameFiles1->setText(ownText(OwnText::RestoreItem, Form00->ownTexts()));
     VerifyGameFiles1->setText(ownText(OwnText::VerifyItem, Form00->ownTexts()));
+    ImportArchive1->setText(ownText(OwnText::ImportItem, Form00->ownTexts()));
+    UpdateFromArchive1->setText(ownText(OwnText::UpdateItem, Form00->ownTexts()));
+    ExportShard1->setText(ownText(OwnText::ExportItem, Form00->ownTexts()));
 }
 
 void TForm01::Help2Click() {
@@ -484,11 +514,7 @@ void TForm01::RestoreGameFiles1Click() {
 
 void TForm01::VerifyGameFiles1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
-    if (!CBShardNames->hasSelection()) {
-        showMessage(ownText(OwnText::VerifyNoShard, texts));
-        return;
-    }
-    const ShardType* shard = Form00->Shards.FindShard(CBShardNames->selectedName());
+    const ShardType* shard = chosenShard(OwnText::VerifyNoShard);
     if (shard == nullptr) {
         return;
     }
@@ -521,6 +547,160 @@ void TForm01::repairGameFiles(const VerifyReport& report) {
         message += '\n' + problems;
     }
     showMessage(toQString(message));
+}
+
+void TForm01::ImportArchive1Click() {
+    if (const auto archive = chooseArchive(this, Form00->ownTexts())) {
+        importArchive(*archive);
+    }
+}
+
+void TForm01::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm01::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return;
+    }
+    event->acceptProposedAction();
+    const std::string archive = toBytes(QDir::toNativeSeparators(urls.front().toLocalFile()));
+    // The drop's source waits for it to end: the import runs after it.
+    QMetaObject::invokeMethod(
+        this, [this, archive] { runHandler([&] { importArchive(archive); }); },
+        Qt::QueuedConnection);
+}
+
+void TForm01::importArchive(const std::string& archive) {
+    withImport(archive, [&] {
+        const OwnTextSet& texts = Form00->ownTexts();
+        const archive::ImportArea area(Form00->BaseDir);
+        const archive::PreparedImport prepared = archive::prepareImport(archive);
+        if (ShardType* existing = Form00->Shards.FindShard(prepared.name)) {
+            if (askToConfirm(
+                    toQString(formatText(texts[OwnText::UpdateConfirm], {prepared.name, archive})),
+                    ownText(OwnText::ConfirmOk, texts), ownText(OwnText::ConfirmCancel, texts))) {
+                updateFromArchive(*existing, area, prepared);
+            }
+            return;
+        }
+        const std::string folder = area.freeFolderFor(prepared.name);
+        const std::string folderPath = area.recordedPath(folder);
+        if (!storableOrSaySo({folderPath})) {
+            return;  // the shard list could not name the shard's folder
+        }
+        const auto unpacked = unpackWithProgressBox(area, prepared, this, texts);
+        showMessage(
+            toQString(joinLines(archive::importReport(prepared, area.folderPath(folder), texts))));
+        // The editor's OK adds the shard as Add does, with its checks.
+        SetupType& setup = Form00->Setup;
+        ResetShard(setup.EditShard);
+        setup.EditShard.Name = prepared.name;
+        if (!prepared.executable.empty()) {
+            setup.EditShard.ExeName = prepared.executable;
+        }
+        setup.EditShard.Dir = folderPath;
+        setup.TakenNames = CBShardNames->names();
+        TForm05 editor;
+        if (editor.exec() != QDialog::Accepted) {
+            return;  // what was unpacked goes with `unpacked`
+        }
+        ShardType added;
+        CopyShardFields(setup.EditShard, added);
+        added.Files = setup.EditShard.Files;
+        const auto record = [&] {
+            ShardRegistry shards = Form00->Shards;
+            shards.append(added);
+            saveShardList(Form00->BaseDir + std::string(ShardListFileName), shards);
+        };
+        // A player who pointed the shard elsewhere does without the files.
+        if (added.AllFiles && added.Dir == folderPath) {
+            unpacked->placeAs(folder, record);
+        } else {
+            record();
+        }
+        Form00->Shards.append(added);
+        CBShardNames->selectIndex(CBShardNames->addName(added.Name));
+    });
+}
+
+void TForm01::UpdateFromArchive1Click() {
+    const OwnTextSet& texts = Form00->ownTexts();
+    ShardType* shard = chosenShard(OwnText::UpdateNoShard);
+    if (shard == nullptr) {
+        return;
+    }
+    const auto archive = chooseArchive(this, texts);
+    if (!archive) {
+        return;
+    }
+    withImport(*archive, [&] {
+        const archive::ImportArea area(Form00->BaseDir);
+        updateFromArchive(*shard, area, archive::prepareImport(*archive));
+    });
+}
+
+void TForm01::updateFromArchive(ShardType& shard, const archive::ImportArea& area,
+                                const archive::PreparedImport& prepared) {
+    const OwnTextSet& texts = Form00->ownTexts();
+    const std::string folder = area.folderOf(shard.Dir).value_or(area.freeFolderFor(shard.Name));
+    if (!storableOrSaySo({area.recordedPath(folder)})) {
+        return;
+    }
+    const auto unpacked = unpackWithProgressBox(area, prepared, this, texts);
+    ShardType updated = shard;
+    archive::updateShard(updated, prepared.describedExecutable, area.recordedPath(folder));
+    const auto position = Form00->Shards.indexOf(shard.Name);
+    unpacked->placeAs(folder, [&] {
+        ShardRegistry shards = Form00->Shards;
+        shards[*position] = updated;
+        saveShardList(Form00->BaseDir + std::string(ShardListFileName), shards);
+    });
+    shard = updated;
+    std::vector<std::string> lines = archive::importReport(prepared, updated.Dir, texts);
+    lines.insert(lines.begin(),
+                 formatText(texts[OwnText::ShardUpdated], {shard.Name, prepared.archivePath}));
+    showMessage(toQString(joinLines(lines)));
+}
+
+void TForm01::ExportShard1Click() {
+    const OwnTextSet& texts = Form00->ownTexts();
+    const ShardType* shard = chosenShard(OwnText::ExportNoShard);
+    if (shard == nullptr) {
+        return;
+    }
+    const auto zip = chooseZip(this, archive::folderNameFor(shard->Name) + ".zip", texts);
+    if (!zip) {
+        return;
+    }
+    try {
+        const archive::ExportOutcome outcome = exportWithProgressBox(*shard, *zip, this, texts);
+        showMessage(toQString(formatText(texts[OwnText::ExportDone],
+                                         {shard->Name, *zip, std::to_string(outcome.files)})));
+    } catch (const archive::ExportProblem& problem) {
+        showMessage(toQString(archive::exportProblemMessage(problem, shard->Name, *zip, texts)));
+    }
+}
+
+void TForm01::withImport(const std::string& file, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const archive::ImportProblem& problem) {
+        showMessage(toQString(archive::importProblemMessage(problem, file, Form00->ownTexts())));
+    }
+}
+
+ShardType* TForm01::chosenShard(OwnText noShard) {
+    if (!CBShardNames->hasSelection()) {
+        showMessage(ownText(noShard, Form00->ownTexts()));
+        return nullptr;
+    }
+    // The chooser lists exactly the registry's names.
+    return Form00->Shards.FindShard(CBShardNames->selectedName());
 }
 
 void TForm01::showStoreBusy(const StoreBusy& busy) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <string>
 
 #include "core/LaunchSequence.h"
@@ -20,6 +21,10 @@ class PictureButton;
 class ShardChooser;
 class StoreBusy;
 struct VerifyReport;
+namespace archive {
+class ImportArea;
+struct PreparedImport;
+}  // namespace archive
 
 // The main window: the shard chooser with Add, Edit and Delete, Start with its
 // gauge, the close-after-start box and the menu. Its first activation does the
@@ -52,9 +57,22 @@ public:
     // Compares the chosen shard's files with the game files and offers to
     // copy again those that differ.
     void VerifyGameFiles1Click();
+    // Imports a shard from an archive the player chooses (see importArchive).
+    void ImportArchive1Click();
+    // Replaces the chosen shard's files with those of an archive.
+    void UpdateFromArchive1Click();
+    // Writes the chosen shard to a zip.
+    void ExportShard1Click();
+    // Unpacks `archive` and opens the shard editor filled in for the new
+    // shard; its OK adds the shard, its Cancel removes what was unpacked. An
+    // archive for a shard that exists updates that shard, once confirmed.
+    void importArchive(const std::string& archive);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // An archive dropped on the window is imported.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -65,12 +83,20 @@ private:
     void settingsSteps();
     void firstRun();
     void restoreSteps();
+    // The chosen shard's record; null, after saying `noShard`, when no shard
+    // is chosen.
+    ShardType* chosenShard(OwnText noShard);
     // Says that another Corvane kept the game directory's store, so that
     // nothing was done.
     void showStoreBusy(const StoreBusy& busy);
     // Shows the main gauge's progress through a copy loop.
     CopyProgress gaugeProgress();
     void repairGameFiles(const VerifyReport& report);
+    // Replaces the files of `shard` with those of the archive `prepared`.
+    void updateFromArchive(ShardType& shard, const archive::ImportArea& area,
+                           const archive::PreparedImport& prepared);
+    // Runs an import's `work`, showing why nothing was unpacked when it fails.
+    void withImport(const std::string& file, const std::function<void()>& work);
 
     QGroupBox* GBShard;
     ShardChooser* CBShardNames;
@@ -92,6 +118,9 @@ private:
     QAction* CreateShortcut1;
     QAction* RestoreGameFiles1;
     QAction* VerifyGameFiles1;
+    QAction* ImportArchive1;
+    QAction* UpdateFromArchive1;
+    QAction* ExportShard1;
     QAction* Configuration1;
     QAction* Help2;
     QAction* N1;

@@ -1,26 +1,19 @@
 #include "ui/VerifyBoxes.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "ui/LocalText.h"
 #include "ui/Messages.h"
+#include "ui/ProgressBox.h"
 #include "ui/WindowDesign.h"
 
 namespace corvane {
-
-namespace {
-
-constexpr int GaugeSteps = 1000;
-
-}  // namespace
 
 VerifyReportBox::VerifyReportBox(const VerifyReport& report, const std::string& shardName,
                                  const OwnTextSet& texts, QWidget* parent)
@@ -71,25 +64,10 @@ void VerifyReportBox::showEvent(QShowEvent* event) {
 
 VerifyReport verifyWithProgressBox(const TForm00& state, const ShardType& shard, QWidget* parent) {
     const OwnTextSet& texts = state.ownTexts();
-    QProgressDialog box(toQString(formatText(texts[OwnText::VerifyProgress], {shard.Name})),
-                        toQString(texts[OwnText::ConfirmCancel]), 0, GaugeSteps, parent);
-    box.setObjectName(QStringLiteral("VerifyProgress"));
-    box.setWindowTitle(programTitle());
-    box.setWindowModality(Qt::WindowModal);
-    box.setMinimumDuration(0);
-    box.setAutoReset(false);
-    int shown = -1;
-    // A modal box's setValue lets the window toolkit handle events, Cancel
-    // among them; between two steps of the gauge the toolkit is asked anew.
-    return verifyShardFiles(state, shard, [&](std::uint64_t done, std::uint64_t total) {
-        const int step = total == 0 ? GaugeSteps : static_cast<int>(done * GaugeSteps / total);
-        if (step != shown) {
-            shown = step;
-            box.setValue(step);
-        } else {
-            QCoreApplication::processEvents();
-        }
-        return !box.wasCanceled();
+    ProgressBox box(toQString(formatText(texts[OwnText::VerifyProgress], {shard.Name})),
+                    toQString(texts[OwnText::ConfirmCancel]), "VerifyProgress", parent);
+    return verifyShardFiles(state, shard, [&box](std::uint64_t done, std::uint64_t total) {
+        return box.step(done, total);
     });
 }
 

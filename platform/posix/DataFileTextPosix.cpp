@@ -19,4 +19,8 @@ void appendForDataFile(std::string& out, std::string_view text) {
     out += text;
 }
 
+std::string dataFileSpelling(const std::string& path) {
+    return path;
+}
+
 }  // namespace corvane::os

@@ -67,4 +67,19 @@ void appendForDataFile(std::string& out, std::string_view text) {
     out += toDataFileBytesLossy(text);
 }
 
+std::string dataFileSpelling(const std::string& path) {
+    if (fitsDataFile(path)) {
+        return path;
+    }
+    const std::wstring name = win32::wide(path);
+    const DWORD needed = ::GetShortPathNameW(name.c_str(), nullptr, 0);
+    std::wstring shortName(needed, L'\0');
+    const DWORD length = ::GetShortPathNameW(name.c_str(), shortName.data(), needed);
+    if (needed == 0 || length == 0 || length >= needed) {
+        return path;
+    }
+    shortName.resize(length);
+    return win32::utf8(shortName);
+}
+
 }  // namespace corvane::os

@@ -77,6 +77,27 @@ TEST(CommandLineParsing, ValuesAreTheNextArgumentAndNeverToolkitOptions) {
     }
 }
 
+TEST(CommandLineParsing, ImportAndExportTakeTheirArchives) {
+    const CommandLine imported =
+        parse({"--update", "--import", "-a.zip", "--executable=x.exe", "--name", "--list"});
+    EXPECT_EQ(imported.mode, Mode::Import) << imported.error;
+    EXPECT_EQ(imported.archive, "-a.zip");
+    EXPECT_EQ(imported.shard, "--list");
+    EXPECT_EQ(imported.executable, "x.exe");
+    EXPECT_TRUE(imported.update);
+    const CommandLine plain = parse({"--import", "a.7z"});
+    EXPECT_EQ(plain.shard, "");
+    EXPECT_EQ(plain.executable, "");
+    EXPECT_FALSE(plain.update);
+    for (const auto& arguments : {std::vector<std::string>{"--export", "Città", "--out.zip"},
+                                  std::vector<std::string>{"--export=Città", "--out.zip"}}) {
+        const CommandLine exported = parse(arguments);
+        EXPECT_EQ(exported.mode, Mode::Export) << exported.error;
+        EXPECT_EQ(exported.shard, "Città");
+        EXPECT_EQ(exported.archive, "--out.zip");
+    }
+}
+
 TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
     const struct {
         std::vector<std::string> arguments;
@@ -91,9 +112,17 @@ TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
         {{"-"}, "unexpected argument \"-\"."},
         {{"--", "--list"}, "unexpected argument \"--list\"."},
         {{"--list", "--restore"},
-         "--list, --start, --create-shortcut, --restore and --verify go one at a time."},
+         "--list, --start, --create-shortcut, --restore, --verify, --import and --export go one "
+         "at a time."},
         {{"--verify", "A", "--start", "A"},
-         "--list, --start, --create-shortcut, --restore and --verify go one at a time."},
+         "--list, --start, --create-shortcut, --restore, --verify, --import and --export go one "
+         "at a time."},
+        {{"--import", "a.zip", "--export", "A", "b.zip"},
+         "--list, --start, --create-shortcut, --restore, --verify, --import and --export go one "
+         "at a time."},
+        {{"--export", "A"}, "missing value after --export A."},
+        {{"--start", "A", "--update"}, "--update goes with --import."},
+        {{"--executable", "x.exe"}, "--executable goes with --import."},
         {{"--no-wait"}, "--no-wait goes with --start."},
         {{"--start", "A", "--repair"}, "--repair goes with --verify."},
         {{"--list", "caf\xE9"}, "unexpected argument \"caf\xE9\"."},

@@ -32,6 +32,10 @@ public:
 #ifndef _WIN32
     // Sends it SIGINT, as Ctrl+C on its terminal does.
     void interrupt();
+    // Stops it where it stands (SIGSTOP), and lets it go on (SIGCONT): a
+    // signal sent meanwhile finds it at that point.
+    void pause();
+    void resume();
     // Whether it has the file `path` open now, as its /proc entry shows.
     bool holdsOpen(const std::string& path) const;
 #endif

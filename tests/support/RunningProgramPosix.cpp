@@ -90,6 +90,18 @@ void RunningProgram::interrupt() {
     }
 }
 
+void RunningProgram::pause() {
+    if (!m_status) {
+        ::kill(static_cast<pid_t>(m_process), SIGSTOP);
+    }
+}
+
+void RunningProgram::resume() {
+    if (!m_status) {
+        ::kill(static_cast<pid_t>(m_process), SIGCONT);
+    }
+}
+
 bool RunningProgram::holdsOpen(const std::string& path) const {
     const std::filesystem::path descriptors = "/proc/" + std::to_string(m_process) + "/fd";
     std::error_code error;

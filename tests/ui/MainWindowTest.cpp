@@ -304,6 +304,8 @@ TEST_F(MainWindow, MenuHasTheDesignedItems) {
     // Our own items follow the designed one, which keeps its position.
     EXPECT_EQ(captions, QStringList({"File", "Exit", "-", "Create desktop shortcut",
                                      "Restore game files", "Verify the game files of this shard",
+                                     "-", "Import a shard from an archive...",
+                                     "Update this shard from an archive...", "Export this shard...",
                                      "Option", "Configuration", "Help", "Help", "-", "About"}));
 }
 

@@ -15,7 +15,8 @@
 # ShellExecuteW; the window then closes, as the saved flag says. A second
 # window start meanwhile ends and leaves the one window. The
 # console: --list, --start NAME --no-wait, an unknown shard and --restore,
-# with their output and exit statuses.
+# with their output and exit statuses; --export and --import of a zip, and
+# --import of a 7z made on this machine.
 set -euo pipefail
 build_dir=$1
 client=$2
@@ -158,5 +159,33 @@ expect_equal "the game directory after --restore" map0.mul "$(ls "$game_dir")"
 
 run corvane.com --bad-option
 expect_equal "a bad option: status" 2 "$status"
+
+echo "== archives"
+# A shard exported to a zip that the host's unzip reads, imported again under
+# another name; a 7z that the host's 7z made, with a name beyond ASCII,
+# imported from inside its top folder.
+run corvane.com --export Alpha "$(windows_path "$work/alpha.zip")"
+expect_equal "--export status" 0 "$status"
+unzip -tq "$work/alpha.zip" >/dev/null || fail "the exported zip does not test clean"
+run corvane.com --import "$(windows_path "$work/alpha.zip")" --name Gamma
+expect_equal "--import status" 0 "$status"
+expect_equal "the imported map" "alpha's map" "$(cat Shards/Gamma/map0.mul)"
+run corvane.com --import "$(windows_path "$work/alpha.zip")" --name Gamma
+expect_equal "--import of a name in use: status" 6 "$status"
+mkdir -p "$work/seven/Delta"
+echo "delta's map" >"$work/seven/Delta/Città.mul"
+echo "MZ" >"$work/seven/Delta/delta.exe"
+(cd "$work/seven" && 7z a -bd -bso0 delta.7z Delta)
+run corvane.com --import "$(windows_path "$work/seven/delta.7z")"
+expect_equal "--import of a 7z: status" 0 "$status"
+expect_equal "the 7z's file" "delta's map" "$(cat Shards/delta/Città.mul)"
+run corvane.com --list
+expect_output "--list after the imports" $'Alpha\nBeta\ndelta\nGamma'
+# The shard list names an imported shard's folder under the data directory,
+# whose name the code page cannot hold, by its short form: a Start finds it.
+grep -qF '?ukasz' Shards.zem && fail "the shard list holds the folder's name with ? for a letter"
+run corvane.com --start Gamma --no-wait
+expect_equal "--start of an imported shard: status" 0 "$status"
+expect_equal "the game's map after --start Gamma" "alpha's map" "$(cat "$game_dir/map0.mul")"
 
 end_checks "end to end under Wine: passed"

@@ -18,7 +18,9 @@ namespace {
 using test::child;
 
 // "Łódź": neither Ł nor ź is in Windows-1252, the tests' ANSI code page.
-const std::string NotInCodePage = "\xc5\x81\xc3\xb3" "d\xc5\xba";
+const std::string NotInCodePage =
+    "\xc5\x81\xc3\xb3"
+    "d\xc5\xba";
 
 QString refusal(const OwnTextSet& texts, const std::string& text) {
     return toQString(formatText(texts[OwnText::NotInCodePage], {text}));

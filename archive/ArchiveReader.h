@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ArchiveFile.h"
+
+struct archive;
+struct archive_entry;
+
+// An archive read entry by entry through libarchive: zip, 7z, rar, and tar
+// plain or compressed with gzip or xz. Entries are read as outside input:
+// their names decoded to UTF-8 (see ArchiveEntry::name), their data in
+// blocks of a fixed size.
+namespace corvane::archive {
+
+enum class EntryKind { File, Directory, Link, Device, Fifo, Socket, Other };
+
+struct ArchiveEntry {
+    // UTF-8: as the format stores it where it says the name is Unicode, else
+    // its bytes when they are valid UTF-8, else those bytes read as CP437.
+    std::string name;
+    EntryKind kind = EntryKind::Other;
+    std::optional<std::uint64_t> size;  // as the header declares it
+    std::optional<os::UnixTime> modified;
+    bool executable = false;  // an execute bit in the entry's mode
+    bool encrypted = false;
+};
+
+// The archive cannot be read: libarchive's word for why.
+class ArchiveError : public std::runtime_error {
+public:
+    ArchiveError(const std::string& what, bool encrypted)
+        : std::runtime_error(what), m_encrypted(encrypted) {}
+    // Whether it failed on encrypted entries or headers.
+    bool encrypted() const { return m_encrypted; }
+
+private:
+    bool m_encrypted;
+};
+
+class ArchiveReader {
+public:
+    // Opens the archive at `path`. Throws ArchiveError when it cannot be
+    // opened or is of no format read here.
+    explicit ArchiveReader(const std::string& path);
+    // An archive held in memory (`bytes` must outlive the reader).
+    explicit ArchiveReader(std::string_view bytes);
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    // Moves to the next entry's header and fills `entry`; false past the
+    // last. Throws ArchiveError.
+    bool next(ArchiveEntry& entry);
+    // Reads up to `size` bytes of the current entry's data; 0 at its end.
+    // Throws ArchiveError.
+    std::size_t read(char* buffer, std::size_t size);
+
+    // A block of the current entry's data where libarchive holds it, valid
+    // until the next call, and where in the entry it goes (after a gap, in
+    // a sparse entry). Unlike read, no copy.
+    struct Block {
+        std::string_view bytes;
+        std::uint64_t offset = 0;
+    };
+    // The next block; nothing at the entry's end. Throws ArchiveError.
+    std::optional<Block> nextBlock();
+
+private:
+    struct Callbacks;
+
+    void supportFormats();
+    void open(int opened);
+    [[noreturn]] void fail(const std::string& what);
+    std::string nameOf(struct archive_entry* entry) const;
+
+    // Where libarchive's callbacks read from: the file and a block for it.
+    struct Source {
+        std::unique_ptr<os::SeekableFile> file;
+        std::vector<char> block;
+    };
+
+    os::Utf8ArchiveNames m_names;  // first made, last gone: names go through it
+    Source m_source;
+    // Freed also when a constructor throws.
+    std::unique_ptr<struct archive, int (*)(struct archive*)> m_archive;
+    bool m_zip = false;
+};
+
+}  // namespace corvane::archive

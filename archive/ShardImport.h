@@ -1,0 +1,146 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "archive/ImportPlan.h"
+#include "platform/FileLock.h"
+
+// Importing a shard's archive: its files unpacked into a folder of their own
+// under the data directory's "Shards" folder, first under a temporary name,
+// put in place (or in the place of the shard's previous folder) only once
+// complete. Nothing is ever written outside that folder.
+namespace corvane::archive {
+
+inline constexpr std::string_view ImportFolderName = "Shards";
+
+// Told the bytes done so far and how many there are in all; returning false
+// stops the work, which then leaves nothing behind.
+using ArchiveProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Why an import wrote nothing under a final name.
+class ImportProblem : public std::runtime_error {
+public:
+    enum class Kind {
+        Unreadable,  // detail: libarchive's or the system's reason
+        Encrypted,
+        SameName,   // detail: the name two entries share
+        NoRoom,     // needed and free: the bytes
+        WrongSize,  // detail: the entry that gave other bytes than it declares
+        Failed,     // detail: what the system said, with the file
+        Cancelled,
+        Busy,  // another Corvane holds the import folder; detail: that folder
+    };
+
+    ImportProblem(Kind kind, std::string detail = {}, std::uint64_t needed = 0,
+                  std::uint64_t available = 0)
+        : std::runtime_error(detail),
+          m_kind(kind),
+          m_detail(std::move(detail)),
+          m_needed(needed),
+          m_available(available) {}
+
+    Kind kind() const { return m_kind; }
+    const std::string& detail() const { return m_detail; }
+    std::uint64_t needed() const { return m_needed; }
+    std::uint64_t available() const { return m_available; }
+
+private:
+    Kind m_kind;
+    std::string m_detail;
+    std::uint64_t m_needed;
+    std::uint64_t m_available;
+};
+
+// The archive's entries judged, and what they say of the shard.
+struct PreparedImport {
+    std::string archivePath;
+    ImportPlan plan;
+    std::string name;        // the description's, else the archive's file name
+    std::string executable;  // the description's, else the one executable it holds
+    // The description's alone: what an update makes the shard run, keeping
+    // the player's choice when the archive says nothing.
+    std::string describedExecutable;
+};
+
+// Reads the archive's entry list and plans the import. Throws ImportProblem
+// (Unreadable, Encrypted, SameName) before anything is written.
+PreparedImport prepareImport(const std::string& archivePath);
+
+// The archive's file name without its directory and its archive extensions
+// (".zip", ".7z", ".rar", ".tar.gz", ".tgz", ".tar.xz", ".txz", ".tar").
+std::string archiveBaseName(std::string_view archivePath);
+
+// The data directory's import folder, held for one import at a time: while
+// an ImportArea lives, its lock is held, and what imports that were killed
+// left there is gone.
+class ImportArea {
+public:
+    // How long an import waits for another to finish.
+    static constexpr std::chrono::milliseconds DefaultWait{5000};
+
+    // Makes "Shards" in `dataDir` when missing, takes its lock and cleans up.
+    // Throws ImportProblem (Busy, Failed).
+    explicit ImportArea(const std::string& dataDir, std::chrono::milliseconds wait = DefaultWait);
+
+    // The import folder, with a trailing separator.
+    const std::string& directory() const { return m_directory; }
+    // The full path of the folder `folder` in it, with a trailing separator.
+    std::string folderPath(const std::string& folder) const;
+    // The same as the shard list records it: in a spelling the data files
+    // can hold (see os::dataFileSpelling), also before the folder exists.
+    std::string recordedPath(const std::string& folder) const;
+    // A folder name for the shard `name` that nothing in it bears yet.
+    std::string freeFolderFor(std::string_view name) const;
+    // The name of the folder of the import folder that `shardDir` is, if it
+    // is one.
+    std::optional<std::string> folderOf(const std::string& shardDir) const;
+
+private:
+    void removeLeftovers();
+
+    std::string m_directory;
+    os::FileLock m_lock;              // made with the directory, which a short spelling needs
+    std::string m_recordedDirectory;  // m_directory as the shard list records it
+};
+
+// Files unpacked under a temporary name of the import folder. Dropped
+// before they were put in place, they are removed.
+class UnpackedFolder {
+public:
+    UnpackedFolder(const ImportArea& area, std::string temporaryName);
+    ~UnpackedFolder();
+    UnpackedFolder(const UnpackedFolder&) = delete;
+    UnpackedFolder& operator=(const UnpackedFolder&) = delete;
+
+    // Where the files are now.
+    std::string path() const;
+    // Puts the files in place as the folder `folder` of the import folder,
+    // in the place of what is there (the previous folder is removed once
+    // `record` has run), then runs `record` (saving the shard list). When
+    // `record` throws, everything goes back as it was and the exception
+    // passes on. Throws ImportProblem (Failed).
+    void placeAs(const std::string& folder, const std::function<void()>& record);
+
+private:
+    const ImportArea& m_area;
+    std::string m_name;
+    bool m_placed = false;
+};
+
+// Unpacks the planned entries of `prepared` into a new temporary folder of
+// `area`: refused before anything is written when their files do not fit
+// the free space (NoRoom); an entry that gives other bytes than its header
+// declares stops it (WrongSize). `progress` is told the bytes written.
+// Throws ImportProblem; whatever it had unpacked is then gone.
+std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
+                                              const PreparedImport& prepared,
+                                              const ArchiveProgress& progress);
+
+}  // namespace corvane::archive

@@ -1,0 +1,183 @@
+// Times shards as archives as a player meets them, each a whole process of
+// the program: `corvane --import` of a zip that `zip` made, against
+// `bsdtar -xf` of the same zip into an empty folder; `corvane --export` of
+// the same files, against `zip -q -r -6` of them, with the zips' sizes side
+// by side; and the peak resident memory of the import of the 1 GiB zip,
+// against a budget of 64 MiB. For 2,000 files of 16 KiB (compressible, as
+// game data is) and 4 files of 256 MiB (random bytes: the zip is 1 GiB).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "benchmarks/BenchReport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double TimeRatio = 1.10;
+constexpr double SizeRatio = 1.02;
+constexpr double MemoryBudgetMiB = 64;
+constexpr int Runs = 3;
+
+struct Measured {
+    double milliseconds = 0;
+    double peakMiB = 0;  // the child's largest resident set
+};
+
+// Runs `arguments` (searched on PATH), in `directory` when given, to its end,
+// its output dropped; ends the benchmark unless it exits with status 0.
+Measured runMeasured(std::vector<std::string> arguments, const std::string& directory = {}) {
+    if (!directory.empty()) {
+        std::string command = "cd '" + directory + "' && exec";
+        for (const std::string& argument : arguments) {
+            command += " '" + argument + "'";
+        }
+        arguments = {"sh", "-c", command};
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = 0;
+    struct rusage usage {};
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || status != 0) {
+        std::fprintf(stderr, "%s failed\n", arguments.back().c_str());
+        std::exit(1);
+    }
+    return {bench::millisecondsSince(start), double(usage.ru_maxrss) / 1024};
+}
+
+// `count` files of `size` bytes in `dir`: random bytes, or with `compressible`
+// the bytes of a small alphabet in runs, as game data deflates.
+void writeFiles(const fs::path& dir, int count, std::size_t size, bool compressible) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    std::string block(std::size_t(1) << 20, '\0');
+    for (int f = 0; f < count; ++f) {
+        std::ofstream out(dir / ("file" + std::to_string(f) + ".mul"), std::ios::binary);
+        for (std::size_t left = size; left > 0;) {
+            for (std::size_t i = 0; i < block.size(); i += 8) {
+                state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+                for (std::size_t b = 0; b < 8; ++b) {
+                    block[i + b] = compressible
+                                       ? static_cast<char>('a' + (state >> 61) + (i >> 9) % 4)
+                                       : static_cast<char>(state >> (8 * b));
+                }
+            }
+            const std::size_t n = std::min(left, block.size());
+            out.write(block.data(), static_cast<std::streamsize>(n));
+            left -= n;
+        }
+    }
+}
+
+// A data directory whose one shard "Bench" is every file of `source`.
+void writeDataDirectory(const fs::path& dataDir, const fs::path& source) {
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / "Shards.zem", std::ios::binary)
+        << "Corvane - Shards version 1\r\nBench\r\nclient.exe\r\n1\r\n"
+        << source.string() << "/\r\n[ZEM FINESHARD]\r\n";
+}
+
+// Removes `paths` and flushes earlier writes, so that every run starts alike.
+void reset(const std::vector<fs::path>& paths) {
+    for (const fs::path& path : paths) {
+        fs::remove_all(path);
+    }
+    ::sync();
+}
+
+void compare(const fs::path& base, const char* label, int count, std::size_t size,
+             bool compressible) {
+    const fs::path source = base / "shard";
+    const fs::path exportData = base / "export-data";
+    const fs::path importData = base / "import-data";
+    const fs::path unpacked = base / "bsdtar";
+    const fs::path ours = base / "ours.zip";
+    const fs::path theirs = base / "zip.zip";
+    fs::create_directories(source);
+    writeFiles(source, count, size, compressible);
+    writeDataDirectory(exportData, source);
+
+    std::vector<double> exportOurs, exportZip, importOurs, importBsdtar;
+    double peakMiB = 0;
+    // Runs in turns, the order changing every other run, as the machine may
+    // be busy with other work; each ratio is taken inside its turn.
+    for (int run = 0; run < Runs; ++run) {
+        const auto ourExport = [&] {
+            reset({ours});
+            exportOurs.push_back(runMeasured({CORVANE_PROGRAM, "--data-dir", exportData.string(),
+                                              "--export", "Bench", ours.string()})
+                                     .milliseconds);
+        };
+        const auto zipExport = [&] {
+            reset({theirs});
+            exportZip.push_back(
+                runMeasured({"zip", "-q", "-r", "-6", theirs.string(), "."}, source.string())
+                    .milliseconds);
+        };
+        const auto ourImport = [&] {
+            reset({importData});
+            const Measured measured =
+                runMeasured({CORVANE_PROGRAM, "--data-dir", importData.string(), "--import",
+                             theirs.string(), "--name", "Bench", "--executable", "client.exe"});
+            importOurs.push_back(measured.milliseconds);
+            peakMiB = std::max(peakMiB, measured.peakMiB);
+        };
+        const auto bsdtarImport = [&] {
+            reset({unpacked});
+            fs::create_directories(unpacked);
+            importBsdtar.push_back(
+                runMeasured({"bsdtar", "-xf", theirs.string(), "-C", unpacked.string()})
+                    .milliseconds);
+        };
+        if (run % 2 == 0) {
+            ourExport(), zipExport(), ourImport(), bsdtarImport();
+        } else {
+            zipExport(), ourExport(), bsdtarImport(), ourImport();
+        }
+    }
+    bench::reportSpread(std::string("import, ") + label + " vs bsdtar -xf", importOurs,
+                        importBsdtar, TimeRatio);
+    bench::reportSpread(std::string("export, ") + label + " vs zip -q -r -6", exportOurs, exportZip,
+                        TimeRatio);
+    bench::reportQuantity(std::string("export size, ") + label + " vs zip -q -r -6",
+                          double(fs::file_size(ours)) / (1 << 20),
+                          double(fs::file_size(theirs)) / (1 << 20), "MiB", SizeRatio);
+    if (count == 4) {
+        bench::reportQuantity(std::string("import peak memory, ") + label + " vs budget", peakMiB,
+                              MemoryBudgetMiB, "MiB", 1.0);
+    }
+    fs::remove_all(base);
+}
+
+}  // namespace
+
+int main() {
+    compare(bench::temporaryDirectory("corvane-archive-bench"), "2,000 x 16 KiB", 2000, 16 << 10,
+            true);
+    compare(bench::temporaryDirectory("corvane-archive-bench"), "4 x 256 MiB", 4,
+            std::size_t(256) << 20, false);
+    return 0;
+}

@@ -1,0 +1,38 @@
+#include "cli/ExportCommand.h"
+
+#include "archive/ArchiveMessages.h"
+#include "cli/DataFiles.h"
+#include "cli/ExitStatus.h"
+#include "cli/Interrupts.h"
+#include "core/StateHolder.h"
+
+namespace corvane::cli {
+
+int exportShard(const std::string& name, const std::string& zip, const CopyProgress& bar,
+                std::ostream& out, std::ostream& errors) {
+    TForm00 state;
+    if (!loadShardsHere(state, errors)) {
+        return CannotStart;
+    }
+    const ShardType* shard = state.Shards.FindShard(name);
+    if (shard == nullptr) {
+        errors << unknownShardMessage(name) << '\n';
+        return CannotStart;
+    }
+    try {
+        const InterruptCatcher catcher;
+        const archive::ExportOutcome outcome =
+            archive::exportShard(*shard, zip, stopOnInterrupt(bar));
+        out << formatText(EnglishOwnTexts[OwnText::ExportDone],
+                          {name, zip, std::to_string(outcome.files)})
+            << '\n';
+        return Success;
+    } catch (const archive::ExportProblem& problem) {
+        errors << "corvane: " << archive::exportProblemMessage(problem, name, zip, EnglishOwnTexts)
+               << '\n';
+        return problem.kind() == archive::ExportProblem::Kind::Cancelled ? Interrupted
+                                                                         : ExportFailed;
+    }
+}
+
+}  // namespace corvane::cli

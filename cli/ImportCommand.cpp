@@ -1,0 +1,108 @@
+#include "cli/ImportCommand.h"
+
+#include "archive/ArchiveMessages.h"
+#include "cli/DataFiles.h"
+#include "cli/ExitStatus.h"
+#include "cli/Interrupts.h"
+#include "core/ListLine.h"
+#include "core/StateHolder.h"
+#include "platform/DataFileText.h"
+#include "platform/IoError.h"
+#include "storage/ShardListFile.h"
+
+namespace corvane::cli {
+
+namespace {
+
+using archive::ImportProblem;
+
+int statusOf(const ImportProblem& problem) {
+    switch (problem.kind()) {
+        case ImportProblem::Kind::Cancelled:
+            return Interrupted;
+        case ImportProblem::Kind::Busy:
+            return StoreInUse;
+        default:
+            return ArchiveRefused;
+    }
+}
+
+}  // namespace
+
+int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostream& out,
+                std::ostream& errors) {
+    TForm00 state;
+    if (!loadShardsHere(state, errors)) {
+        return CannotStart;
+    }
+    try {
+        const archive::ImportArea area(state.BaseDir);
+        const archive::PreparedImport prepared = archive::prepareImport(request.archive);
+        const std::string name = request.name.empty() ? prepared.name : request.name;
+        const std::string executable =
+            !request.executable.empty() ? request.executable : prepared.executable;
+        if (name.empty() || !fitsListLine(name) || !os::fitsDataFile(name)) {
+            errors << "corvane: the shard list cannot hold the name \"" << name
+                   << "\"; give another with --name.\n";
+            return CannotStart;
+        }
+        ShardType* existing = state.Shards.FindShard(name);
+        if (existing != nullptr && !request.update) {
+            errors << "corvane: a shard named \"" << name
+                   << "\" exists. Give --update to replace its files with the archive's, or "
+                      "--name for another name.\n";
+            return NameTaken;
+        }
+        if (existing == nullptr && request.update) {
+            errors << unknownShardMessage(name) << '\n';
+            return CannotStart;
+        }
+        if (existing == nullptr &&
+            (executable.empty() || !fitsListLine(executable) || !os::fitsDataFile(executable))) {
+            errors << "corvane: the archive does not say which file the shard runs. Give it "
+                      "with --executable.\n";
+            return NoExecutable;
+        }
+        const std::string folder =
+            existing != nullptr ? area.folderOf(existing->Dir).value_or(area.freeFolderFor(name))
+                                : area.freeFolderFor(name);
+        if (!os::fitsDataFile(area.recordedPath(folder))) {
+            errors << "corvane: "
+                   << formatText(EnglishOwnTexts[OwnText::NotInCodePage], {area.folderPath(folder)})
+                   << '\n';
+            return CannotStart;
+        }
+        const InterruptCatcher catcher;
+        const auto unpacked = archive::unpackArchive(area, prepared, stopOnInterrupt(bar));
+        unpacked->placeAs(folder, [&] {
+            ShardRegistry shards = state.Shards;
+            if (existing != nullptr) {
+                archive::updateShard(
+                    *shards.FindShard(name),
+                    !request.executable.empty() ? request.executable : prepared.describedExecutable,
+                    area.recordedPath(folder));
+            } else {
+                shards.append(archive::importedShard(name, executable, area.recordedPath(folder)));
+            }
+            saveShardList(state.BaseDir + std::string(ShardListFileName), shards);
+        });
+        for (const std::string& line :
+             archive::importReport(prepared, area.folderPath(folder), EnglishOwnTexts)) {
+            out << line << '\n';
+        }
+        if (existing != nullptr) {
+            out << formatText(EnglishOwnTexts[OwnText::ShardUpdated], {name, request.archive})
+                << '\n';
+        }
+        return Success;
+    } catch (const ImportProblem& problem) {
+        errors << "corvane: "
+               << archive::importProblemMessage(problem, request.archive, EnglishOwnTexts) << '\n';
+        return statusOf(problem);
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << '\n';
+        return CannotStart;
+    }
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,274 @@
+// Importing archives that other tools made: each format unpacked from inside
+// its top folder, hostile entries left in the archive and named, names in
+// CP437 and UTF-8, refusals before anything is written, and the import
+// folder left clean whatever happens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "archive/ShardImport.h"
+#include "platform/Directories.h"
+#include "support/TempDir.h"
+#include "support/TestArchives.h"
+
+namespace corvane::archive {
+namespace {
+
+using test::testArchive;
+
+using Skipped = std::vector<std::pair<std::string, SkipReason>>;
+
+// The entries a plan leaves in the archive, with the reasons.
+Skipped skippedOf(const ImportPlan& plan) {
+    Skipped skipped;
+    for (const SkippedEntry& entry : plan.skipped) {
+        skipped.emplace_back(entry.name, entry.reason);
+    }
+    return skipped;
+}
+
+// The file at the UTF-8 path `path`, as the import names its files on every
+// system.
+std::string contents(const std::string& path) {
+    std::ifstream in(std::filesystem::path(
+                         std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size())),
+                     std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Import : public testing::Test {
+protected:
+    // What the import folder holds, besides its lock file.
+    std::vector<std::string> importFolder() const {
+        std::vector<std::string> names =
+            os::namesIn(data.file("Shards")).value_or(std::vector<std::string>{});
+        std::erase(names, ".import.lock");
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string shardFile(const std::string& folder, const std::string& name) const {
+        return contents(data.file("Shards/" + folder + "/" + name));
+    }
+    // Imports `archive` as the folder `folder`, as both fronts do.
+    PreparedImport importAs(const std::string& archive, const std::string& folder) {
+        const ImportArea area(data.path());
+        PreparedImport prepared = prepareImport(testArchive(archive));
+        unpackArchive(area, prepared, {})->placeAs(folder, [] {});
+        return prepared;
+    }
+    // The problem that importing `archive` ends with.
+    ImportProblem::Kind problemOf(const std::string& archive) {
+        try {
+            importAs(archive, "x");
+        } catch (const ImportProblem& problem) {
+            return problem.kind();
+        }
+        ADD_FAILURE() << archive << " was imported";
+        return ImportProblem::Kind::Failed;
+    }
+
+    test::TempDir data;
+};
+
+TEST_F(Import, EachFormatIsUnpackedFromInsideItsTopFolder) {
+    for (const char* archive :
+         {"alpha.zip", "alpha.7z", "alpha.tar.gz", "alpha.tar.xz", "alpha.rar", "flat.zip"}) {
+        SCOPED_TRACE(archive);
+        const PreparedImport prepared = importAs(archive, "Alpha");
+        EXPECT_EQ(prepared.name, archiveBaseName(archive));
+        EXPECT_EQ(prepared.executable, "client.exe");
+        EXPECT_EQ(prepared.plan.files, 3U);
+        EXPECT_EQ(prepared.plan.filesInSubfolders, 1U);
+        EXPECT_TRUE(prepared.plan.skipped.empty());
+        EXPECT_EQ(shardFile("Alpha", "client.exe"), "MZ alpha client");
+        EXPECT_EQ(shardFile("Alpha", "a.mul"), "alpha a");
+        EXPECT_EQ(shardFile("Alpha", "sub/deep.mul"), "deep");
+        EXPECT_EQ(importFolder(), std::vector<std::string>{"Alpha"});
+        std::filesystem::remove_all(data.file("Shards/Alpha"));
+    }
+    EXPECT_EQ(archiveBaseName("/x/Shard.Name.TAR.GZ"), "Shard.Name");
+    EXPECT_EQ(archiveBaseName("/x/plain"), "plain");
+}
+
+TEST_F(Import, KeepsModificationTimesAndExecuteBits) {
+    importAs("alpha.zip", "Alpha");
+    const auto status = os::fileStatus(data.file("Shards/Alpha/client.exe"), os::Links::Follow);
+    ASSERT_TRUE(status);
+#ifndef _WIN32
+    EXPECT_NE(status->permissions & 0100, 0U);
+    EXPECT_EQ(
+        os::fileStatus(data.file("Shards/Alpha/a.mul"), os::Links::Follow)->permissions & 0111, 0U);
+#endif
+    const auto described = prepareImport(testArchive("described.zip"));
+    EXPECT_EQ(described.plan.entries.front().modified->seconds, 1715949000);  // 2024-05-17 12:30
+}
+
+TEST_F(Import, LeavesHostileEntriesInTheArchiveAndNamesThem) {
+    const PreparedImport prepared = importAs("hostile.zip", "Hostile");
+    const Skipped expected = {
+        {"../evil.txt", SkipReason::Parent},
+        {"/absolute.txt", SkipReason::Absolute},
+        {"C:/drive.txt", SkipReason::Drive},
+        {"//server/share/unc.txt", SkipReason::Network},  // libarchive turns "\\" to "/"
+        {"link", SkipReason::Link},
+        {"device", SkipReason::Device},
+        {"good/../../escape.txt", SkipReason::Parent},
+    };
+    EXPECT_EQ(skippedOf(prepared.plan), expected);
+    const PreparedImport tar = prepareImport(testArchive("hostile.tar.gz"));
+    const Skipped tarExpected = {
+        {"fifo", SkipReason::Fifo},
+        {"hard", SkipReason::Link},
+        {"sym", SkipReason::Link},
+        {"../tar-evil.txt", SkipReason::Parent},
+    };
+    EXPECT_EQ(skippedOf(tar.plan), tarExpected);
+    EXPECT_EQ(tar.plan.files, 1U);
+    EXPECT_EQ(shardFile("Hostile", "client.exe"), "MZ hostile");
+    EXPECT_EQ(shardFile("Hostile", "good/file.txt"), "good");
+    // Nothing anywhere else: the data directory holds the import folder alone.
+    EXPECT_EQ(data.entryCount(), 1U);
+    EXPECT_EQ(importFolder(), std::vector<std::string>{"Hostile"});
+    EXPECT_EQ(os::namesIn(data.file("Shards/Hostile"))->size(), 2U);
+}
+
+TEST_F(Import, ReadsNamesWithoutTheUtf8FlagAsUtf8OrCp437) {
+    const PreparedImport prepared = importAs("names.zip", "Names");
+    EXPECT_EQ(shardFile("Names", "Città.txt"), "cp437");
+    EXPECT_EQ(shardFile("Names", "Café.txt"), "utf8");
+    EXPECT_EQ(shardFile("Names", "Δelta.txt"), "flagged");
+    EXPECT_EQ(prepared.executable, "run.exe");
+}
+
+TEST_F(Import, RefusesTwoEntriesOfOneNameBeforeWritingAnything) {
+    EXPECT_EQ(problemOf("twice.zip"), ImportProblem::Kind::SameName);
+    EXPECT_EQ(problemOf("file-and-folder.zip"), ImportProblem::Kind::SameName);
+    EXPECT_TRUE(importFolder().empty());
+    // Names that differ only in letter case are one file on Windows.
+    ArchiveReader reader(testArchive("case.zip"));
+    const EntryList list = listEntries(reader);
+    EXPECT_FALSE(planImport(list, path::Style::Posix).sameName);
+    EXPECT_EQ(planImport(list, path::Style::Windows).sameName, "A.txt");
+}
+
+TEST_F(Import, RefusesEncryptedAndUnreadableArchives) {
+    EXPECT_EQ(problemOf("encrypted.zip"), ImportProblem::Kind::Encrypted);
+    EXPECT_EQ(problemOf("encrypted.7z"), ImportProblem::Kind::Encrypted);
+    data.write("not-an-archive.zip", "plain text, no archive");
+    try {
+        prepareImport(data.file("not-an-archive.zip"));
+        ADD_FAILURE() << "a text file was read as an archive";
+    } catch (const ImportProblem& problem) {
+        EXPECT_EQ(problem.kind(), ImportProblem::Kind::Unreadable);
+        EXPECT_FALSE(problem.detail().empty());
+    }
+    EXPECT_THROW(prepareImport(data.file("missing.zip")), ImportProblem);
+    EXPECT_TRUE(importFolder().empty());
+}
+
+TEST_F(Import, TakesNameAndExecutableFromTheDescriptionWhenItIsGood) {
+    const PreparedImport described = importAs("described.zip", "Described");
+    EXPECT_EQ(described.name, "Described");
+    EXPECT_EQ(described.executable, "game.exe");
+    EXPECT_FALSE(described.plan.descriptionBad);
+    EXPECT_FALSE(data.exists("Shards/Described/corvane-shard.txt"));
+    EXPECT_EQ(shardFile("Described", "patcher.exe"), "MZ patcher");
+
+    const PreparedImport bad = prepareImport(testArchive("bad-description.zip"));
+    EXPECT_TRUE(bad.plan.descriptionBad);
+    EXPECT_EQ(bad.name, "bad-description");
+    EXPECT_EQ(bad.executable, "only.exe");
+    // Two programs and no description: no executable is known.
+    EXPECT_EQ(prepareImport(testArchive("no-executable.zip")).executable, "");
+}
+
+TEST_F(Import, RefusesFilesThatDoNotFitBeforeWritingAnything) {
+    EXPECT_EQ(problemOf("huge.zip"), ImportProblem::Kind::NoRoom);
+    EXPECT_TRUE(importFolder().empty());
+}
+
+TEST_F(Import, StopsAnEntryThatGivesMoreBytesThanItDeclares) {
+    const ImportProblem::Kind kind = problemOf("liar.zip");
+    EXPECT_TRUE(kind == ImportProblem::Kind::WrongSize || kind == ImportProblem::Kind::Unreadable);
+    EXPECT_TRUE(importFolder().empty());
+}
+
+TEST_F(Import, CancelledLeavesNothing) {
+    const ImportArea area(data.path());
+    const PreparedImport prepared = prepareImport(testArchive("alpha.zip"));
+    try {
+        unpackArchive(area, prepared, [](std::uint64_t, std::uint64_t) { return false; });
+        ADD_FAILURE() << "not cancelled";
+    } catch (const ImportProblem& problem) {
+        EXPECT_EQ(problem.kind(), ImportProblem::Kind::Cancelled);
+    }
+    EXPECT_TRUE(importFolder().empty());
+}
+
+TEST_F(Import, AnUpdateReplacesTheFolderWholeOrNotAtAll) {
+    importAs("flat.zip", "Alpha");
+    data.write("Shards/Alpha/old-only.mul", "old");
+    {
+        const ImportArea area(data.path());
+        const auto unpacked = unpackArchive(area, prepareImport(testArchive("names.zip")), {});
+        // Recording the shard failed: the previous folder stays as it was.
+        EXPECT_THROW(unpacked->placeAs("Alpha", [] { throw std::runtime_error("no save"); }),
+                     std::runtime_error);
+    }
+    EXPECT_EQ(shardFile("Alpha", "old-only.mul"), "old");
+    EXPECT_FALSE(data.exists("Shards/Alpha/run.exe"));
+    EXPECT_EQ(importFolder(), std::vector<std::string>{"Alpha"});
+
+    bool recorded = false;
+    {
+        const ImportArea area(data.path());
+        unpackArchive(area, prepareImport(testArchive("names.zip")), {})
+            ->placeAs("Alpha", [&recorded] { recorded = true; });
+    }
+    EXPECT_TRUE(recorded);
+    EXPECT_FALSE(data.exists("Shards/Alpha/old-only.mul"));
+    EXPECT_EQ(shardFile("Alpha", "run.exe"), "MZ");
+    EXPECT_EQ(importFolder(), std::vector<std::string>{"Alpha"});
+}
+
+TEST_F(Import, CleansUpWhatAKilledImportLeft) {
+    data.makeDirectory("Shards");
+    data.makeDirectory("Shards/.unpacking-0000dead");
+    data.write("Shards/.unpacking-0000dead/half.mul", "half");
+    // A swap killed between its two renames: the previous folder goes back.
+    data.makeDirectory("Shards/.previous-Beta");
+    data.write("Shards/.previous-Beta/b.mul", "beta");
+    // A swap killed after them: the previous folder goes.
+    data.makeDirectory("Shards/Gamma");
+    data.makeDirectory("Shards/.previous-Gamma");
+    const ImportArea area(data.path());
+    EXPECT_EQ(importFolder(), (std::vector<std::string>{"Beta", "Gamma"}));
+    EXPECT_EQ(shardFile("Beta", "b.mul"), "beta");
+}
+
+TEST_F(Import, TakesOneImportAtATime) {
+    const ImportArea first(data.path());
+    try {
+        const ImportArea second(data.path(), std::chrono::milliseconds(0));
+        ADD_FAILURE() << "two imports at once";
+    } catch (const ImportProblem& problem) {
+        EXPECT_EQ(problem.kind(), ImportProblem::Kind::Busy);
+    }
+}
+
+TEST_F(Import, ChoosesAFolderNoOtherShardHas) {
+    const ImportArea area(data.path());
+    data.makeDirectory("Shards/Alpha");
+    data.makeDirectory("Shards/Alpha (2)");
+    EXPECT_EQ(area.freeFolderFor("Alpha"), "Alpha (3)");
+    EXPECT_EQ(area.freeFolderFor("Beta/Gamma"), "Beta_Gamma");
+    EXPECT_EQ(area.folderOf(area.folderPath("Alpha")), "Alpha");
+    EXPECT_EQ(area.folderOf(data.file("elsewhere/")), std::nullopt);
+    EXPECT_EQ(area.folderOf(area.directory() + ".unpacking-1/"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace corvane::archive

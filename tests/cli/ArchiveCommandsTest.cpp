@@ -1,0 +1,220 @@
+// --import and --export run as real processes: the shard added or updated
+// from archives that other tools made, each refusal with its own status and
+// nothing left behind, and a shard exported and imported again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Directories.h"
+#include "storage/ShardListFile.h"
+#include "support/ProgramRun.h"
+#include "support/RunningProgram.h"
+#include "support/TempDir.h"
+#include "support/TestArchives.h"
+
+namespace corvane {
+namespace {
+
+using test::ProgramResult;
+using test::testArchive;
+
+class ArchiveCommands : public testing::Test {
+protected:
+    ProgramResult corvane(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"--data-dir", dataDir});
+        return test::runProgram(CORVANE_PROGRAM, arguments,
+                                {{"HOME", dir.path()}, {"PATH", "/usr/bin:/bin"}}, dir.path());
+    }
+    ShardRegistry shards() const {
+        ShardRegistry registry;
+        loadShardList(dataDir + "/Shards.zem", registry);
+        return registry;
+    }
+    // The import folder's entries, its lock file left out.
+    std::vector<std::string> importFolder() const {
+        std::vector<std::string> names =
+            os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{});
+        std::erase(names, ".import.lock");
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::TempDir dir;
+    const std::string dataDir = dir.file("data");
+};
+
+TEST_F(ArchiveCommands, ImportAddsAShardThatCopiesTheUnpackedFolder) {
+    const ProgramResult imported = corvane({"--import", testArchive("alpha.7z")});
+    EXPECT_EQ(imported.exitStatus, 0) << imported.err;
+    EXPECT_EQ(imported.out, "3 files unpacked into " + dataDir +
+                                "/Shards/alpha/. 1 of them are in sub-folders, which a Start "
+                                "does not copy.\n");
+    const ShardRegistry registry = shards();
+    ASSERT_EQ(registry.size(), 1U);
+    EXPECT_EQ(registry[0],
+              (ShardType{"alpha", "client.exe", true, dataDir + "/Shards/alpha/", {}}));
+    EXPECT_EQ(dir.read("data/Shards/alpha/a.mul"), "alpha a");
+    // A relative archive is taken from where the program started, not from
+    // the data directory; --name and --executable win over the archive's.
+    std::filesystem::copy_file(testArchive("flat.zip"), dir.file("flat.zip"));
+    const ProgramResult named =
+        corvane({"--import", "flat.zip", "--name", "Città", "--executable", "a.mul"});
+    EXPECT_EQ(named.exitStatus, 0) << named.err;
+    EXPECT_EQ(shards()[1], (ShardType{"Città", "a.mul", true, dataDir + "/Shards/Città/", {}}));
+}
+
+TEST_F(ArchiveCommands, ImportSaysWhatItLeftInTheArchive) {
+    const ProgramResult imported = corvane({"--import", testArchive("hostile.zip")});
+    EXPECT_EQ(imported.exitStatus, 0) << imported.err;
+    for (const char* line :
+         {"7 entries of the archive were not unpacked:\n",
+          "../evil.txt (it leads out of the shard's folder)\n",
+          "/absolute.txt (an absolute path)\n", "C:/drive.txt (a drive letter)\n",
+          "link (a link)\n", "device (a device)\n"}) {
+        EXPECT_NE(imported.out.find(line), std::string::npos) << line;
+    }
+    EXPECT_FALSE(dir.exists("evil.txt"));
+    EXPECT_FALSE(dir.exists("escape.txt"));
+    const ProgramResult described = corvane({"--import", testArchive("bad-description.zip")});
+    EXPECT_NE(described.out.find("The archive's description file is not valid and was ignored."),
+              std::string::npos);
+    EXPECT_EQ(shards()[1].Name, "bad-description");
+}
+
+TEST_F(ArchiveCommands, ImportRefusesWithItsOwnStatusAndWritesNothing) {
+    ASSERT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
+    const std::string list = dir.read("data/Shards.zem");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--import", testArchive("alpha.tar.gz")}, 6, "a shard named \"alpha\" exists"},
+        {{"--import", testArchive("no-executable.zip")}, 7, "--executable"},
+        {{"--import", testArchive("encrypted.7z")}, 8, "is encrypted"},
+        {{"--import", testArchive("twice.zip")}, 8, "holds two entries named b.txt"},
+        {{"--import", testArchive("huge.zip")}, 8, "MB are free in"},
+        {{"--import", testArchive("liar.zip")}, 8, "liar.zip"},
+        {{"--import", dir.file("missing.zip")}, 8, "Cannot read the archive"},
+        {{"--import", testArchive("alpha.zip"), "--name", "Nobody", "--update"},
+         2,
+         "no shard named \"Nobody\""},
+        {{"--name", "x"}, 2, "--name goes with --import"},
+        {{"--import", testArchive("alpha.zip"), "--list"}, 2, "one at a time"},
+    };
+    for (const auto& c : cases) {
+        const ProgramResult refused = corvane(c.arguments);
+        EXPECT_EQ(refused.exitStatus, c.status) << c.arguments[1] << refused.err;
+        EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
+        EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+        EXPECT_EQ(dir.read("data/Shards.zem"), list);
+    }
+}
+
+TEST_F(ArchiveCommands, UpdateReplacesTheShardsFolder) {
+    ASSERT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
+    const ProgramResult updated =
+        corvane({"--import", testArchive("names.zip"), "--name", "alpha", "--update"});
+    EXPECT_EQ(updated.exitStatus, 0) << updated.err;
+    EXPECT_NE(updated.out.find("The shard alpha was updated from the archive"), std::string::npos);
+    EXPECT_FALSE(dir.exists("data/Shards/alpha/a.mul"));
+    EXPECT_EQ(dir.read("data/Shards/alpha/Città.txt"), "cp437");
+    // The archive names no program: the shard keeps its own.
+    EXPECT_EQ(shards()[0].ExeName, "client.exe");
+    ASSERT_EQ(corvane({"--import", testArchive("described.zip"), "--name", "alpha", "--update"})
+                  .exitStatus,
+              0);
+    EXPECT_EQ(shards()[0].ExeName, "game.exe");
+    EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+}
+
+TEST_F(ArchiveCommands, ExportWritesAZipThatImportsBackAsTheShard) {
+    ASSERT_EQ(
+        corvane({"--import", testArchive("alpha.rar"), "--name", "Città del Sole"}).exitStatus, 0);
+    const ProgramResult exported = corvane({"--export", "Città del Sole", "out.zip"});
+    EXPECT_EQ(exported.exitStatus, 0) << exported.err;
+    EXPECT_EQ(exported.out,
+              "The shard Città del Sole was exported to " + dir.file("out.zip") + " (2 files).\n");
+    const ProgramResult tested = test::runProgram("/usr/bin/unzip", {"-t", dir.file("out.zip")},
+                                                  {{"PATH", "/usr/bin:/bin"}}, dir.path());
+    EXPECT_EQ(tested.exitStatus, 0) << tested.out;
+    std::filesystem::remove_all(dataDir);
+    const ProgramResult imported = corvane({"--import", "out.zip"});
+    EXPECT_EQ(imported.exitStatus, 0) << imported.err;
+    EXPECT_EQ(
+        shards()[0],
+        (ShardType{"Città del Sole", "client.exe", true, dataDir + "/Shards/Città del Sole/", {}}));
+
+    const ProgramResult unknown = corvane({"--export", "Nobody", "x.zip"});
+    EXPECT_EQ(unknown.exitStatus, 2);
+    const ProgramResult unwritable = corvane({"--export", "Città del Sole", "/proc/x.zip"});
+    EXPECT_EQ(unwritable.exitStatus, 9);
+    EXPECT_NE(unwritable.err.find("Cannot export the shard Città del Sole"), std::string::npos);
+    EXPECT_EQ(corvane({"--export", "only-a-name"}).exitStatus, 2);
+}
+
+// An import killed while it unpacks, or stopped by Ctrl+C, leaves nothing under
+// a final name, and the next import cleans up and finishes. The import is
+// caught as soon as its temporary folder shows and paused there, so that the
+// signal finds it unpacking however fast the machine.
+TEST_F(ArchiveCommands, AnImportKilledOrInterruptedLeavesNothingAndTheNextFinishes) {
+    const char* make = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
+    for n in range(8):
+        z.writestr("big%d.mul" % n, bytes(8 << 20))
+    z.writestr("client.exe", b"MZ")
+)";
+    const std::string big = dir.file("big.zip");
+    ASSERT_EQ(test::runProgram("/usr/bin/env", {"python3", "-c", make, big},
+                               {{"PATH", "/usr/bin:/bin"}}, dir.path())
+                  .exitStatus,
+              0);
+    const auto unpacking = [this] {
+        for (const std::string& name :
+             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
+            if (name.starts_with(".unpacking-")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed" : "interrupted");
+        test::RunningProgram import(CORVANE_PROGRAM, {"--data-dir", dataDir, "--import", big});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!unpacking() && !import.wait(std::chrono::milliseconds(0)) &&
+               std::chrono::steady_clock::now() < until) {
+        }
+        import.pause();
+        ASSERT_TRUE(unpacking()) << "the import was not caught unpacking";
+        if (kill) {
+            import.kill();
+        } else {
+            import.interrupt();
+            import.resume();
+            EXPECT_EQ(import.wait(std::chrono::seconds(20)), 130);
+            EXPECT_NE(import.errors().find("The import of " + big + " was cancelled"),
+                      std::string::npos)
+                << import.errors();
+            EXPECT_FALSE(unpacking());
+        }
+        // Nothing under a final name: only the import's own hidden names.
+        for (const std::string& name : importFolder()) {
+            EXPECT_TRUE(name.starts_with(".unpacking-")) << name;
+        }
+        EXPECT_FALSE(dir.exists("data/Shards.zem"));
+    }
+    // The killed import's folder goes with the next import.
+    EXPECT_TRUE(unpacking());
+    EXPECT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
+    EXPECT_FALSE(unpacking());
+    EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+}
+
+}  // namespace
+}  // namespace corvane

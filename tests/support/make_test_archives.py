@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Makes the archives the import tests read, into the directory given, with
+other tools than Corvane: zip, bsdtar (libarchive-tools), 7z (p7zip-full),
+and Python's zipfile for the hostile entries, the names without the UTF-8
+flag and the headers that lie. A RAR (which no free tool writes) is put
+together byte by byte: stored entries, as RAR 2.9 lays them out.
+
+The shard in most of them, under one top folder "Alpha/":
+    client.exe   "MZ alpha client"
+    a.mul        "alpha a"
+    sub/deep.mul "deep"
+"""
+import io
+import os
+import warnings
+import shutil
+import struct
+import subprocess
+import sys
+import tarfile
+import tempfile
+import zipfile
+import zlib
+
+SHARD = {"client.exe": b"MZ alpha client", "a.mul": b"alpha a", "sub/deep.mul": b"deep"}
+
+
+def write_tree(root, files):
+    for name, data in files.items():
+        path = os.path.join(root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+
+def run(*command, cwd):
+    subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
+
+
+def zip_entries(path, entries):
+    """entries: (name, data, external mode bits or None)"""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data, mode in entries:
+            info = zipfile.ZipInfo(name, date_time=(2024, 5, 17, 12, 30, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            if mode is not None:
+                info.create_system = 3
+                info.external_attr = mode << 16
+            archive.writestr(info, data)
+
+
+def replace_bytes(path, old, new):
+    """Replaces every `old` in the file (local header and central directory)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert len(old) == len(new) and old in data
+    with open(path, "wb") as f:
+        f.write(data.replace(old, new))
+
+
+def declare_size(path, name, size):
+    """Makes the zip's headers of `name` declare `size` uncompressed bytes."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    encoded = name.encode()
+    for start in range(len(data)):
+        if data[start:start + 4] == b"PK\x03\x04" and data[start + 30:start + 30 + len(encoded)] == encoded:
+            data[start + 22:start + 26] = struct.pack("<I", size)
+        if data[start:start + 4] == b"PK\x01\x02" and data[start + 46:start + 46 + len(encoded)] == encoded:
+            data[start + 24:start + 28] = struct.pack("<I", size)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def rar_block(block_type, flags, body, data=b""):
+    header = struct.pack("<BHH", block_type, flags, 7 + len(body)) + body
+    crc = zlib.crc32(header) & 0xFFFF
+    return struct.pack("<H", crc) + header + data
+
+
+def rar_archive(path, files):
+    """A RAR 2.9 archive of stored files, names in the file headers."""
+    out = b"Rar!\x1a\x07\x00"
+    out += rar_block(0x73, 0, b"\x00" * 6)
+    dos_time = (12 << 11) | (30 << 5) | ((2024 - 1980) << 25) | (5 << 21) | (17 << 16)
+    for name, data in files.items():
+        encoded = name.replace("/", "\\").encode()
+        body = struct.pack("<IIBIIBBHI", len(data), len(data), 2, zlib.crc32(data), dos_time,
+                           29, 0x30, len(encoded), 0x20) + encoded
+        out += rar_block(0x74, 0x8000, body, data)
+    out += rar_block(0x7B, 0x4000, b"")
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def main(out):
+    warnings.simplefilter("ignore")  # the duplicate names are meant
+    os.makedirs(out, exist_ok=True)
+    work = tempfile.mkdtemp()
+    try:
+        write_tree(os.path.join(work, "Alpha"), SHARD)
+        os.chmod(os.path.join(work, "Alpha", "client.exe"), 0o755)
+        run("zip", "-q", "-r", os.path.join(out, "alpha.zip"), "Alpha", cwd=work)
+        run("7z", "a", "-bd", os.path.join(out, "alpha.7z"), "Alpha", cwd=work)
+        run("bsdtar", "-czf", os.path.join(out, "alpha.tar.gz"), "Alpha", cwd=work)
+        run("bsdtar", "-cJf", os.path.join(out, "alpha.tar.xz"), "Alpha", cwd=work)
+        rar_archive(os.path.join(out, "alpha.rar"),
+                    {"Alpha/" + name: data for name, data in SHARD.items()})
+        # The same files at the top, no folder above them.
+        run("zip", "-q", "-r", os.path.join(out, "flat.zip"), ".", cwd=os.path.join(work, "Alpha"))
+        # Encrypted, in both formats that have it.
+        run("zip", "-q", "-r", "-P", "secret", os.path.join(out, "encrypted.zip"), "Alpha",
+            cwd=work)
+        run("7z", "a", "-bd", "-psecret", "-mhe=on", os.path.join(out, "encrypted.7z"), "Alpha",
+            cwd=work)
+    finally:
+        shutil.rmtree(work)
+
+    zip_entries(os.path.join(out, "hostile.zip"), [
+        ("../evil.txt", b"up", None),
+        ("/absolute.txt", b"abs", None),
+        ("C:/drive.txt", b"drive", None),
+        ("\\\\server\\share\\unc.txt", b"unc", None),
+        ("link", b"/etc/passwd", 0o120777),
+        ("device", b"", 0o020644),
+        ("good/../../escape.txt", b"escape", None),
+        ("client.exe", b"MZ hostile", None),
+        ("good/file.txt", b"good", None),
+    ])
+    # What only tar holds: a FIFO and a hard link, beside a symbolic link.
+    with tarfile.open(os.path.join(out, "hostile.tar.gz"), "w:gz") as archive:
+        for name, kind, target in [("fifo", tarfile.FIFOTYPE, ""),
+                                   ("hard", tarfile.LNKTYPE, "client.exe"),
+                                   ("sym", tarfile.SYMTYPE, "../../etc/passwd"),
+                                   ("../tar-evil.txt", tarfile.REGTYPE, ""),
+                                   ("client.exe", tarfile.REGTYPE, "")]:
+            info = tarfile.TarInfo(name)
+            info.type = kind
+            info.linkname = target
+            data = b"MZ tar" if kind == tarfile.REGTYPE else b""
+            info.size = len(data)
+            archive.addfile(info, io.BytesIO(data))
+    # Names without the UTF-8 flag: CP437 bytes ("Citt\x85" is "Città"), and
+    # UTF-8 bytes, which many tools write unflagged ("Café"); one flagged.
+    path = os.path.join(out, "names.zip")
+    zip_entries(path, [("CittX.txt", b"cp437", None), ("CafXY.txt", b"utf8", None),
+                       ("\u0394elta.txt", b"flagged", None), ("run.exe", b"MZ", None)])
+    replace_bytes(path, b"CittX.txt", b"Citt\x85.txt")
+    replace_bytes(path, b"CafXY.txt", b"Caf\xc3\xa9.txt")
+    # Two entries of one name, and two whose names differ only in case.
+    zip_entries(os.path.join(out, "twice.zip"),
+                [("b.txt", b"1", None), ("b.txt", b"2", None), ("c.exe", b"MZ", None)])
+    zip_entries(os.path.join(out, "case.zip"),
+                [("a.txt", b"1", None), ("A.txt", b"2", None), ("c.exe", b"MZ", None)])
+    zip_entries(os.path.join(out, "file-and-folder.zip"),
+                [("x", b"file", None), ("x/y", b"inside", None), ("c.exe", b"MZ", None)])
+    # The description names the shard and which of two programs to run.
+    zip_entries(os.path.join(out, "described.zip"), [
+        ("corvane-shard.txt", b"Corvane shard 1\r\nname=Described\r\nexecutable=game.exe\r\n"
+                              b"colour=blue\r\n", None),
+        ("game.exe", b"MZ game", None), ("patcher.exe", b"MZ patcher", None),
+    ])
+    zip_entries(os.path.join(out, "bad-description.zip"), [
+        ("corvane-shard.txt", b"Some other format\r\nname=Nope\r\n", None),
+        ("only.exe", b"MZ only", None),
+    ])
+    zip_entries(os.path.join(out, "no-executable.zip"),
+                [("a.exe", b"MZ a", None), ("b.exe", b"MZ b", None)])
+    # Headers that lie: files declared far larger than any disk (a hundred
+    # of 4 GiB each), and one whose data gives more bytes than its header
+    # declares.
+    path = os.path.join(out, "huge.zip")
+    names = ["big%02d.mul" % n for n in range(100)]
+    zip_entries(path, [("client.exe", b"MZ", None)] + [(n, b"0123456789", None) for n in names])
+    for name in names:
+        declare_size(path, name, 0xFFFFFFFE)
+    path = os.path.join(out, "liar.zip")
+    zip_entries(path, [("client.exe", b"MZ", None), ("big.mul", b"x" * 100000, None)])
+    declare_size(path, "big.mul", 1000)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
