@@ -23,11 +23,15 @@ RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\Corvane"
 InstallDirRegKey HKCU "Software\Corvane" "InstallDir"
 ; LZMA over all files at once makes the smallest installer; a test run may
-; ask for zlib, five times faster to make (see scripts/windows-packages).
+; ask for none, which makes one in a second (see scripts/windows-packages).
 !ifndef COMPRESSOR
 !define COMPRESSOR "/SOLID lzma"
 !endif
+!if "${COMPRESSOR}" == "none"
+SetCompress off
+!else
 SetCompressor ${COMPRESSOR}
+!endif
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=0 "ProductName" "Corvane"
 VIAddVersionKey /LANG=0 "FileDescription" "Corvane ${VERSION} setup"
