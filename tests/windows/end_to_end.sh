@@ -41,6 +41,32 @@ wait_for() {
     return 1
 }
 
+# xdotool search with the arguments given: the ids found, one a line; status
+# 1 when none is found. xdotool ends with an X error when a window goes away
+# while it walks the window tree (Wine makes and drops windows as it
+# starts); such a search is made again, and status 2 says that every one of
+# them failed so.
+find_windows() {
+    local found status
+    for _ in {1..20}; do
+        status=0
+        found=$(xdotool search "$@" 2>"$work/xdotool-errors") || status=$?
+        if ! grep -q 'X Error' "$work/xdotool-errors"; then
+            [ -z "$found" ] || echo "$found"
+            return "$status"
+        fi
+        sleep 0.1
+    done
+    return 2
+}
+
+# Whether no visible window's title matches $1.
+no_window_named() {
+    local status=0
+    find_windows --onlyvisible --name "$1" >/dev/null || status=$?
+    [ "$status" -eq 1 ]
+}
+
 home=$work/Łukasz
 game_dir=$work/jeu-é
 cmake --install "$build_dir" --prefix "$home/corvane" >/dev/null
@@ -88,7 +114,7 @@ echo "== the window"
 cd "$home/data"
 "$wine" "$home/corvane/corvane.com" &
 companion=$!
-timeout 60 xdotool search --sync --onlyvisible --name '^Corvane 1\.2$' >/dev/null || {
+wait_for 600 find_windows --onlyvisible --name '^Corvane 1\.2$' >/dev/null || {
     echo "FAILED: no window \"Corvane 1.2\""
     exit 1
 }
@@ -99,9 +125,9 @@ status=0
 timeout 60 "$wine" "$home/corvane/corvane.exe" || status=$?
 expect_equal "a second window start: status" 0 "$status"
 expect_equal "windows \"Corvane 1.2\" after a second start" 1 \
-    "$(xdotool search --onlyvisible --name '^Corvane 1\.2$' | wc -l)"
+    "$(find_windows --onlyvisible --name '^Corvane 1\.2$' | wc -l)"
 # Keys go to the desktop, which hands them to its active window: Corvane's.
-xdotool windowfocus --sync "$(xdotool search --name '^Corvane - Wine desktop$' | head -1)"
+xdotool windowfocus --sync "$(find_windows --name '^Corvane - Wine desktop$' | head -1)"
 xdotool key --delay 200 Down
 sleep 0.5
 pressed=$(now_ms)
@@ -116,7 +142,7 @@ echo "files landed after $((landed - pressed)) ms, the client ran after $((ran -
 expect_equal "the client's current directory" "$(windows_path "$home/data")" "$(cat "$record")"
 expect_equal "the game's map" "beta's map" "$(cat "$game_dir/map0.mul")"
 expect_equal "the game's art" "beta's art" "$(cat "$game_dir/art.mul")"
-wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Corvane 1\.2$' >/dev/null" ||
+wait_for 100 no_window_named '^Corvane 1\.2$' ||
     fail "the window stayed open after the start"
 expect_equal "the last shard in CV10.cur" Beta "$(head -c 5 CV10.cur | tail -c 4)"
 
