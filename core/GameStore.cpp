@@ -330,7 +330,7 @@ void GameStore::removeCopyLeftovers() const {
     }
 }
 
-std::vector<std::string> GameStore::unrecordedKept() const {
+std::vector<GameStore::KeptFile> GameStore::unrecordedKept() const {
     std::vector<std::string> unrecorded;
     for (std::string& name : readableNamesIn(keptPath(""))) {
         if (path::isBareFileName(name) && find(name) == nullptr) {
@@ -338,13 +338,13 @@ std::vector<std::string> GameStore::unrecordedKept() const {
         }
     }
     const auto statuses = os::fileStatuses(keptPath(""), unrecorded, os::Links::DoNotFollow);
-    std::vector<std::string> names;
+    std::vector<KeptFile> files;
     for (std::size_t i = 0; i < unrecorded.size(); ++i) {
         if (statuses[i]) {
-            names.push_back(std::move(unrecorded[i]));
+            files.push_back({std::move(unrecorded[i]), *statuses[i]});
         }
     }
-    return names;
+    return files;
 }
 
 std::vector<std::string> GameStore::setAsideFiles() const {

@@ -163,7 +163,13 @@ private:
     void restoreEntries(RestoreOutcome& outcome, bool originals);
     void restoreUnrecordedKept(RestoreOutcome& outcome);
     void offerSetAsideBack(RestoreOutcome& outcome);
-    std::vector<std::string> unrecordedKept() const;
+    // A file of Kept/ and its status.
+    struct KeptFile {
+        std::string name;
+        os::FileStatus status;
+    };
+    // The files of Kept/ that no record names.
+    std::vector<KeptFile> unrecordedKept() const;
     std::vector<std::string> setAsideFiles() const;
 
     StoreLock m_lock;

@@ -67,18 +67,18 @@ void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
 // no game file of their name, they are put back; otherwise they are kept
 // aside, never deleted.
 void GameStore::restoreUnrecordedKept(RestoreOutcome& outcome) {
-    const std::vector<std::string> names = unrecordedKept();
-    const auto keptStatuses = os::fileStatuses(keptPath(""), names, os::Links::DoNotFollow);
+    const std::vector<KeptFile> keptFiles = unrecordedKept();
+    std::vector<std::string> names;
+    names.reserve(keptFiles.size());
+    for (const KeptFile& file : keptFiles) {
+        names.push_back(file.name);
+    }
     const auto gameStatuses = os::fileStatuses(m_gameDir, names, os::Links::DoNotFollow);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         const std::string kept = keptPath(name);
-        const auto& keptStatus = keptStatuses[i];
         const auto& now = gameStatuses[i];
-        if (!keptStatus) {
-            continue;
-        }
-        if (now && isKeptFile(*now, gameFile(name), *keptStatus, kept)) {
+        if (now && isKeptFile(*now, gameFile(name), keptFiles[i].status, kept)) {
             os::removeFile(kept);
         } else if (!now) {
             outcome.putBack += os::moveReplacing(kept, gameFile(name)) ? 1 : 0;

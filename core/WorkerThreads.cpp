@@ -61,8 +61,9 @@ private:
     std::size_t m_idle = 0;
     std::vector<std::thread> m_threads;
     const std::int64_t m_owner;  // the process whose threads they are
-    // A forked child's copy of its parent's threads, which do not run in the
-    // child; kept, never used, never freed.
+    // In a forked child, the copy of its parent's threads, which do not run
+    // in the child: never used and never freed, but kept reachable so that
+    // the leak checker does not report it.
     [[maybe_unused]] Threads* const m_parents;
 };
 

@@ -15,6 +15,10 @@ namespace {
 // cheaper equivalent of.
 constexpr int FileInternalInformationClass = 6;
 
+// The attributes of what is no regular file, of which no status is given.
+constexpr DWORD NotARegularFile =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
 }  // namespace
 
 std::optional<FileStatus> statusOf(HANDLE file) {
@@ -24,9 +28,7 @@ std::optional<FileStatus> statusOf(HANDLE file) {
         !::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times)) {
         return std::nullopt;
     }
-    const DWORD special =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-    if ((info.dwFileAttributes & special) != 0) {
+    if ((info.dwFileAttributes & NotARegularFile) != 0) {
         return std::nullopt;
     }
     FileStatus status;
@@ -51,9 +53,7 @@ std::optional<FileStatus> statusOn(HANDLE file, std::uint64_t volume) {
                                  FILE_INFORMATION_CLASS(FileInternalInformationClass)) != 0) {
         return std::nullopt;
     }
-    const DWORD special =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-    if ((basic.FileAttributes & special) != 0 || standard.Directory) {
+    if ((basic.FileAttributes & NotARegularFile) != 0 || standard.Directory) {
         return std::nullopt;
     }
     FileStatus status;
