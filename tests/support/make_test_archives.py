@@ -63,11 +63,14 @@ def declare_size(path, name, size):
     with open(path, "rb") as f:
         data = bytearray(f.read())
     encoded = name.encode()
-    for start in range(len(data)):
-        if data[start:start + 4] == b"PK\x03\x04" and data[start + 30:start + 30 + len(encoded)] == encoded:
-            data[start + 22:start + 26] = struct.pack("<I", size)
-        if data[start:start + 4] == b"PK\x01\x02" and data[start + 46:start + 46 + len(encoded)] == encoded:
-            data[start + 24:start + 28] = struct.pack("<I", size)
+    # A local header has its name at 30 and its size at 22, a central one at
+    # 46 and 24.
+    for signature, name_at, size_at in ((b"PK\x03\x04", 30, 22), (b"PK\x01\x02", 46, 24)):
+        start = data.find(signature)
+        while start >= 0:
+            if data[start + name_at:start + name_at + len(encoded)] == encoded:
+                data[start + size_at:start + size_at + 4] = struct.pack("<I", size)
+            start = data.find(signature, start + 1)
     with open(path, "wb") as f:
         f.write(data)
 
