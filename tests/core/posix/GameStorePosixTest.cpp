@@ -25,16 +25,22 @@
 namespace corvane {
 namespace {
 
-// A temporary directory on another file system than `dir` (the tmpfs at
-// /dev/shm), where the machine has one.
+// A temporary directory on another file system than `dir`, where the machine
+// has one: the tmpfs at /dev/shm, or /var/tmp's disk when `dir` is on that
+// tmpfs already.
 std::optional<test::TempDir> onAnotherFileSystem(const test::TempDir& dir) {
     struct stat here {};
-    struct stat shared {};
-    if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shared) != 0 ||
-        shared.st_dev == here.st_dev) {
+    if (::stat(dir.path().c_str(), &here) != 0) {
         return std::nullopt;
     }
-    return std::optional<test::TempDir>(std::in_place, "/dev/shm");
+    for (const char* parent : {"/dev/shm", "/var/tmp"}) {
+        struct stat there {};
+        if (::stat(parent, &there) == 0 && there.st_dev != here.st_dev &&
+            ::access(parent, W_OK) == 0) {
+            return std::optional<test::TempDir>(std::in_place, parent);
+        }
+    }
+    return std::nullopt;
 }
 
 class GameStoreTest : public testing::Test {
@@ -270,7 +276,7 @@ TEST_F(GameStoreTest, LeftoversOfKilledCopiesAreRemovedAndNothingElse) {
 TEST_F(GameStoreTest, AnOriginalKeptAsACopyButNeverReplacedIsNotReportedChanged) {
     const std::optional<test::TempDir> otherFileSystem = onAnotherFileSystem(dir);
     if (!otherFileSystem) {
-        GTEST_SKIP() << "no second file system at /dev/shm";
+        GTEST_SKIP() << "no second file system at /dev/shm or /var/tmp";
     }
     state.BaseDir = otherFileSystem->path() + "/";
     const test::Tree before = test::listing(dir.file("game"));
