@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Checks the Windows packages under Wine, in a Wine prefix of its own:
-#   check_windows_packages.sh ZIP SETUP_EXE
+# Checks one Windows package under Wine, in a Wine prefix of its own:
+#   check_windows_packages.sh zip ZIP
+#   check_windows_packages.sh installer SETUP_EXE
 # The zip unpacks into one folder whose corvane.exe and corvane.com run and
 # print the version. The installer, run silently (/S), puts the program into
 # the user's programs folder and the Start-menu entry in place, starting in
 # the install folder; the installed program runs. The silent uninstall
 # removes the program's files and the entry and keeps the player's data
-# files and help texts.
+# files and help texts. The two run as tests of their own, side by side.
 set -euo pipefail
-zip=$1
-setup=$2
+package=$1
+path=$2
 
 source "$(dirname "$0")/../support/wine_prefix.sh"
 source "$(dirname "$0")/../support/checks.sh"
@@ -17,41 +18,44 @@ version() {  # PROGRAM: what its --version prints, without CR
     "$wine" "$1" --version 2>&1 | tr -d '\r'
 }
 
-echo "== the zip"
-size=$(stat -c %s "$zip")
-echo "$(basename "$zip"): $size bytes"
-[ "$size" -le $((15 * 1024 * 1024)) ] || fail "the zip is larger than 15 MB"
-unzip -q "$zip" -d "$work/unpacked"
-folder=$work/unpacked/$(basename "$zip" .zip)
-for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-    libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll enhelp.txt ithelp.txt LICENSE.txt \
-    licenses/LGPL-3.txt licenses/Qt-copyright.txt licenses/libarchive-COPYING.txt \
-    licenses/xz-COPYING.txt licenses/zlib-copyright.txt; do
-    [ -f "$folder/$file" ] || fail "the zip has no $file"
-done
-expect_equal "the zip's corvane.exe --version" "corvane 1.2" "$(version "$folder/corvane.exe")"
-# The version resource, which the file's properties in Explorer show: its
-# strings are UTF-16, each value after its name.
-for program in corvane.exe corvane.com; do
-    for field in FileVersion ProductVersion; do
-        expect_equal "$program's $field" 1.2 \
-            "$(strings -n 3 -el "$folder/$program" | grep -A1 -x "$field" | tail -n 1)"
+check_zip() {
+    echo "== the zip"
+    size=$(stat -c %s "$1")
+    echo "$(basename "$1"): $size bytes"
+    [ "$size" -le $((15 * 1024 * 1024)) ] || fail "the zip is larger than 15 MB"
+    unzip -q "$1" -d "$work/unpacked"
+    folder=$work/unpacked/$(basename "$1" .zip)
+    for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll enhelp.txt ithelp.txt LICENSE.txt \
+        licenses/LGPL-3.txt licenses/Qt-copyright.txt licenses/libarchive-COPYING.txt \
+        licenses/xz-COPYING.txt licenses/zlib-copyright.txt; do
+        [ -f "$folder/$file" ] || fail "the zip has no $file"
     done
-done
-expect_equal "the zip's corvane.com --version" "corvane 1.2" "$(version "$folder/corvane.com")"
+    expect_equal "the zip's corvane.exe --version" "corvane 1.2" "$(version "$folder/corvane.exe")"
+    # The version resource, which the file's properties in Explorer show: its
+    # strings are UTF-16, each value after its name.
+    for program in corvane.exe corvane.com; do
+        for field in FileVersion ProductVersion; do
+            expect_equal "$program's $field" 1.2 \
+                "$(strings -n 3 -el "$folder/$program" | grep -A1 -x "$field" | tail -n 1)"
+        done
+    done
+    expect_equal "the zip's corvane.com --version" "corvane 1.2" "$(version "$folder/corvane.com")"
+}
 
-echo "== the installer"
-"$wine" "$setup" /S || fail "the silent install ended with status $?"
-"$wineserver" -w
-user_dir=$WINEPREFIX/drive_c/users/$(id -un)
-installed=$user_dir/AppData/Local/Programs/Corvane
-entry="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Corvane.lnk"
-for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll enhelp.txt uninstall.exe; do
-    [ -f "$installed/$file" ] || fail "the install has no $file"
-done
-[ -f "$entry" ] || fail "no Start-menu entry"
-# The entry's working directory, from the shell link's string data.
-working_directory=$(python3 - "$entry" <<'PYTHON'
+check_installer() {
+    echo "== the installer"
+    "$wine" "$1" /S || fail "the silent install ended with status $?"
+    "$wineserver" -w
+    user_dir=$WINEPREFIX/drive_c/users/$(id -un)
+    installed=$user_dir/AppData/Local/Programs/Corvane
+    entry="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Corvane.lnk"
+    for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll enhelp.txt uninstall.exe; do
+        [ -f "$installed/$file" ] || fail "the install has no $file"
+    done
+    [ -f "$entry" ] || fail "no Start-menu entry"
+    # The entry's working directory, from the shell link's string data.
+    working_directory=$(python3 - "$entry" <<'PYTHON'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 flags = struct.unpack_from("<I", data, 0x14)[0]
@@ -70,33 +74,42 @@ for bit in (0x04, 0x08, 0x10):  # name, relative path, working directory
         if bit == 0x10:
             print(text.rstrip("\0"))
 PYTHON
-)
-expect_equal "the entry's working directory" \
-    "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Corvane" "$working_directory"
-expect_equal "the installed corvane.exe --version" "corvane 1.2" "$(version "$installed/corvane.exe")"
-status=0
-(cd "$installed" && "$wine" "$installed/corvane.com" --list >/dev/null 2>&1) || status=$?
-expect_equal "the installed corvane.com --list without a shard list: status" 0 "$status"
+    )
+    expect_equal "the entry's working directory" \
+        "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Corvane" "$working_directory"
+    expect_equal "the installed corvane.exe --version" "corvane 1.2" "$(version "$installed/corvane.exe")"
+    status=0
+    (cd "$installed" && "$wine" "$installed/corvane.com" --list >/dev/null 2>&1) || status=$?
+    expect_equal "the installed corvane.com --list without a shard list: status" 0 "$status"
 
-echo "== the uninstaller"
-printf 'Corvane - Shards version 1\r\n' >"$installed/Shards.zem"
-mkdir -p "$installed/Originals/0123"
-printf 'kept' >"$installed/Originals/0123/manifest"
-: >"$installed/Originals/0123.lock"
-: >"$installed/Corvane-window.lock"
-"$wine" "$installed/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
-"$wineserver" -w  # the uninstaller runs on from a copy of itself
-for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll uninstall.exe LICENSE.txt \
-    licenses/LGPL-3.txt; do
-    [ -e "$installed/$file" ] && fail "the uninstall left $file"
-done
-[ -e "$installed/platforms" ] && fail "the uninstall left platforms/"
-for file in Corvane-window.lock Originals/0123.lock; do
-    [ -e "$installed/$file" ] && fail "the uninstall left the lock file $file"
-done
-[ -e "$entry" ] && fail "the uninstall left the Start-menu entry"
-for file in Shards.zem Originals/0123/manifest enhelp.txt ithelp.txt; do
-    [ -f "$installed/$file" ] || fail "the uninstall removed the player's $file"
-done
+    echo "== the uninstaller"
+    printf 'Corvane - Shards version 1\r\n' >"$installed/Shards.zem"
+    mkdir -p "$installed/Originals/0123"
+    printf 'kept' >"$installed/Originals/0123/manifest"
+    : >"$installed/Originals/0123.lock"
+    : >"$installed/Corvane-window.lock"
+    "$wine" "$installed/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
+    "$wineserver" -w  # the uninstaller runs on from a copy of itself
+    for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll uninstall.exe LICENSE.txt \
+        licenses/LGPL-3.txt; do
+        [ -e "$installed/$file" ] && fail "the uninstall left $file"
+    done
+    [ -e "$installed/platforms" ] && fail "the uninstall left platforms/"
+    for file in Corvane-window.lock Originals/0123.lock; do
+        [ -e "$installed/$file" ] && fail "the uninstall left the lock file $file"
+    done
+    [ -e "$entry" ] && fail "the uninstall left the Start-menu entry"
+    for file in Shards.zem Originals/0123/manifest enhelp.txt ithelp.txt; do
+        [ -f "$installed/$file" ] || fail "the uninstall removed the player's $file"
+    done
+}
 
-end_checks "Windows packages checked"
+case $package in
+zip) check_zip "$path" ;;
+installer) check_installer "$path" ;;
+*)
+    echo "usage: $0 zip ZIP | installer SETUP_EXE" >&2
+    exit 2
+    ;;
+esac
+end_checks "the Windows $package checked"
