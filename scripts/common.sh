@@ -40,9 +40,12 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 ensure_packages() {
     local missing=()
-    local package
+    local package installed
+    # One query for all of them: dpkg-query takes a tenth of a second to start.
+    installed=" $(dpkg-query -W -f='${Status} ${binary:Package}\n' "$@" 2>/dev/null |
+        sed -n 's/^install ok installed //p' | sed 's/:.*//' | tr '\n' ' ')"
     for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        if [[ $installed != *" ${package%%:*} "* ]]; then
             missing+=("$package")
         fi
     done
