@@ -31,6 +31,16 @@ struct ShownBox {
     bool wrapped = false;
 };
 
+QSize screenSize() {
+    return QGuiApplication::primaryScreen()->geometry().size();
+}
+
+bool centredOnScreen(const QRect& frame) {
+    const QSize screen = screenSize();
+    return std::abs(frame.left() - (screen.width() - frame.width()) / 2) <= 2 &&
+           std::abs(frame.top() - (screen.height() - frame.height()) / 2) <= 2;
+}
+
 // Shows a box with `show`, notes what it looks like, and presses OK.
 ShownBox showAndMeasure(const std::function<void()>& show) {
     ShownBox shown;
@@ -39,7 +49,12 @@ ShownBox showAndMeasure(const std::function<void()>& show) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         ASSERT_NE(box, nullptr);
         // Under X the window system places the box: wait until it is there.
+        // Its report of the box's last move can come after the box is shown
+        // (on a loaded machine), so the place is read once it is centred, or
+        // after a second.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        static_cast<void>(
+            QTest::qWaitFor([box] { return centredOnScreen(box->frameGeometry()); }, 1000));
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         ASSERT_NE(label, nullptr);
@@ -57,10 +72,6 @@ ShownBox showAndMeasure(const std::function<void()>& show) {
     });
     EXPECT_EQ(script.run(show), 1);
     return shown;
-}
-
-QSize screenSize() {
-    return QGuiApplication::primaryScreen()->geometry().size();
 }
 
 // Within 2 pixels of the centring rule, as the window system reports it.
