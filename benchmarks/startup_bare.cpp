@@ -4,10 +4,21 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "benchmarks/StartupSteps.h"
+
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QWidget window;
-    window.show();
-    QTimer::singleShot(0, &application, &QApplication::quit);
-    return application.exec();
+    bench::startupStep("main");
+    int status = 0;
+    {
+        QApplication application(argc, argv);
+        bench::startupStep("application");
+        QWidget window;
+        window.show();
+        bench::startupStep("shown");
+        QTimer::singleShot(0, &application, &QApplication::quit);
+        status = application.exec();
+        bench::startupStep("loop-ended");
+    }
+    bench::startupStep("torn-down");
+    return status;
 }

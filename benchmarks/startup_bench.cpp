@@ -3,15 +3,21 @@
 // program that shows one empty window. Both run as real processes on the
 // offscreen platform, taking turns, from a directory with the shard list and
 // an empty configuration file (so that no first-run dialog opens).
+//
+// With --steps it also prints, for each program, the median time from its
+// spawn to each step of its start and to its end (benchmarks/StartupSteps.h).
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "benchmarks/BenchReport.h"
 #include "benchmarks/Process.h"
 #include "benchmarks/ShardListWriter.h"
+#include "benchmarks/StartupSteps.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
 
@@ -22,40 +28,106 @@ namespace fs = std::filesystem;
 constexpr int Runs = 11;
 constexpr double TargetRatio = 1.5;
 
-double runMilliseconds(const fs::path& program) {
-    return bench::milliseconds([&] { bench::runProgram({program.string()}); });
+// The milliseconds from spawn to each step of one program's runs, in the
+// order the steps first came.
+class StepTimes {
+public:
+    void add(const std::string& step, double milliseconds) {
+        if (m_times.find(step) == m_times.end()) {
+            m_order.push_back(step);
+        }
+        m_times[step].push_back(milliseconds);
+    }
+
+    // Adds the steps that `errors`, a run's standard error, reports.
+    void addReported(const fs::path& errors) {
+        std::ifstream in(errors);
+        std::string word;
+        std::string step;
+        double milliseconds = 0;
+        while (in >> word) {
+            if (word == "step" && in >> step >> milliseconds) {
+                add(step, milliseconds);
+            }
+        }
+    }
+
+    void print(const char* program) const {
+        std::printf("  %s:", program);
+        for (const std::string& step : m_order) {
+            std::printf("  %s %.1f", step.c_str(), bench::median(m_times.at(step)));
+        }
+        std::printf("\n");
+    }
+
+private:
+    std::vector<std::string> m_order;
+    std::map<std::string, std::vector<double>> m_times;
+};
+
+struct Program {
+    fs::path path;
+    std::vector<double> totals;
+    StepTimes steps;
+};
+
+// One run of `program`, timed from its spawn to its end; with `errors`, its
+// steps are noted too.
+void run(Program& program, const fs::path* errors) {
+    if (errors == nullptr) {
+        program.totals.push_back(
+            bench::milliseconds([&] { bench::runProgram({program.path.string()}); }));
+        return;
+    }
+    const long long spawned = bench::steadyNanoseconds();
+    ::setenv(bench::StartupSpawnedVariable, std::to_string(spawned).c_str(), 1);
+    bench::runProgram({program.path.string()}, bench::Output::Shown, errors->c_str());
+    const double total = double(bench::steadyNanoseconds() - spawned) / 1e6;
+    ::unsetenv(bench::StartupSpawnedVariable);
+    program.totals.push_back(total);
+    program.steps.addReported(*errors);
+    program.steps.add("ended", total);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool steps = argc == 2 && std::strcmp(argv[1], "--steps") == 0;
+    if (argc > 1 && !steps) {
+        std::fprintf(stderr, "usage: %s [--steps]\n", argv[0]);
+        return 2;
+    }
     const fs::path programs = fs::canonical("/proc/self/exe").parent_path();
-    const fs::path corvane = programs / "startup_corvane";
-    const fs::path bare = programs / "startup_bare";
+    Program corvane{programs / "startup_corvane", {}, {}};
+    Program bare{programs / "startup_bare", {}, {}};
 
     const fs::path dir = bench::temporaryDirectory("corvane-startup-bench");
     bench::writeShardList((dir / corvane::ShardListFileName).string(), 1000);
     std::ofstream(dir / corvane::ConfigFileName).close();
     fs::current_path(dir);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const fs::path errors = dir / "errors";
+    const fs::path* stepsFile = steps ? &errors : nullptr;
 
     // One unmeasured run each loads the libraries into the page cache.
-    runMilliseconds(corvane);
-    runMilliseconds(bare);
-    std::vector<double> ours;
-    std::vector<double> theirs;
-    for (int run = 0; run < Runs; ++run) {
-        if (run % 2 == 0) {
-            ours.push_back(runMilliseconds(corvane));
-            theirs.push_back(runMilliseconds(bare));
-        } else {
-            theirs.push_back(runMilliseconds(bare));
-            ours.push_back(runMilliseconds(corvane));
-        }
+    run(corvane, nullptr);
+    run(bare, nullptr);
+    corvane.totals.clear();
+    bare.totals.clear();
+    for (int i = 0; i < Runs; ++i) {
+        Program& first = i % 2 == 0 ? corvane : bare;
+        Program& second = i % 2 == 0 ? bare : corvane;
+        run(first, stepsFile);
+        run(second, stepsFile);
     }
     bench::reportLine(
         "start, 1,000 shards vs bare Qt window (median of " + std::to_string(Runs) + ")",
-        bench::median(ours), bench::median(theirs), TargetRatio);
+        bench::median(corvane.totals), bench::median(bare.totals), TargetRatio);
+    if (steps) {
+        std::printf("  milliseconds from spawn to each step, median of %d:\n", Runs);
+        corvane.steps.print("startup_corvane");
+        bare.steps.print("startup_bare");
+    }
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
     return 0;

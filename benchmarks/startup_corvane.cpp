@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "benchmarks/StartupSteps.h"
 #include "core/StateHolder.h"
 #include "platform/Directories.h"
 #include "ui/Application.h"
@@ -12,25 +13,35 @@
 #include "ui/WindowPreload.h"
 
 int main(int argc, char** argv) {
-    corvane::CorvaneApplication application(argc, argv);
-    corvane::SingleWindow single(corvane::os::currentDirectory());
-    if (single.role() != corvane::SingleWindow::Role::First) {
-        std::fprintf(stderr, "another window holds this directory\n");
-        return 1;
-    }
-    corvane::startWindowPreload(corvane::os::currentDirectory());
-    corvane::TForm01 form01;
-    corvane::TForm00 form00;
-    single.serve([&form01] { corvane::bringForward(&form01); });
-    form01.show();
-    // Showing has queued the activation, so this runs right after it.
-    QTimer::singleShot(0, &application, [&] {
-        if (form00.BaseDir.empty()) {
-            std::fprintf(stderr, "the main window was not activated\n");
-            application.exit(1);
-            return;
+    bench::startupStep("main");
+    int status = 0;
+    {
+        corvane::CorvaneApplication application(argc, argv);
+        bench::startupStep("application");
+        corvane::SingleWindow single(corvane::os::currentDirectory());
+        if (single.role() != corvane::SingleWindow::Role::First) {
+            std::fprintf(stderr, "another window holds this directory\n");
+            return 1;
         }
-        application.quit();
-    });
-    return application.exec();
+        corvane::startWindowPreload(corvane::os::currentDirectory());
+        corvane::TForm01 form01;
+        corvane::TForm00 form00;
+        bench::startupStep("windows-built");
+        single.serve([&form01] { corvane::bringForward(&form01); });
+        form01.show();
+        bench::startupStep("shown");
+        // Showing has queued the activation, so this runs right after it.
+        QTimer::singleShot(0, &application, [&] {
+            if (form00.BaseDir.empty()) {
+                std::fprintf(stderr, "the main window was not activated\n");
+                application.exit(1);
+                return;
+            }
+            application.quit();
+        });
+        status = application.exec();
+        bench::startupStep("loop-ended");
+    }
+    bench::startupStep("torn-down");
+    return status;
 }
