@@ -1,7 +1,7 @@
 # Registers the GoogleTest executable `target` as `shards` ctest entries (half
-# as many under Wine) that each run every shards-th of its tests (GoogleTest's own sharding). A process
-# per shard rather than per test: starting a process with Qt and the
-# sanitizers costs more than most tests. Extra ENVIRONMENT entries go to
+# as many under Wine) that each run every shards-th of its tests
+# (GoogleTest's own sharding). A process per shard rather than per test:
+# starting a process with Qt and the sanitizers costs more than most tests. Extra ENVIRONMENT entries go to
 # every shard. A failing shard's output names each test it ran, so that a
 # crash points at its test. Run one test by hand with --gtest_filter.
 function(add_gtest_shards target shards)

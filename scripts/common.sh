@@ -43,7 +43,7 @@ ensure_packages() {
     local package installed
     # One query for all of them: dpkg-query takes a tenth of a second to start.
     installed=" $(dpkg-query -W -f='${Status} ${binary:Package}\n' "$@" 2>/dev/null |
-        sed -n 's/^install ok installed //p' | sed 's/:.*//' | tr '\n' ' ')"
+        sed -n 's/^install ok installed \([^:]*\).*/\1/p' | tr '\n' ' ')"
     for package in "$@"; do
         if [[ $installed != *" ${package%%:*} "* ]]; then
             missing+=("$package")
