@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/StateHolder.h"
 #include "platform/FileAccess.h"
@@ -40,9 +41,37 @@ ConfigFileOutcome readRecord(std::string_view name, Record& image) {
 }
 
 template <class Record>
+std::string_view bytesOf(const Record& image) {
+    return {reinterpret_cast<const char*>(&image), sizeof(Record)};
+}
+
+template <class Record>
 void writeRecord(os::ReplacingWriter& writer, const Record& image) {
-    writer.write({reinterpret_cast<const char*>(&image), sizeof(Record)});
+    writer.write(bytesOf(image));
     writer.commit();
+}
+
+// Whether the file at `path` holds exactly `bytes`, no more and no less; a
+// file that cannot be read does not.
+bool holdsExactly(const std::string& path, std::string_view bytes) {
+    try {
+        const auto file = os::ReadFile::open(path);
+        if (!file) {
+            return false;
+        }
+        std::string found(bytes.size() + 1, '\0');
+        std::size_t got = 0;
+        while (got < found.size()) {
+            const std::size_t read = file->read(found.data() + got, found.size() - got);
+            if (read == 0) {
+                break;
+            }
+            got += read;
+        }
+        return std::string_view(found.data(), got) == bytes;
+    } catch (const IoError&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -60,8 +89,15 @@ void WriteConfigFile() {
 }
 
 void WriteCurrentFile() {
+    const std::string path = settingsPath(CurrentFileName);
+    // Most runs end with the state they started with: a file that already
+    // holds it is left alone, which spares the close a replacement and its
+    // flushes to disk.
+    if (holdsExactly(path, bytesOf(Form00->Current))) {
+        return;
+    }
     std::string reason;
-    const auto writer = os::ReplacingWriter::tryOpen(settingsPath(CurrentFileName), reason);
+    const auto writer = os::ReplacingWriter::tryOpen(path, reason);
     if (writer) {
         writeRecord(*writer, Form00->Current);
     }

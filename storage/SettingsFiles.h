@@ -26,7 +26,8 @@ ConfigFileOutcome ReadConfigFile();
 void WriteConfigFile();
 // Writes the whole image of Form00->Current. Stops silently when the file
 // cannot be created, is read-only or is no regular file; a failed write or
-// close throws IoError and leaves the previous file as it was.
+// close throws IoError and leaves the previous file as it was. A file that
+// holds exactly the image already is not written again.
 void WriteCurrentFile();
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -67,6 +68,28 @@ TEST_F(SettingsFiles, ReadsAndWritesTheExactImages) {
     WriteCurrentFile();
     EXPECT_EQ(dir.read("CV10.cfg"), config);
     EXPECT_EQ(dir.read("CV10.cur"), current);
+}
+
+// A close that changed nothing leaves a current-state file that holds the
+// record already as it was, not even touched; one that differs by a byte is
+// written.
+TEST_F(SettingsFiles, ACurrentFileHoldingTheRecordIsNotWrittenAgain) {
+    namespace fs = std::filesystem;
+    const std::string current = currentBytes("Delta", '\x01');
+    dir.write("CV10.cur", current);
+    ReadCurrentFile();
+    const fs::file_time_type past =
+        fs::last_write_time(dir.file("CV10.cur")) - std::chrono::hours(24);
+    fs::last_write_time(dir.file("CV10.cur"), past);
+    WriteCurrentFile();
+    EXPECT_EQ(fs::last_write_time(dir.file("CV10.cur")), past);
+    EXPECT_EQ(dir.read("CV10.cur"), current);
+
+    state.Current.CloseOnStart = 0;
+    WriteCurrentFile();
+    EXPECT_EQ(dir.read("CV10.cur"), currentBytes("Delta", '\0'));
+    EXPECT_NE(fs::last_write_time(dir.file("CV10.cur")), past);
+    EXPECT_EQ(dir.entryCount(), 1u);
 }
 
 TEST_F(SettingsFiles, AShorterValueLeavesTheOlderTailInTheFileButReadsAlone) {
