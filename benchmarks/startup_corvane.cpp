@@ -8,6 +8,7 @@
 #include "core/StateHolder.h"
 #include "platform/Directories.h"
 #include "ui/Application.h"
+#include "ui/FontWarmUp.h"
 #include "ui/MainWindow.h"
 #include "ui/SingleWindow.h"
 #include "ui/WindowPreload.h"
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
     bench::startupStep("main");
     int status = 0;
     {
+        corvane::FontWarmUp fonts;
         corvane::CorvaneApplication application(argc, argv);
+        fonts.wait();
         bench::startupStep("application");
         corvane::SingleWindow single(corvane::os::currentDirectory());
         if (single.role() != corvane::SingleWindow::Role::First) {

@@ -19,6 +19,7 @@
 #include "platform/Process.h"
 #include "storage/ShardListFile.h"
 #include "ui/Application.h"
+#include "ui/FontWarmUp.h"
 #include "ui/LocalText.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
     }
     int toolkitArgc = int(toolkitArgv.size());
     toolkitArgv.push_back(nullptr);
+    corvane::FontWarmUp fonts;
     corvane::CorvaneApplication application(toolkitArgc, toolkitArgv.data());
+    fonts.wait();
     if (const auto problem = corvane::cli::prepareDataDirectory(commandLine)) {
         corvane::showErrorMessage(corvane::toQString(*problem));
         return 2;

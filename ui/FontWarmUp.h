@@ -1,0 +1,29 @@
+#pragma once
+
+#include <thread>
+
+namespace corvane {
+
+// Reads the system's font configuration on a thread of its own while the
+// window program makes its application object. Where the toolkit finds its
+// fonts through fontconfig (Linux), reading its configuration files and font
+// caches takes several milliseconds, which the windows' first text would
+// otherwise wait for; elsewhere there is nothing to read ahead.
+//
+// Call wait() before anything measures or draws text: a second reading
+// started beside this one is harmless but repeats the whole work.
+class FontWarmUp {
+public:
+    FontWarmUp();
+    ~FontWarmUp();
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
+
+    // Returns once the configuration is read; at once after the first call.
+    void wait();
+
+private:
+    std::thread m_reader;
+};
+
+}  // namespace corvane
