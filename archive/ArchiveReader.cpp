@@ -6,12 +6,25 @@
 #include <algorithm>
 
 #include "archive/EntryNames.h"
+#include "archive/LibArchiveOnDemand.h"
+#include "platform/IoError.h"
 
 namespace corvane::archive {
 
 namespace {
 
 constexpr std::size_t BlockSize = std::size_t(256) << 10;
+
+// A new libarchive reader; a library that cannot be loaded is an archive
+// that cannot be read.
+struct archive* newReader() {
+    try {
+        loadLibArchive();
+    } catch (const IoError& error) {
+        throw ArchiveError(error.what(), false);
+    }
+    return archive_read_new();
+}
 
 }  // namespace
 
@@ -67,8 +80,7 @@ EntryKind kindOf(struct archive_entry* entry) {
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(const std::string& path)
-    : m_archive(archive_read_new(), archive_read_free) {
+ArchiveReader::ArchiveReader(const std::string& path) : m_archive(newReader(), archive_read_free) {
     std::string reason;
     m_source.file = os::SeekableFile::open(path, reason);
     if (!m_source.file) {
@@ -83,8 +95,7 @@ ArchiveReader::ArchiveReader(const std::string& path)
     open(archive_read_open1(m_archive.get()));
 }
 
-ArchiveReader::ArchiveReader(std::string_view bytes)
-    : m_archive(archive_read_new(), archive_read_free) {
+ArchiveReader::ArchiveReader(std::string_view bytes) : m_archive(newReader(), archive_read_free) {
     supportFormats();
     open(archive_read_open_memory(m_archive.get(), bytes.data(), bytes.size()));
 }

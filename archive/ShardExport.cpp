@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/EntryNames.h"
+#include "archive/LibArchiveOnDemand.h"
 #include "archive/ShardDescription.h"
 #include "platform/ArchiveFile.h"
 #include "platform/FileAccess.h"
@@ -31,6 +32,16 @@ struct FileToExport {
 
 [[noreturn]] void failed(const std::string& file, const std::string& reason) {
     throw ExportProblem(ExportProblem::Kind::Failed, "\"" + file + "\": " + reason);
+}
+
+// A new libarchive writer; a library that cannot be loaded fails the export.
+struct archive* newWriter() {
+    try {
+        loadLibArchive();
+    } catch (const IoError& error) {
+        failed(error.fileName(), error.reason());
+    }
+    return archive_write_new();
 }
 
 // The files a Start copies, each under the name it takes in the game
@@ -71,7 +82,7 @@ std::vector<FileToExport> filesOf(const ShardType& shard) {
 class ZipWriter {
 public:
     explicit ZipWriter(const std::string& path)
-        : m_path(path), m_archive(archive_write_new(), archive_write_free) {
+        : m_path(path), m_archive(newWriter(), archive_write_free) {
         std::string reason;
         m_file = os::ReplacingWriter::tryOpen(path, reason, os::ReplacingWriter::InPlace::Never);
         if (!m_file) {

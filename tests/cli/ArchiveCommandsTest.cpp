@@ -157,6 +157,40 @@ TEST_F(ArchiveCommands, ExportWritesAZipThatImportsBackAsTheShard) {
     EXPECT_EQ(corvane({"--export", "only-a-name"}).exitStatus, 2);
 }
 
+// libarchive is loaded at the first archive, not with the programs: with a
+// broken library found first, the list (which the window program gives)
+// still works, and an import or an export fails with its own status, names
+// the library and writes nothing.
+TEST_F(ArchiveCommands, ABrokenLibArchiveFailsOnlyTheArchiveCommands) {
+    ASSERT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
+    const std::string list = dir.read("data/Shards.zem");
+    const std::string broken = dir.file("broken");
+    std::filesystem::create_directory(broken);
+    dir.write("broken/" CORVANE_LIBARCHIVE_SONAME, "not a library");
+    const auto withBrokenLibrary = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--data-dir", dataDir});
+        return test::runProgram(
+            CORVANE_PROGRAM, arguments,
+            {{"HOME", dir.path()}, {"PATH", "/usr/bin:/bin"}, {"LD_LIBRARY_PATH", broken}},
+            dir.path());
+    };
+
+    const ProgramResult listed = withBrokenLibrary({"--list"});
+    EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_EQ(listed.out, "alpha\n");
+
+    const ProgramResult imported =
+        withBrokenLibrary({"--import", testArchive("names.zip"), "--name", "beta"});
+    EXPECT_EQ(imported.exitStatus, 8);
+    EXPECT_NE(imported.err.find(CORVANE_LIBARCHIVE_SONAME), std::string::npos) << imported.err;
+    const ProgramResult exported = withBrokenLibrary({"--export", "alpha", "out.zip"});
+    EXPECT_EQ(exported.exitStatus, 9);
+    EXPECT_NE(exported.err.find(CORVANE_LIBARCHIVE_SONAME), std::string::npos) << exported.err;
+    EXPECT_FALSE(dir.exists("out.zip"));
+    EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+    EXPECT_EQ(dir.read("data/Shards.zem"), list);
+}
+
 // An import killed while it unpacks, or stopped by Ctrl+C, leaves nothing under
 // a final name, and the next import cleans up and finishes. The import is
 // caught as soon as its temporary folder shows and paused there, so that the
