@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
     {
         corvane::FontWarmUp fonts;
         corvane::CorvaneApplication application(argc, argv);
-        fonts.wait();
         bench::startupStep("application");
         corvane::SingleWindow single(corvane::os::currentDirectory());
         if (single.role() != corvane::SingleWindow::Role::First) {
@@ -27,6 +26,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         corvane::startWindowPreload(corvane::os::currentDirectory());
+        fonts.wait();
+        bench::startupStep("fonts");
         corvane::TForm01 form01;
         corvane::TForm00 form00;
         bench::startupStep("windows-built");

@@ -46,10 +46,14 @@ int main(int argc, char** argv) {
     toolkitArgv.push_back(nullptr);
     corvane::FontWarmUp fonts;
     corvane::CorvaneApplication application(toolkitArgc, toolkitArgv.data());
-    fonts.wait();
-    if (const auto problem = corvane::cli::prepareDataDirectory(commandLine)) {
-        corvane::showErrorMessage(corvane::toQString(*problem));
+    // Every text waits for the fonts' configuration.
+    const auto refuse = [&fonts](const std::string& message) {
+        fonts.wait();
+        corvane::showErrorMessage(corvane::toQString(message));
         return 2;
+    };
+    if (const auto problem = corvane::cli::prepareDataDirectory(commandLine)) {
+        return refuse(*problem);
     }
     // A second window on the same data directory brings the first forward.
     corvane::SingleWindow single(corvane::os::currentDirectory());
@@ -59,13 +63,14 @@ int main(int argc, char** argv) {
         case corvane::SingleWindow::Role::HandedOver:
             return 0;
         case corvane::SingleWindow::Role::Unanswered:
-            corvane::showErrorMessage(corvane::toQString(
+            return refuse(
                 corvane::formatText(corvane::EnglishOwnTexts[corvane::OwnText::WindowElsewhere],
-                                    {corvane::os::currentDirectory()})));
-            return 2;
+                                    {corvane::os::currentDirectory()}));
     }
-    // Read ahead on a thread of its own while the windows are built.
+    // Read ahead on a thread of its own while the fonts' configuration is
+    // read and the windows are built.
     corvane::startWindowPreload(corvane::os::currentDirectory());
+    fonts.wait();
     corvane::TForm01 form01;
     corvane::TForm00 form00;
     single.serve([&form01] { corvane::bringForward(&form01); });
