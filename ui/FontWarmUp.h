@@ -1,6 +1,8 @@
 #pragma once
 
-#include <thread>
+#include <optional>
+
+#include "platform/SideThread.h"
 
 namespace corvane {
 
@@ -15,15 +17,12 @@ namespace corvane {
 class FontWarmUp {
 public:
     FontWarmUp();
-    ~FontWarmUp();
-    FontWarmUp(const FontWarmUp&) = delete;
-    FontWarmUp& operator=(const FontWarmUp&) = delete;
 
     // Returns once the configuration is read; at once after the first call.
     void wait();
 
 private:
-    std::thread m_reader;
+    std::optional<os::SideThread> m_reader;
 };
 
 }  // namespace corvane
