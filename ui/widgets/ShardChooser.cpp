@@ -46,7 +46,9 @@ void ShardChooser::setSortedNames(const std::vector<std::string>& names,
     for (const std::size_t position : order) {
         entries.push_back({std::move(texts[position]), names[position]});
     }
-    setModel(new ShardNameModel(std::move(entries), this));  // deletes the previous model
+    // A reset of the same model spares the box and its list connecting
+    // themselves to a new one.
+    nameModel()->replace(std::move(entries));
     setCurrentIndex(-1);
 }
 

@@ -44,4 +44,10 @@ void ShardNameModel::insert(int row, Entry entry) {
     endInsertRows();
 }
 
+void ShardNameModel::replace(std::vector<Entry> entries) {
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+}
+
 }  // namespace corvane

@@ -28,6 +28,8 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
     void insert(int row, Entry entry);
+    // Puts `entries` in the place of all the model holds.
+    void replace(std::vector<Entry> entries);
     const Entry& entry(int row) const { return m_entries[std::size_t(row)]; }
 
 private:
