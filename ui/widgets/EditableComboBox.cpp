@@ -5,6 +5,9 @@
 namespace corvane {
 
 EditableComboBox::EditableComboBox(QWidget* parent) : QComboBox(parent) {
+    // Its owner places the box at its designed size: a size of its own
+    // spares setEditable measuring the box to fit its contents.
+    resize(size());
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
