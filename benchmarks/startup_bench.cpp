@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Runs = 11;
-constexpr double TargetRatio = 1.5;
+constexpr int Runs = 21;
+constexpr double TargetRatio = 1.3;
 
 // The milliseconds from spawn to each step of one program's runs, in the
 // order the steps first came.
@@ -120,9 +120,8 @@ int main(int argc, char** argv) {
         run(first, stepsFile);
         run(second, stepsFile);
     }
-    bench::reportLine(
-        "start, 1,000 shards vs bare Qt window (median of " + std::to_string(Runs) + ")",
-        bench::median(corvane.totals), bench::median(bare.totals), TargetRatio);
+    bench::reportSpread("start, 1,000 shards vs bare Qt window", corvane.totals, bare.totals,
+                        TargetRatio);
     if (steps) {
         std::printf("  milliseconds from spawn to each step, median of %d:\n", Runs);
         corvane.steps.print("startup_corvane");
