@@ -1,15 +1,16 @@
 #pragma once
 
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace corvane::os {
 
 // A thread for work that runs beside its creator while the creator stays
 // busy, as the window program's reading ahead while it starts. Linux tends
-// to start a new thread on its creator's processor and to move it only at a
-// later balance, milliseconds on, so that the two share one processor while
-// another idles: this thread is kept off its creator's processor until the
+// to start a new thread on its creator's processor, where one of the two
+// waits until a later balance moves it, milliseconds on, while another
+// processor idles: this thread starts on another processor than its
+// creator's, where there is one, and keeps off the creator's until the
 // creator waits for it.
 class SideThread {
 public:
@@ -25,7 +26,8 @@ public:
     void join();
 
 private:
-    std::thread m_thread;
+    struct Running;  // the system's thread (SideThreadPosix.cpp, SideThreadWin32.cpp)
+    std::unique_ptr<Running> m_running;
 };
 
 }  // namespace corvane::os
