@@ -254,10 +254,9 @@ void TForm01::firstRun() {
 // runs no change event, so Edit and Delete keep their state.
 void TForm01::restoreSteps() {
     CBCloseOnStart->setChecked(Form00->Current.closeOnStart());
-    const std::vector<std::string> names = CBShardNames->names();
-    const auto last = std::find(names.begin(), names.end(), Form00->Current.LastShard.text());
-    if (last != names.end()) {
-        CBShardNames->selectIndex(int(last - names.begin()));
+    const int last = CBShardNames->indexOf(Form00->Current.LastShard.text());
+    if (last >= 0) {
+        CBShardNames->selectIndex(last);
     }
 }
 

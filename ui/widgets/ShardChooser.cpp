@@ -38,13 +38,12 @@ void ShardChooser::setNames(const std::vector<std::string>& names) {
     setSortedNames(names, texts, sortedOrder(texts, m_collator));
 }
 
-void ShardChooser::setSortedNames(const std::vector<std::string>& names,
-                                  std::vector<QString>& texts,
+void ShardChooser::setSortedNames(std::vector<std::string> names, std::vector<QString>& texts,
                                   const std::vector<std::size_t>& order) {
     std::vector<ShardNameModel::Entry> entries;
     entries.reserve(names.size());
     for (const std::size_t position : order) {
-        entries.push_back({std::move(texts[position]), names[position]});
+        entries.push_back({std::move(texts[position]), std::move(names[position])});
     }
     // A reset of the same model spares the box and its list connecting
     // themselves to a new one.
@@ -83,6 +82,15 @@ std::vector<std::string> ShardChooser::names() const {
         result.push_back(nameModel()->entry(i).name);
     }
     return result;
+}
+
+int ShardChooser::indexOf(const std::string& name) const {
+    for (int i = 0; i < count(); ++i) {
+        if (nameModel()->entry(i).name == name) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 std::string ShardChooser::selectedName() const {

@@ -24,13 +24,16 @@ public:
     void clearAll();
     // Replaces the entries with `names`, sorted.
     void setNames(const std::vector<std::string>& names);
-    // The same for names already sorted: `texts` are the names as shown
-    // (taken), `order` their positions in sorted order (see sortedOrder).
-    void setSortedNames(const std::vector<std::string>& names, std::vector<QString>& texts,
+    // The same for names already sorted: `texts` are the names as shown,
+    // `order` their positions in sorted order (see sortedOrder); both the
+    // names and the texts are taken.
+    void setSortedNames(std::vector<std::string> names, std::vector<QString>& texts,
                         const std::vector<std::size_t>& order);
     // Adds a name at its sorted place; returns that place.
     int addName(const std::string& name);
     std::vector<std::string> names() const;
+    // The place of the first entry named `name`; -1 when there is none.
+    int indexOf(const std::string& name) const;
 
     std::string selectedName() const;
     // Selects an entry without running the change event.
