@@ -26,9 +26,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         corvane::startWindowPreload(corvane::os::currentDirectory());
-        fonts.wait();
-        bench::startupStep("fonts");
-        corvane::TForm01 form01;
+        corvane::TForm01 form01(fonts);
         corvane::TForm00 form00;
         bench::startupStep("windows-built");
         single.serve([&form01] { corvane::bringForward(&form01); });

@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
     // Read ahead on a thread of its own while the fonts' configuration is
     // read and the windows are built.
     corvane::startWindowPreload(corvane::os::currentDirectory());
-    fonts.wait();
-    corvane::TForm01 form01;
+    corvane::TForm01 form01(fonts);
     corvane::TForm00 form00;
     single.serve([&form01] { corvane::bringForward(&form01); });
     form01.show();

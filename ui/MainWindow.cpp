@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include "ui/AboutBox.h"
 #include "ui/ArchiveBoxes.h"
 #include "ui/ConfigDialog.h"
+#include "ui/FontWarmUp.h"
 #include "ui/Handlers.h"
 #include "ui/HelpViewer.h"
 #include "ui/LanguageChooser.h"
@@ -89,13 +91,22 @@ bool isEnterKey(const QEvent* event) {
 
 }  // namespace
 
-TForm01::TForm01(QWidget* parent) : QMainWindow(parent) {
+TForm01::TForm01(QWidget* parent) : TForm01(nullptr, parent) {}
+
+TForm01::TForm01(FontWarmUp& fonts) : TForm01(&fonts, nullptr) {}
+
+TForm01::TForm01(FontWarmUp* fonts, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form01"));
     setWindowTitle(QStringLiteral("Form01"));
     setToolWindowLook(this);
     setFont(designFont());
-    createControls();
+    // Nothing here measures text until the controls.
     createMenu();
+    const QPixmap emblem = startEmblem();
+    if (fonts != nullptr) {
+        fonts->wait();
+    }
+    createControls(emblem);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(195, 119);
     setAcceptDrops(true);
@@ -104,7 +115,7 @@ TForm01::TForm01(QWidget* parent) : QMainWindow(parent) {
 
 TForm01::~TForm01() = default;
 
-void TForm01::createControls() {
+void TForm01::createControls(const QPixmap& emblem) {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(353, 286);
@@ -120,7 +131,7 @@ void TForm01::createControls() {
                           "BBDeleteShard", 184, 64, 129, 25);
     BBStart = place(new PictureButton(client), "BBStart", 88, 104, 169, 105);
     BBStart->setText(QStringLiteral("Start"));
-    BBStart->setIcon(startEmblem());
+    BBStart->setIcon(emblem);
     BBStart->setIconSize(QSize(52, 75));
     BBStart->setDefault(true);  // drawn with the default-button frame; Enter: see below
     GFileFatti = place(new Gauge(client), "GFileFatti", 88, 216, 169, 25);

@@ -10,11 +10,13 @@ class QAction;
 class QCheckBox;
 class QGroupBox;
 class QMenu;
+class QPixmap;
 class QPushButton;
 class QTimer;
 
 namespace corvane {
 
+class FontWarmUp;
 class Gauge;
 class LoopTimer;
 class PictureButton;
@@ -33,6 +35,10 @@ class TForm01 : public QMainWindow {
     Q_OBJECT
 public:
     explicit TForm01(QWidget* parent = nullptr);
+    // The window program's main window: what needs no text (the menu, the
+    // Start emblem) is built while `fonts` reads the fonts' configuration,
+    // the rest once it is read.
+    explicit TForm01(FontWarmUp& fonts);
     ~TForm01() override;
 
     // Event handlers and the hidden buttons' actions, callable by other handlers.
@@ -77,7 +83,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createControls();
+    TForm01(FontWarmUp* fonts, QWidget* parent);
+    void createControls(const QPixmap& emblem);
     void createMenu();
     void firstActivation();
     void settingsSteps();
