@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "another window holds this directory\n");
             return 1;
         }
-        corvane::startWindowPreload(corvane::os::currentDirectory());
+        corvane::startWindowPreload(
+            corvane::os::currentDirectory(),
+            fonts.readsAhead() ? corvane::PreloadOn::ThisThread : corvane::PreloadOn::OwnThread);
         corvane::TForm01 form01(fonts);
         corvane::TForm00 form00;
         bench::startupStep("windows-built");

@@ -67,9 +67,11 @@ int main(int argc, char** argv) {
                 corvane::formatText(corvane::EnglishOwnTexts[corvane::OwnText::WindowElsewhere],
                                     {corvane::os::currentDirectory()}));
     }
-    // Read ahead on a thread of its own while the fonts' configuration is
-    // read and the windows are built.
-    corvane::startWindowPreload(corvane::os::currentDirectory());
+    // Read ahead while the fonts' configuration is read on its own thread,
+    // else on a thread of its own while the windows are built.
+    corvane::startWindowPreload(
+        corvane::os::currentDirectory(),
+        fonts.readsAhead() ? corvane::PreloadOn::ThisThread : corvane::PreloadOn::OwnThread);
     corvane::TForm01 form01(fonts);
     corvane::TForm00 form00;
     single.serve([&form01] { corvane::bringForward(&form01); });

@@ -18,6 +18,9 @@ class FontWarmUp {
 public:
     FontWarmUp();
 
+    // Whether the configuration is read on a thread of its own, which the
+    // window program waits for before its first text.
+    bool readsAhead() const { return m_reader.has_value(); }
     // Returns once the configuration is read; at once after the first call.
     void wait();
 

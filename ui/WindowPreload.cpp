@@ -46,9 +46,14 @@ std::string listFileOf(const std::string& dataDir) {
 
 }  // namespace
 
-void startWindowPreload(const std::string& dataDir) {
+void startWindowPreload(const std::string& dataDir, PreloadOn where) {
     std::string path = listFileOf(dataDir);
-    auto result = std::async(std::launch::async, readAhead, path);
+    auto result =
+        std::async(where == PreloadOn::OwnThread ? std::launch::async : std::launch::deferred,
+                   readAhead, path);
+    if (where == PreloadOn::ThisThread) {
+        result.wait();  // a deferred task runs here and now
+    }
     pending().emplace(Preload{std::move(path), std::move(result)});
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <optional>
 
 #ifdef _WIN32
 #include <shlobj.h>
@@ -135,21 +136,27 @@ TEST_F(MainWindow, DesignedLayout) {
 }
 
 // The list is read at the first activation, or by the window program's
-// preload on a thread of its own while the window is built, with the same
-// result.
-class MainWindowLoading : public MainWindow, public testing::WithParamInterface<bool> {
+// preload before the window is built or on a thread of its own while it is
+// built, with the same result.
+class MainWindowLoading : public MainWindow,
+                          public testing::WithParamInterface<std::optional<PreloadOn>> {
 protected:
     void openLoading() {
         if (GetParam()) {
-            startWindowPreload(os::currentDirectory());
+            startWindowPreload(os::currentDirectory(), *GetParam());
         }
         open();
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(ReadOrPreloaded, MainWindowLoading, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Preloaded" : "ReadAtActivation";
+INSTANTIATE_TEST_SUITE_P(ReadOrPreloaded, MainWindowLoading,
+                         testing::Values(std::nullopt, PreloadOn::ThisThread, PreloadOn::OwnThread),
+                         [](const testing::TestParamInfo<std::optional<PreloadOn>>& info) {
+                             if (!info.param) {
+                                 return "ReadAtActivation";
+                             }
+                             return *info.param == PreloadOn::ThisThread ? "PreloadedFirst"
+                                                                         : "PreloadedBeside";
                          });
 
 TEST_P(MainWindowLoading, LoadedListIsSortedWithoutRegardToCaseDuplicatesIncluded) {
