@@ -1,6 +1,7 @@
 // Corvane's start exactly as programs/WindowMain.cpp does it, in the current
 // directory as the data directory, ending as soon as the main window's first
 // activation has run: startup_bench times this program.
+#include <QScopeGuard>
 #include <QTimer>
 #include <cstdio>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     {
         corvane::FontWarmUp fonts;
         corvane::CorvaneApplication application(argc, argv);
+        const auto fontsRead = qScopeGuard([&fonts] { fonts.wait(); });
         bench::startupStep("application");
         corvane::SingleWindow single(corvane::os::currentDirectory());
         if (single.role() != corvane::SingleWindow::Role::First) {

@@ -6,6 +6,7 @@
 // window open there. Run on its own it also serves the modes of the command
 // line (corvane.exe on Windows, which then writes to the console it was
 // started from).
+#include <QScopeGuard>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     toolkitArgv.push_back(nullptr);
     corvane::FontWarmUp fonts;
     corvane::CorvaneApplication application(toolkitArgc, toolkitArgv.data());
+    // The application's end frees the fonts' configuration, which must be
+    // read by then however the program ends.
+    const auto fontsRead = qScopeGuard([&fonts] { fonts.wait(); });
     // Every text waits for the fonts' configuration.
     const auto refuse = [&fonts](const std::string& message) {
         fonts.wait();
