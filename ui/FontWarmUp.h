@@ -7,7 +7,8 @@
 namespace corvane {
 
 // Reads the system's font configuration on a thread of its own while the
-// window program makes its application object. Where the toolkit finds its
+// window program makes its application object and does what needs no text
+// (reading the shard list, building the menu). Where the toolkit finds its
 // fonts through fontconfig (Linux), reading its configuration files and font
 // caches takes several milliseconds, which the windows' first text would
 // otherwise wait for; elsewhere there is nothing to read ahead.
