@@ -42,7 +42,8 @@ ensure_packages() {
     local missing=()
     local package installed
     # One query for all of them: dpkg-query takes a tenth of a second to start.
-    installed=" $(dpkg-query -W -f='${Status} ${binary:Package}\n' "$@" 2>/dev/null |
+    # It fails when one of them is not installed, which is what is asked.
+    installed=" $({ dpkg-query -W -f='${Status} ${binary:Package}\n' "$@" 2>/dev/null || true; } |
         sed -n 's/^install ok installed \([^:]*\).*/\1/p' | tr '\n' ' ')"
     for package in "$@"; do
         if [[ $installed != *" ${package%%:*} "* ]]; then
