@@ -16,6 +16,20 @@ std::string settingsPath(std::string_view name) {
     return Form00->BaseDir + std::string(name);
 }
 
+// Reads from `file` until `size` bytes are in `buffer` or the file ends;
+// returns how many came.
+std::size_t readUpTo(os::ReadFile& file, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t read = file.read(buffer + got, size - got);
+        if (read == 0) {
+            break;
+        }
+        got += read;
+    }
+    return got;
+}
+
 // Reads one record into `image`, straight over its bytes.
 template <class Record>
 ConfigFileOutcome readRecord(std::string_view name, Record& image) {
@@ -24,15 +38,7 @@ ConfigFileOutcome readRecord(std::string_view name, Record& image) {
     if (!file) {
         return ConfigFileOutcome::NotOpened;
     }
-    auto* bytes = reinterpret_cast<char*>(&image);
-    std::size_t got = 0;
-    while (got < sizeof(Record)) {
-        const std::size_t read = file->read(bytes + got, sizeof(Record) - got);
-        if (read == 0) {
-            break;
-        }
-        got += read;
-    }
+    const std::size_t got = readUpTo(*file, reinterpret_cast<char*>(&image), sizeof(Record));
     if (got > 0 && got < sizeof(Record)) {
         throw IoError("read", path, "Read beyond end of file");
     }
@@ -59,15 +65,9 @@ bool holdsExactly(const std::string& path, std::string_view bytes) {
         if (!file) {
             return false;
         }
+        // One byte more than the record shows a longer file.
         std::string found(bytes.size() + 1, '\0');
-        std::size_t got = 0;
-        while (got < found.size()) {
-            const std::size_t read = file->read(found.data() + got, found.size() - got);
-            if (read == 0) {
-                break;
-            }
-            got += read;
-        }
+        const std::size_t got = readUpTo(*file, found.data(), found.size());
         return std::string_view(found.data(), got) == bytes;
     } catch (const IoError&) {
         return false;
