@@ -20,16 +20,14 @@ int main(int argc, char** argv) {
     {
         corvane::FontWarmUp fonts;
         corvane::CorvaneApplication application(argc, argv);
-        const auto fontsRead = qScopeGuard([&fonts] { fonts.wait(); });
+        const auto fontsRead = qScopeGuard([&fonts] { fonts.finish(); });
         bench::startupStep("application");
         corvane::SingleWindow single(corvane::os::currentDirectory());
         if (single.role() != corvane::SingleWindow::Role::First) {
             std::fprintf(stderr, "another window holds this directory\n");
             return 1;
         }
-        corvane::startWindowPreload(
-            corvane::os::currentDirectory(),
-            fonts.readsAhead() ? corvane::PreloadOn::ThisThread : corvane::PreloadOn::OwnThread);
+        corvane::startWindowPreload(corvane::os::currentDirectory(), fonts);
         corvane::TForm01 form01(fonts);
         corvane::TForm00 form00;
         bench::startupStep("windows-built");

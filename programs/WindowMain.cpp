@@ -49,10 +49,10 @@ int main(int argc, char** argv) {
     corvane::CorvaneApplication application(toolkitArgc, toolkitArgv.data());
     // The application's end frees the fonts' configuration, which must be
     // read by then however the program ends.
-    const auto fontsRead = qScopeGuard([&fonts] { fonts.wait(); });
+    const auto fontsRead = qScopeGuard([&fonts] { fonts.finish(); });
     // Every text waits for the fonts' configuration.
     const auto refuse = [&fonts](const std::string& message) {
-        fonts.wait();
+        fonts.waitForFonts();
         corvane::showErrorMessage(corvane::toQString(message));
         return 2;
     };
@@ -71,11 +71,9 @@ int main(int argc, char** argv) {
                 corvane::formatText(corvane::EnglishOwnTexts[corvane::OwnText::WindowElsewhere],
                                     {corvane::os::currentDirectory()}));
     }
-    // Read ahead while the fonts' configuration is read on its own thread,
-    // else on a thread of its own while the windows are built.
-    corvane::startWindowPreload(
-        corvane::os::currentDirectory(),
-        fonts.readsAhead() ? corvane::PreloadOn::ThisThread : corvane::PreloadOn::OwnThread);
+    // Read ahead beside the windows' build: after the fonts' configuration
+    // on its thread, else on a thread of its own.
+    corvane::startWindowPreload(corvane::os::currentDirectory(), fonts);
     corvane::TForm01 form01(fonts);
     corvane::TForm00 form00;
     single.serve([&form01] { corvane::bringForward(&form01); });

@@ -104,7 +104,7 @@ TForm01::TForm01(FontWarmUp* fonts, QWidget* parent) : QMainWindow(parent) {
     createMenu();
     const QPixmap emblem = startEmblem();
     if (fonts != nullptr) {
-        fonts->wait();
+        fonts->waitForFonts();
     }
     createControls(emblem);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

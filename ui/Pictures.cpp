@@ -58,9 +58,4 @@ QIcon applicationIcon() {
     return QIcon(QPixmap::fromImage(readPicture("corvane.png")));
 }
 
-void loadImageFormatPlugins() {
-    // Guessing the format of a PNG file asks every plugin, which loads it.
-    QImageReader(picturePath("corvane.png")).format();
-}
-
 }  // namespace corvane

@@ -20,10 +20,4 @@ QIcon applicationIcon();
 // as a bitmap with a key colour is drawn.
 QPixmap withBottomLeftTransparent(const QImage& image);
 
-// Loads the toolkit's image format plugins, which the first picture that
-// the toolkit itself reads without a format (the menu bar's extension
-// button) loads on its way: done ahead, on another thread, the window's
-// start need not wait for it.
-void loadImageFormatPlugins();
-
 }  // namespace corvane

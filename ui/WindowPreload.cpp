@@ -1,12 +1,13 @@
 #include "ui/WindowPreload.h"
 
 #include <future>
+#include <memory>
 #include <utility>
 
 #include "common/NameOrder.h"
 #include "platform/PathRules.h"
 #include "storage/ShardListFile.h"
-#include "ui/Pictures.h"
+#include "ui/FontWarmUp.h"
 
 namespace corvane {
 
@@ -25,7 +26,6 @@ std::optional<Preload>& pending() {
 }
 
 PreloadedShardList readAhead(const std::string& path) {
-    loadImageFormatPlugins();
     PreloadedShardList list;
     try {
         loadShardList(path, list.shards);
@@ -46,15 +46,22 @@ std::string listFileOf(const std::string& dataDir) {
 
 }  // namespace
 
-void startWindowPreload(const std::string& dataDir, PreloadOn where) {
+void startWindowPreload(const std::string& dataDir) {
     std::string path = listFileOf(dataDir);
-    auto result =
-        std::async(where == PreloadOn::OwnThread ? std::launch::async : std::launch::deferred,
-                   readAhead, path);
-    if (where == PreloadOn::ThisThread) {
-        result.wait();  // a deferred task runs here and now
-    }
+    auto result = std::async(std::launch::async, readAhead, path);
     pending().emplace(Preload{std::move(path), std::move(result)});
+}
+
+void startWindowPreload(const std::string& dataDir, FontWarmUp& fonts) {
+    if (!fonts.readsAhead()) {
+        startWindowPreload(dataDir);
+        return;
+    }
+    std::string path = listFileOf(dataDir);
+    auto task = std::make_shared<std::packaged_task<PreloadedShardList()>>(
+        [path] { return readAhead(path); });
+    pending().emplace(Preload{std::move(path), task->get_future()});
+    fonts.thenRun([task] { (*task)(); });
 }
 
 std::optional<PreloadedShardList> takePreloadedShardList(const std::string& dataDir) {

@@ -9,13 +9,14 @@
 
 #include "core/Shard.h"
 
-// What the window's start reads ahead while it would otherwise wait (for the
-// fonts' configuration), or on a thread of its own while the window program
-// builds its windows, so that it costs the start none of the time the two
-// can share: the toolkit's image format plugins, then the shard list, put in
-// the chooser's order. The first activation takes the list instead of
-// reading the file itself, with the same result.
+// What the window's start reads ahead on another thread while the window
+// program builds its windows, so that the window's thread spends none of its
+// time on it: the shard list, put in the chooser's order. The first
+// activation takes the list instead of reading the file itself, with the
+// same result.
 namespace corvane {
+
+class FontWarmUp;
 
 struct PreloadedShardList {
     ShardRegistry shards;            // as loadShardList appends them
@@ -24,13 +25,12 @@ struct PreloadedShardList {
     std::exception_ptr failure;      // what stopped the read, if anything
 };
 
-enum class PreloadOn {
-    ThisThread,  // now, before returning: the caller would wait meanwhile
-    OwnThread,   // beside the caller
-};
-
-// Starts the reading ahead, for the data directory `dataDir`.
-void startWindowPreload(const std::string& dataDir, PreloadOn where);
+// Starts the reading ahead for the data directory `dataDir`, on a thread of
+// its own.
+void startWindowPreload(const std::string& dataDir);
+// The same on `fonts`' thread once it has read the fonts' configuration,
+// where it reads one ahead; else on a thread of its own.
+void startWindowPreload(const std::string& dataDir, FontWarmUp& fonts);
 
 // What the preload of `dataDir`'s list read, waiting for it to end; nothing
 // when no preload of that list was started or it was already taken.

@@ -21,6 +21,7 @@
 #include "platform/PathRules.h"
 #include "storage/ShardListFile.h"
 #include "support/ui/UiTestSupport.h"
+#include "ui/FontWarmUp.h"
 #include "ui/MainWindow.h"
 #include "ui/WindowPreload.h"
 #include "ui/widgets/Gauge.h"
@@ -136,27 +137,42 @@ TEST_F(MainWindow, DesignedLayout) {
 }
 
 // The list is read at the first activation, or by the window program's
-// preload before the window is built or on a thread of its own while it is
-// built, with the same result.
-class MainWindowLoading : public MainWindow,
-                          public testing::WithParamInterface<std::optional<PreloadOn>> {
+// preload on a thread of its own while the window is built, or after the
+// fonts' configuration on the thread that reads it, with the same result.
+enum class ListRead { AtActivation, PreloadedBeside, PreloadedAfterTheFonts };
+
+class MainWindowLoading : public MainWindow, public testing::WithParamInterface<ListRead> {
 protected:
     void openLoading() {
-        if (GetParam()) {
-            startWindowPreload(os::currentDirectory(), *GetParam());
+        switch (GetParam()) {
+            case ListRead::AtActivation:
+                break;
+            case ListRead::PreloadedBeside:
+                startWindowPreload(os::currentDirectory());
+                break;
+            case ListRead::PreloadedAfterTheFonts:
+                startWindowPreload(os::currentDirectory(), fonts);
+                break;
         }
         open();
     }
+
+    FontWarmUp fonts;
 };
 
 INSTANTIATE_TEST_SUITE_P(ReadOrPreloaded, MainWindowLoading,
-                         testing::Values(std::nullopt, PreloadOn::ThisThread, PreloadOn::OwnThread),
-                         [](const testing::TestParamInfo<std::optional<PreloadOn>>& info) {
-                             if (!info.param) {
-                                 return "ReadAtActivation";
+                         testing::Values(ListRead::AtActivation, ListRead::PreloadedBeside,
+                                         ListRead::PreloadedAfterTheFonts),
+                         [](const testing::TestParamInfo<ListRead>& info) {
+                             switch (info.param) {
+                                 case ListRead::AtActivation:
+                                     return "ReadAtActivation";
+                                 case ListRead::PreloadedBeside:
+                                     return "PreloadedBeside";
+                                 case ListRead::PreloadedAfterTheFonts:
+                                     break;
                              }
-                             return *info.param == PreloadOn::ThisThread ? "PreloadedFirst"
-                                                                         : "PreloadedBeside";
+                             return "PreloadedAfterTheFonts";
                          });
 
 TEST_P(MainWindowLoading, LoadedListIsSortedWithoutRegardToCaseDuplicatesIncluded) {
