@@ -19,11 +19,19 @@ class QWidget;
 // language table.
 namespace corvane {
 
-// The design's font, in order of preference: "MS Sans Serif" where it exists
-// (Windows); elsewhere Liberation Sans, which has Arial's widths and comes
-// with Debian's fonts-liberation2; then Arial itself.
+// The design's font, in order of preference: "MS Sans Serif" on Windows;
+// elsewhere Liberation Sans, which has Arial's widths and comes with Debian's
+// fonts-liberation2, then Arial itself. There "MS Sans Serif" comes last: it
+// is at most Wine's bitmap font, which Debian's fontconfig refuses, and
+// asking for it first costs the first text a vain search and a list of
+// fallback fonts.
+#ifdef _WIN32
 inline const QStringList DesignFontFamilies{
     QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
+#else
+inline const QStringList DesignFontFamilies{
+    QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("MS Sans Serif")};
+#endif
 
 // The windows' font: the design's family at 11 pixels unless told otherwise.
 QFont designFont(int pixelSize = 11);
