@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "support/QuietFork.h"
+
 namespace corvane::test {
 
 // Runs `body` in a child process with a small file system (64 KiB unless
@@ -16,7 +18,7 @@ namespace corvane::test {
 // machine does not allow the mount.
 inline int withFullDevice(const std::string& where, const std::function<int()>& body,
                           const std::string& size = "64k") {
-    const pid_t child = ::fork();
+    const pid_t child = forkWhenOthersSleep();
     if (child == 0) {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||

@@ -29,17 +29,31 @@ RunningProgram::RunningProgram(const std::string& program,
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
+    // The environment is made before the fork too: a forked child of a
+    // threaded process must not allocate (see QuietFork.h).
+    std::vector<std::string> environmentStrings;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        if (environment.count(entry.substr(0, entry.find('='))) == 0) {
+            environmentStrings.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : environment) {
+        environmentStrings.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environmentStrings) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        for (const auto& [name, value] : environment) {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
         const int in = ::open("/dev/null", O_RDONLY);
         if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             (!directory.empty() && ::chdir(directory.c_str()) != 0)) {
             ::_exit(127);
         }
-        ::execv(program.c_str(), argv.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(out);

@@ -23,6 +23,7 @@
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
 #include "support/GameTree.h"
+#include "support/QuietFork.h"
 #include "support/TempDir.h"
 
 namespace corvane {
@@ -107,8 +108,7 @@ protected:
     // returns how long the child lived.
     static Clock::duration runKilledAfter(const std::function<void()>& work,
                                           std::optional<std::chrono::microseconds> delay) {
-        const auto forked = Clock::now();
-        const pid_t child = ::fork();
+        const pid_t child = test::forkWhenOthersSleep();
         if (child == 0) {
             try {
                 work();
@@ -117,6 +117,7 @@ protected:
             }
             ::_exit(0);
         }
+        const auto forked = Clock::now();
         if (delay) {
             std::this_thread::sleep_for(*delay);
             ::kill(child, SIGKILL);

@@ -20,6 +20,7 @@
 #include "platform/IoError.h"
 #include "support/FullDevice.h"
 #include "support/GameTree.h"
+#include "support/QuietFork.h"
 #include "support/TempDir.h"
 
 namespace corvane {
@@ -163,7 +164,7 @@ TEST_F(GameStoreTest, ARestoreKilledAtAnyPointFinishesWhenRunAgain) {
     for (const useconds_t delay : {0u, 200u, 500u, 1000u, 2000u, 4000u, 8000u}) {
         SCOPED_TRACE(delay);
         ASSERT_TRUE(start("shardA").allCopied());
-        const pid_t child = ::fork();
+        const pid_t child = test::forkWhenOthersSleep();
         if (child == 0) {
             store().restore();
             ::_exit(0);
@@ -190,12 +191,12 @@ TEST_F(GameStoreTest, AStartKilledAtAnyPointLosesNoOriginalAndARestoreGivesTheTr
     // A Start in a child process, killed after `delay` if one is given;
     // returns how long the child lived.
     const auto startKilledAfter = [&](std::optional<std::chrono::microseconds> delay) {
-        const auto forked = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
+        const pid_t child = test::forkWhenOthersSleep();
         if (child == 0) {
             start("shardA");
             ::_exit(0);
         }
+        const auto forked = std::chrono::steady_clock::now();
         if (delay) {
             std::this_thread::sleep_for(*delay);
             ::kill(child, SIGKILL);

@@ -22,17 +22,19 @@ namespace {
 
 // Runs `command` and returns what it printed; `status` gets its wait status.
 std::string runAndRead(const std::vector<std::string>& command, int& status) {
+    // Made before the fork: the child only calls what a forked child of a
+    // threaded process may.
+    std::vector<char*> argv;
+    for (const std::string& argument : command) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     int output[2];
     EXPECT_EQ(::pipe(output), 0);
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(output[1], STDOUT_FILENO);
         ::close(output[0]);
-        std::vector<char*> argv;
-        for (const std::string& argument : command) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
