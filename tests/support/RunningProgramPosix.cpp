@@ -6,11 +6,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "support/RunningProgram.h"
 
 namespace corvane::test {
+
+namespace {
+
+// This process's environment with `changes` made, as "NAME=VALUE" entries.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> entries;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry = *variable;
+        if (changes.count(std::string(entry.substr(0, entry.find('=')))) == 0) {
+            entries.emplace_back(entry);
+        }
+    }
+    for (const auto& [name, value] : changes) {
+        entries.push_back(name + "=" + value);
+    }
+    return entries;
+}
+
+}  // namespace
 
 RunningProgram::RunningProgram(const std::string& program,
                                const std::vector<std::string>& arguments,
@@ -31,16 +51,7 @@ RunningProgram::RunningProgram(const std::string& program,
     argv.push_back(nullptr);
     // The environment is made before the fork too: a forked child of a
     // threaded process must not allocate (see QuietFork.h).
-    std::vector<std::string> environmentStrings;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string entry = *variable;
-        if (environment.count(entry.substr(0, entry.find('='))) == 0) {
-            environmentStrings.push_back(entry);
-        }
-    }
-    for (const auto& [name, value] : environment) {
-        environmentStrings.push_back(name + "=" + value);
-    }
+    std::vector<std::string> environmentStrings = environmentWith(environment);
     std::vector<char*> envp;
     for (std::string& entry : environmentStrings) {
         envp.push_back(entry.data());

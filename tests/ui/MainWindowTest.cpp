@@ -151,13 +151,13 @@ protected:
                 startWindowPreload(os::currentDirectory());
                 break;
             case ListRead::PreloadedAfterTheFonts:
-                startWindowPreload(os::currentDirectory(), fonts);
+                startWindowPreload(os::currentDirectory(), fonts.emplace());
                 break;
         }
         open();
     }
 
-    FontWarmUp fonts;
+    std::optional<FontWarmUp> fonts;  // only where the fonts' thread reads the list
 };
 
 INSTANTIATE_TEST_SUITE_P(ReadOrPreloaded, MainWindowLoading,
