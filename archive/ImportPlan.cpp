@@ -1,7 +1,6 @@
 #include "archive/ImportPlan.h"
 
 #include <algorithm>
-#include <map>
 
 namespace corvane::archive {
 
@@ -65,41 +64,6 @@ SkipReason skipReasonOf(NameFault fault) {
             return SkipReason::NotHoldable;
     }
 }
-
-std::string joined(const std::vector<std::string>& parts, std::size_t count) {
-    std::string path;
-    for (std::size_t i = 0; i < count; ++i) {
-        path += (i == 0 ? "" : "/") + parts[i];
-    }
-    return path;
-}
-
-// The names taken so far, each as a file or a folder: a second file of one
-// name, or a name that is a file for one entry and a folder for another,
-// makes two entries of the same name.
-class NamesTaken {
-public:
-    explicit NamesTaken(path::Style style) : m_style(style) {}
-
-    // False when `entry` clashes with an entry taken before.
-    bool take(const PlannedEntry& entry) {
-        for (std::size_t depth = 1; depth < entry.parts.size(); ++depth) {
-            if (!takeAs(joined(entry.parts, depth), true)) {
-                return false;
-            }
-        }
-        return takeAs(joined(entry.parts, entry.parts.size()), entry.directory);
-    }
-
-private:
-    bool takeAs(const std::string& path, bool directory) {
-        const auto [place, added] = m_taken.emplace(sameNameKey(path, m_style), directory);
-        return added || (directory && place->second);
-    }
-
-    path::Style m_style;
-    std::map<std::string, bool> m_taken;  // whether a folder
-};
 
 // Whether every entry sits in one top folder, from inside which it is then
 // unpacked.
@@ -178,7 +142,7 @@ ImportPlan planImport(const EntryList& list, path::Style style) {
                              entry.size.value_or(0),
                              entry.modified,
                              entry.executable};
-        if (!plan.sameName && !taken.take(planned)) {
+        if (!plan.sameName && !taken.take(planned.parts, planned.directory)) {
             plan.sameName = entry.name;
         }
         plan.entries.push_back(std::move(planned));

@@ -28,7 +28,8 @@ check_zip() {
     for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
         libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll enhelp.txt ithelp.txt LICENSE.txt \
         licenses/LGPL-3.txt licenses/Qt-copyright.txt licenses/libarchive-COPYING.txt \
-        licenses/xz-COPYING.txt licenses/zlib-copyright.txt; do
+        licenses/xz-COPYING.txt licenses/zlib-copyright.txt licenses/curl-COPYING.txt \
+        licenses/nghttp2-COPYING.txt licenses/libsodium-LICENSE.txt licenses/openssl-LICENSE.txt; do
         [ -f "$folder/$file" ] || fail "the zip has no $file"
     done
     expect_equal "the zip's corvane.exe --version" "corvane 1.2" "$(version "$folder/corvane.exe")"
