@@ -22,9 +22,9 @@ void* libraryFunction(const char* soname, const char* name);
 // Defines the C function `name` of the library `soname` to call the
 // library's own; the library's header declares it, which checks the
 // signature given here.
-#define CORVANE_LIBRARY_FUNCTION(soname, result, name, parameters, arguments)               \
-    extern "C" result name parameters {                                                     \
-        static const auto own =                                                             \
-            reinterpret_cast<decltype(&name)>(corvane::os::libraryFunction(soname, #name)); \
-        return own arguments;                                                               \
+#define CORVANE_LIBRARY_FUNCTION(soname, result, name, parameters, arguments)                 \
+    extern "C" result name parameters {                                                       \
+        static const auto own =                                                               \
+            reinterpret_cast<decltype(&(name))>(corvane::os::libraryFunction(soname, #name)); \
+        return own arguments;                                                                 \
     }

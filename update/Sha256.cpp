@@ -29,6 +29,8 @@ Sha256::Sha256() : m_context(std::make_unique<Context>()) {
 }
 
 Sha256::~Sha256() = default;
+Sha256::Sha256(Sha256&&) noexcept = default;
+Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
 void Sha256::add(const void* bytes, std::size_t size) {
     SHA256_Update(&m_context->state, bytes, size);

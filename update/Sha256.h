@@ -16,8 +16,8 @@ public:
     // Throws IoError when libcrypto cannot be loaded.
     Sha256();
     ~Sha256();
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
+    Sha256(Sha256&&) noexcept;
+    Sha256& operator=(Sha256&&) noexcept;
 
     void add(const void* bytes, std::size_t size);
     void add(std::string_view bytes) { add(bytes.data(), bytes.size()); }
