@@ -173,14 +173,17 @@ ImportPlan planImport(const EntryList& list, path::Style style) {
             plan.filesInSubfolders += entry.parts.size() > 1 ? 1 : 0;
         }
     }
+    plan.executable = soleExecutable(plan.entries);
+    return plan;
+}
+
+std::string soleExecutable(const std::vector<PlannedEntry>& entries) {
     const auto isExe = [](const PlannedEntry& entry) {
         return !entry.directory && entry.parts.size() == 1 && endsWithExe(entry.parts[0]);
     };
-    plan.executable =
-        std::any_of(plan.entries.begin(), plan.entries.end(), isExe)
-            ? theOne(plan.entries, isExe)
-            : theOne(plan.entries, [](const PlannedEntry& entry) { return entry.executable; });
-    return plan;
+    return std::any_of(entries.begin(), entries.end(), isExe)
+               ? theOne(entries, isExe)
+               : theOne(entries, [](const PlannedEntry& entry) { return entry.executable; });
 }
 
 }  // namespace corvane::archive

@@ -73,6 +73,10 @@ struct ImportPlan {
     std::string executable;
 };
 
+// The one executable at the top of `entries`: the one ".exe", else the one
+// file with an execute bit; empty when there is no such one.
+std::string soleExecutable(const std::vector<PlannedEntry>& entries);
+
 // Decides what to unpack from `list`: entries all in one top folder are
 // unpacked from inside it; the description file at the top is read, not
 // unpacked.

@@ -291,6 +291,14 @@ void UnpackedFolder::placeAs(const std::string& folder, const std::function<void
     }
 }
 
+std::unique_ptr<UnpackedFolder> newUnpackedFolder(const ImportArea& area) {
+    auto folder = std::make_unique<UnpackedFolder>(area, randomName());
+    if (const os::OsResult made = os::makeDirectory(folder->path()); !made) {
+        failed(folder->path(), made.reason);
+    }
+    return folder;
+}
+
 std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
                                               const PreparedImport& prepared,
                                               const ArchiveProgress& progress) {
@@ -302,10 +310,7 @@ std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
                                 space->bytes);
         }
     }
-    auto folder = std::make_unique<UnpackedFolder>(area, randomName());
-    if (const os::OsResult made = os::makeDirectory(folder->path()); !made) {
-        failed(folder->path(), made.reason);
-    }
+    auto folder = newUnpackedFolder(area);
     try {
         ArchiveReader reader(prepared.archivePath);
         Unpacker unpacker(folder->path(), plan.bytes, progress);

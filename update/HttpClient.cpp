@@ -350,7 +350,8 @@ std::string trustedCertificates(const HttpSettings& settings, CURL* handle) {
     char* bundle = nullptr;
     curl_easy_getinfo(handle, CURLINFO_CAINFO, &bundle);
     std::string trusted = os::systemCertificates(bundle != nullptr ? bundle : "");
-    trusted += "\n" + os::readAll(settings.extraCertificates);
+    trusted += '\n';
+    trusted += os::readAll(settings.extraCertificates);
     return trusted;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -66,12 +67,14 @@ bool verifyEd25519(const std::uint8_t* signature, std::string_view message, cons
 std::string PublicKey::idHex() const {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string hex;
-    // minisign prints the id as the little-endian number its bytes make.
+    // minisign prints the id as the little-endian number its bytes make,
+    // without leading zeros.
     for (auto byte = id.rbegin(); byte != id.rend(); ++byte) {
         hex += Digits[*byte >> 4];
         hex += Digits[*byte & 15];
     }
-    return hex;
+    const std::size_t first = std::min(hex.find_first_not_of('0'), hex.size() - 1);
+    return hex.substr(first);
 }
 
 std::optional<PublicKey> parsePublicKey(std::string_view text) {

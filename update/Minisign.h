@@ -17,7 +17,8 @@ struct PublicKey {
     std::array<std::uint8_t, 32> key{};
     std::string text;  // the base64 line, "RW..."
 
-    // The key's id as minisign prints it: 16 uppercase hex digits.
+    // The key's id as minisign prints it: uppercase hex digits, without
+    // leading zeros.
     std::string idHex() const;
     bool operator==(const PublicKey& other) const { return id == other.id && key == other.key; }
 };

@@ -1,5 +1,6 @@
-#include <wincrypt.h>
 #include <windows.h>
+// The certificate store's header needs windows.h before it.
+#include <wincrypt.h>
 
 #include "platform/SystemCertificates.h"
 

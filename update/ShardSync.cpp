@@ -1,0 +1,476 @@
+#include "update/ShardSync.h"
+
+#include <map>
+#include <set>
+#include <thread>
+
+#include "archive/ShardImport.h"
+#include "platform/ArchiveFile.h"
+#include "platform/Directories.h"
+#include "platform/FileAccess.h"
+#include "platform/FileLock.h"
+#include "platform/IoError.h"
+#include "platform/PathRules.h"
+#include "update/HashCache.h"
+#include "update/Manifest.h"
+#include "update/Minisign.h"
+#include "update/Sha256.h"
+#include "update/SyncPlan.h"
+#include "update/SyncState.h"
+
+namespace corvane::update {
+
+namespace {
+
+using Kind = SyncProblem::Kind;
+using Details = SyncProblem::Details;
+
+constexpr char Separator = path::separator(path::NativeStyle);
+constexpr std::string_view StatePrefix = ".update-";
+// How many key changes a sync follows from the key it pinned.
+constexpr int MostKeyChanges = 8;
+constexpr std::chrono::milliseconds PauseStep{50};
+
+std::string importFolder(const std::string& dataDir) {
+    return path::withTrailingSeparator(path::withTrailingSeparator(dataDir) +
+                                       std::string(archive::ImportFolderName));
+}
+
+// The address of `relative` beside the manifest at `url`, whose query, if
+// any, is not the directory's.
+std::string besideManifest(const std::string& url, const std::string& relative) {
+    const std::string withoutQuery = url.substr(0, url.find_first_of("?#"));
+    return withoutQuery.substr(0, withoutQuery.rfind('/') + 1) + relative;
+}
+
+[[noreturn]] void failed(const std::string& path, const std::string& reason) {
+    throw SyncProblem(Kind::Failed, Details{.path = path, .detail = reason});
+}
+
+void check(const os::OsResult& result, const std::string& path) {
+    if (!result) {
+        failed(path, result.reason);
+    }
+}
+
+void writeWhole(const std::string& path, std::string_view bytes) {
+    const auto writer = os::ReplacingWriter::open(path, os::ReplacingWriter::InPlace::Never);
+    writer->write(bytes);
+    writer->commit();
+}
+
+// The manifest and its signature as fetched, checked against the key.
+struct VerifiedManifest {
+    std::string text;
+    std::string signature;
+    Manifest manifest;
+    PublicKey key;  // the one that signed it
+    std::string manifestEtag;
+    std::string manifestModified;
+};
+
+// One run of the update of one shard folder.
+class ShardUpdate {
+public:
+    ShardUpdate(const std::string& dataDir, const std::string& folder,
+                const Subscription& subscription, const SyncSettings& settings,
+                const SyncProgress& progress)
+        : m_dataDir(dataDir),
+          m_folder(folder),
+          m_shardFolder(importFolder(dataDir) + folder),
+          m_stateFolder(syncStateFolder(dataDir, folder)),
+          m_subscription(subscription),
+          m_settings(settings),
+          m_progress(progress),
+          m_client(settings.http) {}
+
+    SyncResult run() {
+        os::makeDirectory(importFolder(m_dataDir));
+        check(os::makeDirectory(m_stateFolder), m_stateFolder);
+        const os::FileLock lock(m_stateFolder + "lock", m_settings.wait);
+        if (lock.state() == os::FileLock::State::Busy) {
+            throw SyncProblem(Kind::Busy, Details{.path = m_shardFolder});
+        }
+        if (!lock.held()) {
+            failed(m_stateFolder + "lock", lock.reason());
+        }
+        m_state = readSyncState(stateFile());
+        VerifiedManifest verified = fetchManifest();
+        const Manifest& manifest = verified.manifest;
+        SyncResult result;
+        result.version = manifest.version;
+        result.executable = manifest.executable;
+        if (!(verified.key == *parsePublicKey(m_subscription.key))) {
+            result.newKey = verified.key.text;
+        }
+        if (manifest.version < m_state.accepted) {
+            throw SyncProblem(Kind::Older, Details{.url = m_subscription.url,
+                                                   .version = manifest.version,
+                                                   .accepted = m_state.accepted});
+        }
+        if (manifest.version == m_state.installed) {
+            keep(verified, m_state.installed);
+            return result;
+        }
+        HashCache hashes(m_stateFolder + "hashes");
+        const SyncPlan plan = planned(manifest, hashes);
+        result.updated = true;
+        if (plan.unchanged) {
+            keep(verified, manifest.version);
+        } else {
+            download(plan, result);
+            m_state.accepted = manifest.version;
+            writeSyncState(stateFile(), m_state);
+            place(plan, verified, hashes);
+        }
+        hashes.save();
+        os::removeTree(m_stateFolder + "objects");
+        os::removeTree(m_stateFolder + "partial");
+        return result;
+    }
+
+private:
+    std::string stateFile() const { return m_stateFolder + "state"; }
+    std::string keptManifest() const { return m_stateFolder + std::string(ManifestFileName); }
+
+    bool goOn(SyncPhase phase, std::uint64_t done, std::uint64_t total) const {
+        return !m_progress || m_progress(phase, done, total);
+    }
+
+    // Keeps the manifest and its validators, and `installed` as the version
+    // the folder holds.
+    void keep(const VerifiedManifest& verified, std::uint64_t installed) {
+        try {
+            if (os::readAll(keptManifest()) != verified.text) {
+                writeWhole(keptManifest(), verified.text);
+            }
+            m_state.accepted = std::max(m_state.accepted, verified.manifest.version);
+            m_state.installed = installed;
+            m_state.manifestEtag = verified.manifestEtag;
+            m_state.manifestModified = verified.manifestModified;
+            writeSyncState(stateFile(), m_state);
+        } catch (const IoError& error) {
+            failed(error.fileName(), error.reason());
+        }
+    }
+
+    // The documents at `urls`, each no longer than its limit, the copies on
+    // hand asked for conditionally.
+    std::vector<DocumentResponse> fetched(const std::vector<DocumentRequest>& requests) {
+        try {
+            return m_client.fetch(
+                requests, [this](std::uint64_t) { return goOn(SyncPhase::Downloading, 0, 0); });
+        } catch (const TransferCancelled&) {
+            throw SyncProblem(Kind::Cancelled, {});
+        }
+    }
+
+    // The body of `response` to the request of `url`, or `kept` when it was
+    // unchanged. Throws SyncProblem when there is none.
+    static std::string bodyOf(DocumentResponse& response, const std::string& url,
+                              const std::string& kept) {
+        switch (response.outcome) {
+            case DocumentResponse::Outcome::Fetched:
+                return std::move(response.body);
+            case DocumentResponse::Outcome::Unchanged:
+                return kept;
+            case DocumentResponse::Outcome::TooLarge:
+                throw SyncProblem(Kind::TooLarge, Details{.url = url});
+            default:
+                throw SyncProblem(Kind::Unreachable, Details{.url = url, .detail = response.error});
+        }
+    }
+
+    // The manifest and its signature, checked. The manifest is asked for
+    // conditionally; its signature, small, always: a manifest that a
+    // server calls unchanged but that the signature does not hold for (two
+    // versions written within one second of the same size share nginx's
+    // entity tag) is fetched again whole.
+    VerifiedManifest fetchManifest() {
+        const std::string& url = m_subscription.url;
+        const std::string signatureUrl = url + std::string(SignatureSuffix);
+        const std::string keptText = os::readAll(keptManifest());
+        const bool kept = !keptText.empty();
+        auto responses = fetched({{url, MaxManifestSize, kept ? m_state.manifestEtag : "",
+                                   kept ? m_state.manifestModified : ""},
+                                  {signatureUrl, MaxSignatureSize, {}, {}}});
+        VerifiedManifest verified;
+        verified.signature = bodyOf(responses[1], signatureUrl, {});
+        const auto signature = parseSignature(verified.signature);
+        const auto pinned = parsePublicKey(m_subscription.key);
+        if (!signature || !pinned) {
+            throw SyncProblem(Kind::BadSignature, Details{.url = signatureUrl});
+        }
+        if (responses[0].outcome == DocumentResponse::Outcome::Unchanged &&
+            verifySignature(*pinned, *signature, keptText) == Verdict::Bad) {
+            responses[0] = fetched({{url, MaxManifestSize, {}, {}}}).front();
+        }
+        const bool unchanged = responses[0].outcome == DocumentResponse::Outcome::Unchanged;
+        verified.text = bodyOf(responses[0], url, keptText);
+        verified.manifestEtag = unchanged ? m_state.manifestEtag : responses[0].etag;
+        verified.manifestModified =
+            unchanged ? m_state.manifestModified : responses[0].lastModified;
+        verified.key = signingKey(*pinned, *signature, verified.text);
+        try {
+            verified.manifest = readManifest(verified.text);
+        } catch (const ManifestProblem& problem) {
+            throw SyncProblem(problem.kind() == ManifestProblem::Kind::NewFormat
+                                  ? Kind::NewFormat
+                                  : Kind::BadManifest,
+                              Details{.url = url, .detail = problem.detail()});
+        }
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        if (now > verified.manifest.expires) {
+            throw SyncProblem(
+                Kind::Expired,
+                Details{.url = url, .detail = utcTimeText(verified.manifest.expires)});
+        }
+        return verified;
+    }
+
+    // The key that signed `message`: the pinned one, or one that a chain of
+    // key changes from it names, each signed by the key before.
+    PublicKey signingKey(PublicKey key, const Signature& signature, const std::string& message) {
+        for (int change = 0; change <= MostKeyChanges; ++change) {
+            switch (verifySignature(key, signature, message)) {
+                case Verdict::Good:
+                    return key;
+                case Verdict::Bad:
+                    throw SyncProblem(Kind::BadSignature, Details{.url = m_subscription.url});
+                case Verdict::OtherKey:
+                    break;
+            }
+            const std::string statementUrl =
+                besideManifest(m_subscription.url, "keys/" + key.idHex() + ".txt");
+            auto responses =
+                fetched({{statementUrl, MaxKeyChangeSize, {}, {}},
+                         {statementUrl + std::string(SignatureSuffix), MaxSignatureSize, {}, {}}});
+            if (responses[0].outcome != DocumentResponse::Outcome::Fetched ||
+                responses[1].outcome != DocumentResponse::Outcome::Fetched) {
+                PublicKey signer;
+                signer.id = signature.keyId;
+                throw SyncProblem(Kind::OtherKey,
+                                  Details{.url = m_subscription.url, .detail = signer.idHex()});
+            }
+            const auto statementSignature = parseSignature(responses[1].body);
+            const auto change = parseKeyChange(responses[0].body);
+            if (!statementSignature || !change || !(change->oldKey == key) ||
+                verifySignature(key, *statementSignature, responses[0].body) != Verdict::Good) {
+                throw SyncProblem(Kind::BadKeyChange, Details{.url = statementUrl});
+            }
+            key = change->newKey;
+        }
+        throw SyncProblem(Kind::BadKeyChange, Details{.url = m_subscription.url});
+    }
+
+    SyncPlan planned(const Manifest& manifest, HashCache& hashes) {
+        try {
+            return planSync(manifest, filesUnder(m_shardFolder), hashes,
+                            [this](std::uint64_t done, std::uint64_t total) {
+                                return goOn(SyncPhase::Checking, done, total);
+                            });
+        } catch (const TransferCancelled&) {
+            throw SyncProblem(Kind::Cancelled, {});
+        } catch (const IoError& error) {
+            failed(error.fileName(), error.reason());
+        }
+    }
+
+    std::string objectFile(const std::string& digest) const {
+        return m_stateFolder + "objects" + Separator + digest;
+    }
+
+    std::string partialFile(const std::string& digest) const {
+        return m_stateFolder + "partial" + Separator + digest;
+    }
+
+    // Refuses the downloads before their first byte when they do not fit.
+    void checkRoom(const std::vector<const ManifestFile*>& files) const {
+        const auto space = os::freeSpace(m_stateFolder);
+        if (!space) {
+            return;
+        }
+        std::uint64_t needed = 0;
+        for (const ManifestFile* file : files) {
+            const auto have = os::fileStatus(partialFile(file->sha256), os::Links::DoNotFollow);
+            const std::uint64_t left = file->size - std::min(file->size, have ? have->size : 0);
+            needed +=
+                (left + space->allocationUnit - 1) / space->allocationUnit * space->allocationUnit;
+        }
+        if (needed > space->bytes) {
+            throw SyncProblem(
+                Kind::NoRoom,
+                Details{.path = m_stateFolder, .needed = needed, .available = space->bytes});
+        }
+    }
+
+    // Waits the pause between two rounds, stopping when told.
+    void pause() const {
+        for (auto waited = std::chrono::milliseconds(0); waited < m_settings.pause;
+             waited += PauseStep) {
+            if (!goOn(SyncPhase::Downloading, 0, 0)) {
+                throw SyncProblem(Kind::Cancelled, {});
+            }
+            std::this_thread::sleep_for(PauseStep);
+        }
+    }
+
+    // Downloads the files of `plan` that no local file holds into checked
+    // objects beside the folder, in rounds.
+    void download(const SyncPlan& plan, SyncResult& result) {
+        check(os::makeDirectory(m_stateFolder + "objects"), m_stateFolder + "objects");
+        check(os::makeDirectory(m_stateFolder + "partial"), m_stateFolder + "partial");
+        std::vector<const ManifestFile*> pending;
+        std::uint64_t total = 0;
+        for (const ManifestFile* file : plan.downloads) {
+            total += file->size;
+            const auto object = os::fileStatus(objectFile(file->sha256), os::Links::DoNotFollow);
+            if (object && object->size == file->size) {
+                continue;  // checked and kept by an earlier run
+            }
+            if (file->size == 0 && file->sha256 == sha256Of("")) {
+                writeWhole(objectFile(file->sha256), "");
+                continue;
+            }
+            pending.push_back(file);
+        }
+        checkRoom(pending);
+        std::optional<SyncProblem> last;
+        for (unsigned round = 0; round < m_settings.rounds && !pending.empty(); ++round) {
+            if (round > 0) {
+                pause();
+            }
+            std::vector<FileRequest> requests;
+            std::uint64_t left = 0;
+            for (const ManifestFile* file : pending) {
+                const std::string url =
+                    besideManifest(m_subscription.url, objectPath(file->sha256));
+                requests.push_back({url, partialFile(file->sha256), file->size});
+                const auto have = os::fileStatus(partialFile(file->sha256), os::Links::DoNotFollow);
+                left += file->size - std::min(file->size, have ? have->size : 0);
+            }
+            const std::uint64_t before = total - left;
+            std::vector<FileResponse> responses;
+            try {
+                responses = m_client.download(requests, [&](std::uint64_t received) {
+                    return goOn(SyncPhase::Downloading, before + received, total);
+                });
+            } catch (const TransferCancelled&) {
+                throw SyncProblem(Kind::Cancelled, {});
+            }
+            std::vector<const ManifestFile*> failing;
+            for (std::size_t i = 0; i < pending.size(); ++i) {
+                const ManifestFile& file = *pending[i];
+                const FileResponse& response = responses[i];
+                const std::string partial = partialFile(file.sha256);
+                if (response.outcome == FileResponse::Outcome::Complete &&
+                    response.sha256 == file.sha256) {
+                    check(os::moveReplacing(partial, objectFile(file.sha256)), partial);
+                    os::removeFile(validatorPath(partial));
+                    ++result.filesDownloaded;
+                    result.bytesDownloaded += file.size;
+                    continue;
+                }
+                if (response.outcome == FileResponse::Outcome::Complete) {
+                    // Bytes that are not the file's: none of them is kept.
+                    os::removeFile(partial);
+                    os::removeFile(validatorPath(partial));
+                    last.emplace(Kind::WrongHash, Details{.url = requests[i].url,
+                                                          .path = file.path,
+                                                          .expected = file.sha256,
+                                                          .actual = response.sha256});
+                } else {
+                    last.emplace(Kind::DownloadFailed, Details{.url = requests[i].url,
+                                                               .path = file.path,
+                                                               .detail = response.error});
+                }
+                failing.push_back(pending[i]);
+            }
+            pending = std::move(failing);
+        }
+        if (!pending.empty()) {
+            throw *last;
+        }
+    }
+
+    // The new set made beside the folder, from the folder's own files and
+    // the downloaded ones, then swapped in whole; the state says so only
+    // once it is in place, and the swap is undone when it cannot.
+    void place(const SyncPlan& plan, const VerifiedManifest& verified, HashCache& hashes) {
+        try {
+            const archive::ImportArea area(m_dataDir, m_settings.wait);
+            const auto folder = archive::newUnpackedFolder(area);
+            std::set<std::string> made;
+            for (const PlannedFile& planned : plan.files) {
+                const ManifestFile& file = *planned.file;
+                std::string target = folder->path();
+                for (std::size_t i = 0; i < file.parts.size(); ++i) {
+                    target += Separator + file.parts[i];
+                    if (i + 1 < file.parts.size() && made.insert(target).second) {
+                        check(os::makeDirectory(target), target);
+                    }
+                }
+                // Linked, not moved: a killed run leaves the objects for
+                // the next one.
+                check(os::linkOrCopy(planned.localSource.value_or(objectFile(file.sha256)), target),
+                      target);
+                check(os::setExecutable(target, file.executable), target);
+            }
+            folder->placeAs(m_folder, [&] { keep(verified, verified.manifest.version); });
+        } catch (const archive::ImportProblem& problem) {
+            if (problem.kind() == archive::ImportProblem::Kind::Busy) {
+                throw SyncProblem(Kind::Busy, Details{.path = problem.detail()});
+            }
+            failed(m_shardFolder, problem.detail());
+        }
+        for (const PlannedFile& planned : plan.files) {
+            const ManifestFile& file = *planned.file;
+            std::string path = m_shardFolder;
+            for (const std::string& part : file.parts) {
+                path += Separator + part;
+            }
+            std::string name;
+            for (const std::string& part : file.parts) {
+                name += (name.empty() ? "" : "/") + part;
+            }
+            hashes.remember(name, path, file.sha256);
+        }
+    }
+
+    std::string m_dataDir;
+    std::string m_folder;
+    std::string m_shardFolder;
+    std::string m_stateFolder;
+    const Subscription& m_subscription;
+    const SyncSettings& m_settings;
+    const SyncProgress& m_progress;
+    HttpClient m_client;
+    SyncState m_state;
+};
+
+}  // namespace
+
+std::string syncStateFolder(const std::string& dataDir, const std::string& folder) {
+    return importFolder(dataDir) + std::string(StatePrefix) + folder + Separator;
+}
+
+std::optional<std::uint64_t> acceptedVersion(const std::string& dataDir,
+                                             const std::string& folder) {
+    const SyncState state = readSyncState(syncStateFolder(dataDir, folder) + "state");
+    return state.accepted > 0 ? std::optional(state.accepted) : std::nullopt;
+}
+
+SyncResult syncShard(const std::string& dataDir, const std::string& folder,
+                     const Subscription& subscription, const SyncSettings& settings,
+                     const SyncProgress& progress) {
+    try {
+        return ShardUpdate(dataDir, folder, subscription, settings, progress).run();
+    } catch (const IoError& error) {
+        throw SyncProblem(Kind::Failed,
+                          Details{.path = error.fileName(), .detail = error.reason()});
+    }
+}
+
+}  // namespace corvane::update
