@@ -27,10 +27,15 @@ constexpr Option Options[] = {
     {"create-shortcut", 0, true}, {"restore", 0, false},   {"verify", 0, true},
     {"repair", 0, false},         {"import", 0, true},     {"name", 0, true},
     {"executable", 0, true},      {"update", 0, false},    {"export", 0, true, true},
+    {"publish", 0, true, true},   {"valid-days", 0, true},
 };
 
+// With --publish, --version names the version published instead of asking
+// for the program's.
+constexpr Option PublishedVersion = {"version", 'v', true};
+
 // The second value of an option that takes two, kept under its own key.
-constexpr std::string_view SecondValue = "export archive";
+constexpr std::string_view SecondValue = "second value";
 
 // The window toolkit's own options (Qt's), taken with one dash or two.
 constexpr std::string_view ToolkitOptionsWithValue[] = {
@@ -63,13 +68,25 @@ Named takeApart(std::string_view argument) {
     return {argument.substr(0, equals), argument.substr(equals + 1), twoDashes};
 }
 
-const Option* programOption(const Named& named) {
+const Option* programOption(const Named& named, bool publishing) {
     const auto matches = [&named](const Option& option) {
         return named.twoDashes ? named.name == option.name
                                : named.name.size() == 1 && named.name[0] == option.letter;
     };
+    if (publishing && matches(PublishedVersion)) {
+        return &PublishedVersion;
+    }
     const Option* found = std::find_if(std::begin(Options), std::end(Options), matches);
     return found == std::end(Options) ? nullptr : found;
+}
+
+// A whole number from 1 on, as --version and --valid-days take it.
+std::optional<std::uint64_t> positiveNumber(const std::string& text) {
+    if (text.empty() || text.size() > 19 || text[0] == '0' ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoull(text);
 }
 
 CommandLine badCommandLine(std::string error) {
@@ -89,6 +106,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     // The options given, each with its last value.
     std::map<std::string_view, std::string> given;
     std::vector<std::string> toolkitArguments;
+    const bool publishing = std::any_of(argv + std::min(argc, 1), argv + argc, [](const char* a) {
+        const std::string_view argument = a;
+        return argument == "--publish" || argument.starts_with("--publish=");
+    });
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") {  // what follows would be no option
@@ -101,7 +122,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
             return unexpectedArgument(argument);
         }
         const Named named = takeApart(argument);
-        if (const Option* option = programOption(named)) {
+        if (const Option* option = programOption(named, publishing)) {
             std::string value;
             if (option->takesValue && named.value) {
                 value = *named.value;
@@ -138,23 +159,31 @@ CommandLine parseCommandLine(int argc, char** argv) {
         commandLine.mode = Mode::Help;
         return commandLine;
     }
-    if (isSet("version")) {
+    if (isSet("version") && !publishing) {
         commandLine.mode = Mode::Version;
         return commandLine;
     }
     const int modes = int(isSet("list")) + int(isSet("start")) + int(isSet("create-shortcut")) +
                       int(isSet("restore")) + int(isSet("verify")) + int(isSet("import")) +
-                      int(isSet("export"));
+                      int(isSet("export")) + int(isSet("publish"));
     if (modes > 1) {
         return badCommandLine(
-            "--list, --start, --create-shortcut, --restore, --verify, --import and --export go "
-            "one at a time.");
+            "--list, --start, --create-shortcut, --restore, --verify, --import, --export and "
+            "--publish go one at a time.");
     }
-    for (const char* withImport : {"name", "executable", "update"}) {
-        if (isSet(withImport) && !isSet("import")) {
-            return badCommandLine("--" + std::string(withImport) + " goes with --import.");
+    for (const char* withImport : {"name", "executable"}) {
+        if (isSet(withImport) && !isSet("import") && !isSet("publish")) {
+            return badCommandLine("--" + std::string(withImport) +
+                                  " goes with --import or --publish.");
         }
     }
+    if (isSet("update") && !isSet("import")) {
+        return badCommandLine("--update goes with --import.");
+    }
+    if (isSet("valid-days") && !isSet("publish")) {
+        return badCommandLine("--valid-days goes with --publish.");
+    }
+
     if (isSet("no-wait") && !isSet("start")) {
         return badCommandLine("--no-wait goes with --start.");
     }
@@ -189,6 +218,24 @@ CommandLine parseCommandLine(int argc, char** argv) {
         commandLine.mode = Mode::Export;
         commandLine.shard = given["export"];
         commandLine.archive = given[SecondValue];
+    } else if (isSet("publish")) {
+        const auto version = positiveNumber(given["version"]);
+        if (!version) {
+            return badCommandLine(
+                "--publish needs the version published, a whole number from 1 "
+                "on, with --version N.");
+        }
+        const auto days = positiveNumber(isSet("valid-days") ? given["valid-days"] : "30");
+        if (!days || *days > 3650) {
+            return badCommandLine("--valid-days takes a number of days from 1 to 3650.");
+        }
+        commandLine.mode = Mode::Publish;
+        commandLine.folder = given["publish"];
+        commandLine.out = given[SecondValue];
+        commandLine.version = *version;
+        commandLine.validDays = static_cast<unsigned>(*days);
+        commandLine.shard = given["name"];
+        commandLine.executable = given["executable"];
     }
     return commandLine;
 }
@@ -203,6 +250,8 @@ std::string helpText() {
        corvane [--data-dir DIR] --import ARCHIVE [--name NAME] [--executable FILE]
                [--update]
        corvane [--data-dir DIR] --export NAME ARCHIVE.zip
+       corvane --publish FOLDER OUT --version N [--name NAME] [--executable FILE]
+               [--valid-days DAYS]
        corvane --help | --version
 
 Corvane keeps your game shards and starts them: it copies the chosen shard's
@@ -239,13 +288,21 @@ Options:
                             folder's files. Its name and executable come from
                             the archive's description file, else from the
                             archive's name and the one program it holds.
-  --name <NAME>             With --import: the shard's name.
-  --executable <FILE>       With --import: the file the shard runs.
+  --name <NAME>             With --import or --publish: the shard's name.
+  --executable <FILE>       With --import or --publish: the file the shard
+                            runs.
   --update                  With --import: replace the files of the shard of
                             that name, which exists, with the archive's.
   --export <NAME> <ARCHIVE.zip>
                             Write the shard NAME's files and a description of
                             it into the zip ARCHIVE.zip.
+  --publish <FOLDER> <OUT>  For a shard's operator: write FOLDER's files into
+                            OUT as a web server serves them to the players,
+                            with a manifest to sign with minisign.
+  --version <N>             With --publish: the version published, higher
+                            than the last.
+  --valid-days <DAYS>       With --publish: how long the manifest holds
+                            (30 days unless given).
 
 The window toolkit's own options, such as -style NAME or -platform NAME, go to
 the window.

@@ -8,6 +8,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InstalledFiles.h"
+#include "cli/PublishCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/ShortcutCommand.h"
 #include "cli/StartCommand.h"
@@ -75,6 +76,12 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
         case Mode::Version:
             std::cout << "corvane " << CORVANE_VERSION << '\n';
             return Success;
+        case Mode::Publish:
+            // The operator's own folders: no data directory of a player's.
+            return publishFolder(
+                {commandLine.folder, commandLine.out, commandLine.version, commandLine.shard,
+                 commandLine.executable, std::chrono::hours(24) * commandLine.validDays},
+                std::cout, std::cerr);
         case Mode::Start:
         case Mode::CreateShortcut:
         case Mode::Restore:

@@ -16,9 +16,11 @@ enum ExitStatus : int {
     // missing from the store; with --repair, what it could not mend
     FilesNotAsInShard = 5,
     NameTaken = 6,       // --import: a shard has the name and --update was not given
-    NoExecutable = 7,    // --import: no executable is known for the new shard
+    NoExecutable = 7,    // --import, --publish: no executable is known for the shard
     ArchiveRefused = 8,  // --import: the archive was refused or could not be unpacked
     ExportFailed = 9,    // --export: the zip could not be written
+    // --publish: nothing was published (the manifest stays as it was)
+    PublishFailed = 13,
     // --verify, --import or --export stopped by Ctrl+C, as a shell reports a
     // program it interrupted
     Interrupted = 130,

@@ -50,6 +50,12 @@ Declared own(const char* name) {
 
 }  // namespace
 
+// libcurl's own functions take their value after an enumeration as these
+// do, which va_start allows in practice though the standard leaves it open.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
     static const auto function = own<decltype(&curl_easy_setopt)>("curl_easy_setopt");
     va_list arguments;

@@ -156,15 +156,16 @@ Manifest readManifest(std::string_view text) {
 }
 
 std::string manifestText(const Manifest& manifest) {
-    json files = json::array();
+    // In this order, for a reader's eyes; a reader takes keys in any order.
+    using ordered = nlohmann::ordered_json;
+    ordered files = ordered::array();
     for (const ManifestFile& file : manifest.files) {
         files.push_back({{"path", file.path},
                          {"size", file.size},
                          {"sha256", file.sha256},
                          {"executable", file.executable}});
     }
-    // In this order, for a reader's eyes; a reader takes keys in any order.
-    json document = json::object();
+    ordered document = ordered::object();
     document["format"] = manifest.format;
     document["name"] = manifest.name;
     document["executable"] = manifest.executable;

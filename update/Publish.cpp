@@ -97,7 +97,11 @@ PublishResult publish(const PublishRequest& request) {
         throw PublishProblem(Kind::NoFolder, request.folder);
     }
     const std::string out = path::withTrailingSeparator(request.out);
+    const bool madeOut = !os::directoryExists(out) && os::makeDirectory(out);
     if (os::canonicalDirectory(out).starts_with(os::canonicalDirectory(folder))) {
+        if (madeOut) {
+            os::removeEmptyDirectory(out);
+        }
         throw PublishProblem(Kind::OutInsideFolder, request.out);
     }
     PublishResult result;
@@ -115,27 +119,32 @@ PublishResult publish(const PublishRequest& request) {
                            .count();
     manifest.expires = manifest.created +
                        std::chrono::duration_cast<std::chrono::seconds>(request.validity).count();
-    // Names every player's system holds: Windows', the strictest.
+    // Names every player's system holds: Windows', the strictest; all of
+    // them checked before anything is written.
     archive::NamesTaken taken(path::Style::Windows);
+    std::vector<std::vector<std::string>> parts;
+    for (const auto& [name, path] : files) {
+        const archive::EntryName checked = archive::checkEntryName(name, path::Style::Windows);
+        if (checked.fault != archive::NameFault::None) {
+            throw PublishProblem(Kind::BadName, name);
+        }
+        if (!taken.take(checked.parts, false)) {
+            throw PublishProblem(Kind::SameName, name);
+        }
+        parts.push_back(checked.parts);
+    }
     std::vector<archive::PlannedEntry> entries;
     try {
-        os::makeDirectory(withoutTrailingSeparator(out));
-        for (const auto& [name, path] : files) {
-            const archive::EntryName checked = archive::checkEntryName(name, path::Style::Windows);
-            if (checked.fault != archive::NameFault::None) {
-                throw PublishProblem(Kind::BadName, name);
-            }
-            if (!taken.take(checked.parts, false)) {
-                throw PublishProblem(Kind::SameName, name);
-            }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const auto& [name, path] = files[i];
             const auto status = os::fileStatus(path, os::Links::DoNotFollow);
             const auto digest = sha256OfFile(path);
             if (!status || !digest) {
                 failed(path, "it cannot be read");
             }
             const bool executable = os::isExecutable(*status);
-            manifest.files.push_back({name, checked.parts, status->size, *digest, executable});
-            entries.push_back({0, checked.parts, false, status->size, std::nullopt, executable});
+            manifest.files.push_back({name, parts[i], status->size, *digest, executable});
+            entries.push_back({0, parts[i], false, status->size, std::nullopt, executable});
             result.objectsWritten += writeObject(out, path, *digest, status->size) ? 1 : 0;
             result.bytes += status->size;
         }
@@ -148,6 +157,7 @@ PublishResult publish(const PublishRequest& request) {
         throw PublishProblem(Kind::NoExecutable, {});
     }
     result.files = manifest.files.size();
+    result.name = manifest.name;
     result.executable = manifest.executable;
     try {
         os::removeFile(result.manifest + std::string(SignatureSuffix));

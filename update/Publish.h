@@ -24,6 +24,7 @@ struct PublishRequest {
 
 struct PublishResult {
     std::string manifest;  // its path
+    std::string name;      // the shard's, as the manifest names it
     std::size_t files = 0;
     std::uint64_t bytes = 0;
     std::size_t objectsWritten = 0;  // those OUT did not hold yet

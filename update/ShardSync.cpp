@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "archive/ShardImport.h"
+#include "core/ShardFilesLock.h"
 #include "platform/ArchiveFile.h"
 #include "platform/Directories.h"
 #include "platform/FileAccess.h"
@@ -74,7 +75,7 @@ class ShardUpdate {
 public:
     ShardUpdate(const std::string& dataDir, const std::string& folder,
                 const Subscription& subscription, const SyncSettings& settings,
-                const SyncProgress& progress)
+                const SyncProgress& progress, const SyncRecord& record)
         : m_dataDir(dataDir),
           m_folder(folder),
           m_shardFolder(importFolder(dataDir) + folder),
@@ -82,6 +83,7 @@ public:
           m_subscription(subscription),
           m_settings(settings),
           m_progress(progress),
+          m_record(record),
           m_client(settings.http) {}
 
     SyncResult run() {
@@ -121,7 +123,7 @@ public:
             download(plan, result);
             m_state.accepted = manifest.version;
             writeSyncState(stateFile(), m_state);
-            place(plan, verified, hashes);
+            place(plan, verified, hashes, result);
         }
         hashes.save();
         os::removeTree(m_stateFolder + "objects");
@@ -233,7 +235,7 @@ private:
     // The key that signed `message`: the pinned one, or one that a chain of
     // key changes from it names, each signed by the key before.
     PublicKey signingKey(PublicKey key, const Signature& signature, const std::string& message) {
-        for (int change = 0; change <= MostKeyChanges; ++change) {
+        for (int followed = 0; followed <= MostKeyChanges; ++followed) {
             switch (verifySignature(key, signature, message)) {
                 case Verdict::Good:
                     return key;
@@ -267,6 +269,7 @@ private:
 
     SyncPlan planned(const Manifest& manifest, HashCache& hashes) {
         try {
+            const ShardFilesLock files(m_dataDir, m_shardFolder, ShardFilesLock::Access::Read);
             return planSync(manifest, filesUnder(m_shardFolder), hashes,
                             [this](std::uint64_t done, std::uint64_t total) {
                                 return goOn(SyncPhase::Checking, done, total);
@@ -396,9 +399,11 @@ private:
     }
 
     // The new set made beside the folder, from the folder's own files and
-    // the downloaded ones, then swapped in whole; the state says so only
-    // once it is in place, and the swap is undone when it cannot.
-    void place(const SyncPlan& plan, const VerifiedManifest& verified, HashCache& hashes) {
+    // the downloaded ones, then swapped in whole with the shard list's
+    // record; the state says so once it is in place (a kill before leaves
+    // the next run to find the files as listed and only say so).
+    void place(const SyncPlan& plan, const VerifiedManifest& verified, HashCache& hashes,
+               SyncResult& result) {
         try {
             const archive::ImportArea area(m_dataDir, m_settings.wait);
             const auto folder = archive::newUnpackedFolder(area);
@@ -418,7 +423,13 @@ private:
                       target);
                 check(os::setExecutable(target, file.executable), target);
             }
-            folder->placeAs(m_folder, [&] { keep(verified, verified.manifest.version); });
+            result.swapped = true;
+            folder->placeAs(m_folder, [&](ShardRegistry& shards) {
+                if (m_record) {
+                    m_record(shards, result);
+                }
+            });
+            keep(verified, verified.manifest.version);
         } catch (const archive::ImportProblem& problem) {
             if (problem.kind() == archive::ImportProblem::Kind::Busy) {
                 throw SyncProblem(Kind::Busy, Details{.path = problem.detail()});
@@ -446,6 +457,7 @@ private:
     const Subscription& m_subscription;
     const SyncSettings& m_settings;
     const SyncProgress& m_progress;
+    const SyncRecord& m_record;
     HttpClient m_client;
     SyncState m_state;
 };
@@ -464,9 +476,9 @@ std::optional<std::uint64_t> acceptedVersion(const std::string& dataDir,
 
 SyncResult syncShard(const std::string& dataDir, const std::string& folder,
                      const Subscription& subscription, const SyncSettings& settings,
-                     const SyncProgress& progress) {
+                     const SyncProgress& progress, const SyncRecord& record) {
     try {
-        return ShardUpdate(dataDir, folder, subscription, settings, progress).run();
+        return ShardUpdate(dataDir, folder, subscription, settings, progress, record).run();
     } catch (const IoError& error) {
         throw SyncProblem(Kind::Failed,
                           Details{.path = error.fileName(), .detail = error.reason()});

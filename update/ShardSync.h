@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Shard.h"
 #include "update/HttpClient.h"
 
 // A shard kept up to date from its server: the signed manifest fetched
@@ -44,6 +45,7 @@ using SyncProgress = std::function<bool(SyncPhase phase, std::uint64_t done, std
 
 struct SyncResult {
     bool updated = false;  // false: the shard was up to date
+    bool swapped = false;  // its folder was swapped, and the shard list changed with it
     std::uint64_t version = 0;
     std::string executable;  // the manifest's
     std::size_t filesDownloaded = 0;
@@ -105,11 +107,18 @@ std::string syncStateFolder(const std::string& dataDir, const std::string& folde
 // nothing when none was.
 std::optional<std::uint64_t> acceptedVersion(const std::string& dataDir, const std::string& folder);
 
+// What a sync that swaps the folder changes in the shard list in the same
+// step (the shard's executable, as the manifest names it): told the list as
+// it is then and what the sync brought.
+using SyncRecord = std::function<void(ShardRegistry& shards, const SyncResult& result)>;
+
 // Brings the shard folder `folder` of `dataDir`'s "Shards" up to date with
-// its subscription. Throws SyncProblem; the folder then holds the set it
+// its subscription; a swap of the folder changes the shard list by `record`
+// with it. Reads the folder under its lock shared, swaps it under its lock
+// alone. Throws SyncProblem, LockBusy; the folder then holds the set it
 // held, whole.
 SyncResult syncShard(const std::string& dataDir, const std::string& folder,
                      const Subscription& subscription, const SyncSettings& settings,
-                     const SyncProgress& progress = {});
+                     const SyncProgress& progress = {}, const SyncRecord& record = {});
 
 }  // namespace corvane::update

@@ -112,20 +112,23 @@ TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
         {{"-"}, "unexpected argument \"-\"."},
         {{"--", "--list"}, "unexpected argument \"--list\"."},
         {{"--list", "--restore"},
-         "--list, --start, --create-shortcut, --restore, --verify, --import and --export go one "
-         "at a time."},
+         "--list, --start, --create-shortcut, --restore, --verify, --import, --export and "
+         "--publish go one at a time."},
         {{"--verify", "A", "--start", "A"},
-         "--list, --start, --create-shortcut, --restore, --verify, --import and --export go one "
-         "at a time."},
+         "--list, --start, --create-shortcut, --restore, --verify, --import, --export and "
+         "--publish go one at a time."},
         {{"--import", "a.zip", "--export", "A", "b.zip"},
-         "--list, --start, --create-shortcut, --restore, --verify, --import and --export go one "
-         "at a time."},
+         "--list, --start, --create-shortcut, --restore, --verify, --import, --export and "
+         "--publish go one at a time."},
         {{"--export", "A"}, "missing value after --export A."},
         {{"--start", "A", "--update"}, "--update goes with --import."},
-        {{"--executable", "x.exe"}, "--executable goes with --import."},
+        {{"--executable", "x.exe"}, "--executable goes with --import or --publish."},
         {{"--no-wait"}, "--no-wait goes with --start."},
         {{"--start", "A", "--repair"}, "--repair goes with --verify."},
         {{"--list", "caf\xE9"}, "unexpected argument \"caf\xE9\"."},
+        {{"--publish", "dir", "out", "--list"},
+         "--list, --start, --create-shortcut, --restore, --verify, --import, --export and "
+         "--publish go one at a time."},
     };
     for (const auto& c : cases) {
         const CommandLine parsed = parse(c.arguments);

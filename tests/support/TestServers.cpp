@@ -157,6 +157,19 @@ std::vector<std::string> NginxServer::accessLog(std::size_t from) const {
     return lines;
 }
 
+std::vector<std::string> NginxServer::settledLog(std::size_t from) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::size_t lines = accessLog().size();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::size_t now = accessLog().size();
+        if (now == lines || std::chrono::steady_clock::now() > deadline) {
+            return accessLog(from);
+        }
+        lines = now;
+    }
+}
+
 FaultServer::FaultServer(const std::string& program, const std::string& root)
     : m_port(freeLoopbackPort()) {
     m_process = std::make_unique<RunningProgram>(

@@ -49,6 +49,9 @@ public:
     std::string http2Url(const std::string& path) const;
     // The access log's lines so far, from the `from`th on.
     std::vector<std::string> accessLog(std::size_t from = 0) const;
+    // The same once no line has come for 50 ms (nginx writes a request's
+    // line once its answer is sent, a moment after the client has it).
+    std::vector<std::string> settledLog(std::size_t from = 0) const;
 
 private:
     TempDir m_dir;

@@ -55,7 +55,7 @@ protected:
     // The access log's lines for this test's folder from the `from`th line on.
     std::vector<std::string> requests(std::size_t from = 0) const {
         std::vector<std::string> mine;
-        for (const std::string& line : servers.nginx.accessLog(from)) {
+        for (const std::string& line : servers.nginx.settledLog(from)) {
             if (line.find(folder) != std::string::npos) {
                 mine.push_back(line);
             }
@@ -199,7 +199,7 @@ TEST_F(HttpClientTest, ResumesAPartialFileWithRangeAndIfRange) {
     ASSERT_FALSE(validator.empty());
     here.write("nginx-partial", bytes.substr(0, 100000));
     here.write("nginx-partial.validator", validator);
-    const std::size_t from = servers.nginx.accessLog().size();
+    const std::size_t from = servers.nginx.settledLog().size();
     const auto resumed = downloadOne(client, http1("object"), bytes.size(), "nginx-partial");
     EXPECT_EQ(resumed.outcome, FileOutcome::Complete) << resumed.error;
     EXPECT_EQ(resumed.sha256, sha256Of(bytes));

@@ -98,7 +98,7 @@ protected:
     // The requests of the access log for this test's objects, from line `from` on.
     std::vector<std::string> objectRequests(std::size_t from) const {
         std::vector<std::string> requests;
-        for (const std::string& line : servers.nginx.accessLog(from)) {
+        for (const std::string& line : servers.nginx.settledLog(from)) {
             if (line.find(folder) != std::string::npos &&
                 line.find("/objects/") != std::string::npos) {
                 requests.push_back(line);
@@ -154,10 +154,10 @@ TEST_F(ShardSyncTest, AFirstSyncBringsEveryFileAndTheNextAsksOnlyWhetherTheManif
     EXPECT_EQ(shardFiles(), FirstSet);
     // The state lives beside the shard's folder, never in it.
     EXPECT_TRUE(os::directoryExists(data.file("Shards/.update-Alpha")));
-    const std::size_t from = servers.nginx.accessLog().size();
+    const std::size_t from = servers.nginx.settledLog().size();
     const SyncResult again = sync(plainManifest());
     EXPECT_FALSE(again.updated);
-    const auto log = servers.nginx.accessLog(from);
+    const auto log = servers.nginx.settledLog(from);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& line) {
@@ -178,7 +178,7 @@ TEST_F(ShardSyncTest, OnlyWhatChangedIsDownloadedAndFilesNotListedGo) {
     second["new/one.txt"] = "new";
     second["copy-of-map.mul"] = second["map0.mul"];  // held already, under another name
     publishVersion(2, second);
-    const std::size_t from = servers.nginx.accessLog().size();
+    const std::size_t from = servers.nginx.settledLog().size();
     const SyncResult result = sync(plainManifest());
     EXPECT_TRUE(result.updated);
     EXPECT_EQ(result.filesDownloaded, 2u);
@@ -261,7 +261,7 @@ TEST_F(ShardSyncTest, AFileWhoseHashDiffersIsTriedAgainThenNamedWithBothHashes) 
     publishVersion(2, second);
     const std::string object = "pub/" + objectPath(sha256Of("client 2"));
     site.write(object, "client X");
-    const std::size_t from = servers.nginx.accessLog().size();
+    const std::size_t from = servers.nginx.settledLog().size();
     try {
         sync(plainManifest());
         ADD_FAILURE() << "synced";
@@ -312,7 +312,7 @@ TEST_F(ShardSyncTest, ACutDownloadIsResumedAndACancelledOneKeepsItsBytes) {
     const auto kept = os::fileStatus(partial, os::Links::DoNotFollow);
     ASSERT_TRUE(kept);
     EXPECT_GT(kept->size, 0u);
-    const std::size_t from = servers.nginx.accessLog().size();
+    const std::size_t from = servers.nginx.settledLog().size();
     sync(plainManifest());
     EXPECT_EQ(shardFiles(), big);
     const auto requests = objectRequests(from);
