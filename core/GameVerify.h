@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/OwnTexts.h"
 #include "core/Shard.h"
 #include "core/StateHolder.h"
+#include "platform/FileStatus.h"
 
 // A verify: whether the game directory holds a shard's files byte for byte,
 // beyond the quick check that trusts the store's record, and whether the
@@ -30,6 +32,8 @@ struct FileFinding {
     std::string source;  // the shard's file
     Finding finding;
     std::string reason;  // the system's, where it gave one
+    // The game file or link as the verify saw it; nothing where there was none.
+    std::optional<os::FileStatus> seen;
 };
 
 struct VerifyReport {
@@ -50,11 +54,23 @@ using VerifyProgress = std::function<bool(std::uint64_t done, std::uint64_t tota
 
 // Compares each file of `shard` (an all-files shard's directory listed
 // afresh, as Start does) with the game file of the same name, byte for byte,
-// and checks the game directory's store for the originals it records. Holds
-// the store's lock meanwhile, so that no Start changes what it reads (StoreBusy
-// as StoreLock). Changes nothing. Throws IoError when an all-files shard's
-// directory cannot be read or the store's record is damaged.
+// several side by side, and checks the game directory's store for the
+// originals it records. Holds the store's lock meanwhile, so that no Start
+// changes what it reads (StoreBusy as StoreLock). Changes nothing. Throws
+// IoError when an all-files shard's directory cannot be read or the store's
+// record is damaged.
 VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
+                              const VerifyProgress& progress);
+
+// A verify's report with the store it held, still locked: a repair made with
+// it finds the game directory as the verify left it.
+struct HeldVerify {
+    VerifyReport report;
+    GameStore store;
+};
+
+// verifyShardFiles, keeping the store's lock once the verify has ended.
+HeldVerify verifyAndHoldStore(const TForm00& state, const ShardType& shard,
                               const VerifyProgress& progress);
 
 // One line a finding of `report`, files first, then the store's originals,

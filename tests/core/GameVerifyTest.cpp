@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -153,22 +154,67 @@ TEST_F(VerifyGameFiles, NamesTheShardsOwnMissingFilesAndOriginalsNotAsKept) {
     EXPECT_TRUE(report.toRepair().empty());
 }
 
-TEST_F(VerifyGameFiles, StopsWhenTheProgressSaysSo) {
-    for (char c = 'a'; c <= 'e'; ++c) {
-        dir.write(std::string("shard/") + c + ".mul", std::string(1000, c));
+// Files compared side by side still tell one progress, from nothing to all.
+TEST_F(VerifyGameFiles, TellsTheProgressFromNothingToAll) {
+    for (int i = 0; i < 40; ++i) {
+        dir.write("shard/f" + std::to_string(i) + ".mul", std::string(100'000, char('a' + i % 26)));
     }
     ASSERT_TRUE(start().allCopied());
     std::vector<std::uint64_t> seen;
     const VerifyReport report = verify([&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_EQ(total, 5000u);
+        EXPECT_EQ(total, 4'000'000u);
         seen.push_back(done);
-        return done < 2000;
+        return true;
+    });
+    EXPECT_TRUE(report.allRight());
+    EXPECT_EQ(report.checked, 40u);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), 0u);
+    EXPECT_EQ(seen.back(), 4'000'000u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+// Large sparse files give the verify something to stop in: one file, which
+// is compared on the calling thread, and several, compared side by side.
+TEST_F(VerifyGameFiles, StopsWhenTheProgressSaysSo) {
+    constexpr std::uintmax_t Size = std::uintmax_t(1) << 30;
+    for (const int files : {1, 3}) {
+        SCOPED_TRACE(std::to_string(files) + " files");
+        fs::remove_all(dir.file("shard"));
+        dir.makeDirectory("shard");
+        for (int i = 0; i < files; ++i) {
+            for (const std::string side : {"shard/", "game/"}) {
+                const std::string name = side + "huge" + std::to_string(i) + ".mul";
+                dir.write(name, "");
+                fs::resize_file(dir.file(name), Size);
+            }
+        }
+        std::vector<std::uint64_t> seen;
+        const VerifyReport report = verify([&](std::uint64_t done, std::uint64_t total) {
+            EXPECT_EQ(total, files * Size);
+            seen.push_back(done);
+            return done == 0;
+        });
+        EXPECT_TRUE(report.cancelled);
+        EXPECT_LT(report.checked, std::size_t(files));
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_LT(seen.back(), files * Size);
+        EXPECT_EQ(verifySummary(report, "Alpha", EnglishOwnTexts),
+                  "The verify of Alpha was cancelled.");
+    }
+}
+
+TEST_F(VerifyGameFiles, StopsBeforeAnyComparisonWhenTheProgressSaysSoAtOnce) {
+    dir.write("shard/a.mul", "shard bytes");
+    ASSERT_TRUE(start().allCopied());
+    std::vector<std::uint64_t> seen;
+    const VerifyReport report = verify([&](std::uint64_t done, std::uint64_t) {
+        seen.push_back(done);
+        return false;
     });
     EXPECT_TRUE(report.cancelled);
-    EXPECT_EQ(report.checked, 1u);
-    EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 1000, 2000}));
-    EXPECT_EQ(verifySummary(report, "Alpha", EnglishOwnTexts),
-              "The verify of Alpha was cancelled.");
+    EXPECT_EQ(report.checked, 0u);
+    EXPECT_EQ(seen, std::vector<std::uint64_t>{0});
 }
 
 }  // namespace
