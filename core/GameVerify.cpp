@@ -236,6 +236,18 @@ void compareAll(const std::vector<Pair>& pairs, const std::string& gameDir,
     report.cancelled = !shared.tell(true);
 }
 
+// Whether a game file is still as a verify saw it: the same file (or none),
+// unchanged in every part of its status, its change time included, which
+// moves when its bytes are rewritten even if its modification time is put back.
+bool asSeen(const std::optional<os::FileStatus>& seen, const std::optional<os::FileStatus>& now) {
+    if (!seen || !now) {
+        return !seen && !now;
+    }
+    return now->isSameFileAs(*seen) && now->size == seen->size && now->modified == seen->modified &&
+           now->changed == seen->changed && now->permissions == seen->permissions &&
+           now->isLink == seen->isLink;
+}
+
 }  // namespace
 
 std::vector<FileToCopy> VerifyReport::toRepair() const {
@@ -278,9 +290,55 @@ VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
     return verifyAndHoldStore(state, shard, progress).report;
 }
 
-std::string repairDoneMessage(const CopyOutcome& copied, const OwnTextSet& texts) {
-    return formatText(texts[OwnText::RepairDone],
-                      {std::to_string(copied.total - copied.failed), copied.gameDir});
+RepairOutcome repairGameFiles(GameStore& store, const VerifyReport& report,
+                              const CopyProgress& progress) {
+    std::vector<const FileFinding*> found;
+    std::vector<std::string> names;
+    for (const FileFinding& file : report.files) {
+        if (file.finding != Finding::SourceMissing) {
+            found.push_back(&file);
+            names.push_back(file.name);
+        }
+    }
+    RepairOutcome outcome;
+    std::vector<FileToCopy> files;
+    const auto now = os::fileStatuses(store.gameDir(), names, os::Links::DoNotFollow);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const FileFinding& file = *found[i];
+        if (asSeen(file.seen, now[i])) {
+            files.push_back({file.source, file.name});
+        } else if (now[i] && !now[i]->isLink &&
+                   os::sameContents(store.gameDir() + file.name, file.source)) {
+            ++outcome.alreadyRight;
+        } else {
+            outcome.changed.push_back(file.name);
+        }
+    }
+    outcome.copied = copyFilesAgain(store, files, progress);
+    return outcome;
+}
+
+RepairOutcome repairGameFiles(const TForm00& state, const VerifyReport& report,
+                              const CopyProgress& progress) {
+    GameStore store(dataDirectoryOf(state), report.gameDir);
+    return repairGameFiles(store, report, progress);
+}
+
+std::string repairDoneMessage(const RepairOutcome& repaired, const OwnTextSet& texts) {
+    const CopyOutcome& copied = repaired.copied;
+    std::string message = formatText(
+        texts[OwnText::RepairDone], {std::to_string(copied.total - copied.failed), copied.gameDir});
+    if (repaired.alreadyRight > 0) {
+        message += '\n';
+        message +=
+            formatText(texts[OwnText::RepairAlreadyRight], {std::to_string(repaired.alreadyRight)});
+    }
+    if (!repaired.changed.empty()) {
+        message += '\n';
+        message += formatText(texts[OwnText::RepairChangedSince],
+                              {std::to_string(repaired.changed.size()), repaired.changed.front()});
+    }
+    return message;
 }
 
 std::vector<std::string> verifyLines(const VerifyReport& report, const OwnTextSet& texts) {

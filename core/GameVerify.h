@@ -73,6 +73,30 @@ struct HeldVerify {
 HeldVerify verifyAndHoldStore(const TForm00& state, const ShardType& shard,
                               const VerifyProgress& progress);
 
+// What a repair did. It mends only what its verify found: a game file that
+// changed since is mended only when it is by then the shard's copy (left
+// alone, counted) and otherwise named and left as it is.
+struct RepairOutcome {
+    CopyOutcome copied;                // the files copied again
+    std::size_t alreadyRight = 0;      // by then as the shard has them: left alone
+    std::vector<std::string> changed;  // changed since the verify: left as they are
+
+    // Every file the verify found wrong is now as the shard has it.
+    bool complete() const { return copied.allCopied() && changed.empty(); }
+};
+
+// Copies again the files that `report` found wrong and whose shard file is
+// there, under `store`, which the caller holds (the verify's own, or a store
+// taken since): each game file is first looked at again, and mended only
+// while it is as the verify saw it. The store's originals stay those from
+// before Corvane's first Start (see WriteFor::Repair).
+RepairOutcome repairGameFiles(GameStore& store, const VerifyReport& report,
+                              const CopyProgress& progress);
+// The same, taking the store's lock first (StoreBusy as StoreLock), as a
+// window does whose report stayed open while the lock was free.
+RepairOutcome repairGameFiles(const TForm00& state, const VerifyReport& report,
+                              const CopyProgress& progress);
+
 // One line a finding of `report`, files first, then the store's originals,
 // in the language of `texts`.
 std::vector<std::string> verifyLines(const VerifyReport& report, const OwnTextSet& texts);
@@ -81,7 +105,9 @@ std::vector<std::string> verifyLines(const VerifyReport& report, const OwnTextSe
 std::string verifySummary(const VerifyReport& report, const std::string& shardName,
                           const OwnTextSet& texts);
 
-// What a repair did: how many files it copied again, and where.
-std::string repairDoneMessage(const CopyOutcome& copied, const OwnTextSet& texts);
+// What a repair did: how many files it copied again, and where; then a line
+// for files already right by then, and one for files that changed since the
+// verify. The copy's failures are startReport's.
+std::string repairDoneMessage(const RepairOutcome& repaired, const OwnTextSet& texts);
 
 }  // namespace corvane

@@ -65,12 +65,7 @@ struct PlannedCopy {
     std::optional<os::FileStatus> status;       // of the source, when it is a regular file
     std::optional<os::FileStatus> destination;  // the game file or link of that name
     bool skip = false;
-    // Copied again whatever the store's record says: its game file's bytes
-    // are known to differ from the source's.
-    bool again = false;
-    // The record says the game file holds Corvane's copy of the source as it
-    // still is, but its bytes differ: the game rewrote it in place.
-    bool changedInPlace = false;
+    WriteFor writeFor = WriteFor::Start;
     os::ReadOnlyDestination readOnly = os::ReadOnlyDestination::Refuse;
     os::OsResult result;
     os::CopiedFile copied;  // once written
@@ -123,8 +118,7 @@ std::unordered_map<std::string_view, std::size_t> nameUses(const std::vector<Pla
 }
 
 // Marks the files that an earlier Start copied and that are still in place.
-// A name that comes twice is written each time, so that the last one wins. A
-// file to copy again whose record says it is in place was changed in place.
+// A name that comes twice is written each time, so that the last one wins.
 void skipFilesInPlace(std::vector<PlannedCopy>& files,
                       const std::unordered_map<std::string_view, std::size_t>& uses,
                       const GameStore& store) {
@@ -132,10 +126,8 @@ void skipFilesInPlace(std::vector<PlannedCopy>& files,
         return;
     }
     for (PlannedCopy& file : files) {
-        const bool inPlace =
-            file.status && uses.at(file.name) == 1 &&
-            store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
-        (file.again ? file.changedInPlace : file.skip) = inPlace;
+        file.skip = file.status && uses.at(file.name) == 1 &&
+                    store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
     }
 }
 
@@ -179,7 +171,7 @@ void keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
     for (PlannedCopy& file : files) {
         if (file.writes()) {
             const PreparedWrite prepared =
-                store.prepare(file.name, *file.status, file.destination, file.changedInPlace);
+                store.prepare(file.name, *file.status, file.destination, file.writeFor);
             file.result = prepared.result;
             if (prepared.replacesOwnCopy) {
                 file.readOnly = os::ReadOnlyDestination::Replace;
@@ -199,11 +191,13 @@ CurrentDirectoryKeeper::~CurrentDirectoryKeeper() {
 
 namespace {
 
-// The copy loop over `files`, whose sources' statuses are read at
-// `statusPaths`, into the game directory of `outcome`, with the store in
-// `dataDir`; `outcome` may already count files left out.
-void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
-               const std::string& dataDir, CopyOutcome& outcome, const CopyProgress& progress) {
+// The copy loop over `files`, planned (their statuses read and the files in
+// place marked) under `store` (none when there are no files), into the game
+// directory of `outcome`; `uses` counts their names. `outcome` may already
+// count files left out.
+void copyPlanned(std::vector<PlannedCopy>& files,
+                 const std::unordered_map<std::string_view, std::size_t>& uses, GameStore* store,
+                 CopyOutcome& outcome, const CopyProgress& progress) {
     const std::size_t toCopy = files.size();
     outcome.total += toCopy;
     const auto report = [&](std::size_t done) {
@@ -211,24 +205,6 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
             progress(done, toCopy);
         }
     };
-    // The store is locked before any file of the game directory is looked
-    // at, so that what the plan sees stays true until the copy has ended.
-    // Its record is then read while the files' statuses are: on a second
-    // Start, these two are nearly all the work.
-    std::optional<StoreLock> lock;
-    if (!files.empty()) {
-        lock.emplace(dataDir, outcome.gameDir);
-    }
-    auto storeRead = inBackground([&] {
-        return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
-                    : std::optional<GameStore>();
-    });
-    readStatuses(files, statusPaths, outcome.gameDir);
-    std::optional<GameStore> store = storeRead.get();
-    const auto uses = nameUses(files);
-    if (store) {
-        skipFilesInPlace(files, uses, *store);
-    }
     report(0);
     if (!hasRoomFor(files, outcome.gameDir)) {
         outcome.noRoom = true;
@@ -285,6 +261,31 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
     }
 }
 
+// A Start's copy loop over `files`, whose sources' statuses are read at
+// `statusPaths`, with the store in `dataDir`.
+void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
+               const std::string& dataDir, CopyOutcome& outcome, const CopyProgress& progress) {
+    // The store is locked before any file of the game directory is looked
+    // at, so that what the plan sees stays true until the copy has ended.
+    // Its record is then read while the files' statuses are: on a second
+    // Start, these two are nearly all the work.
+    std::optional<StoreLock> lock;
+    if (!files.empty()) {
+        lock.emplace(dataDir, outcome.gameDir);
+    }
+    auto storeRead = inBackground([&] {
+        return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
+                    : std::optional<GameStore>();
+    });
+    readStatuses(files, statusPaths, outcome.gameDir);
+    std::optional<GameStore> store = storeRead.get();
+    const auto uses = nameUses(files);
+    if (store) {
+        skipFilesInPlace(files, uses, *store);
+    }
+    copyPlanned(files, uses, store ? &*store : nullptr, outcome, progress);
+}
+
 }  // namespace
 
 std::string dataDirectoryOf(const TForm00& state) {
@@ -312,7 +313,7 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
     return outcome;
 }
 
-CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& files,
+CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& files,
                            const CopyProgress& progress) {
     std::vector<PlannedCopy> planned(files.size());
     StringList sources;
@@ -320,12 +321,13 @@ CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& 
     for (std::size_t i = 0; i < files.size(); ++i) {
         planned[i].source = files[i].source;
         planned[i].name = files[i].name;
-        planned[i].again = true;
+        planned[i].writeFor = WriteFor::Repair;
         sources.push_back(files[i].source);
     }
     CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.text();
-    copyFiles(std::move(planned), sources, dataDirectoryOf(state), outcome, progress);
+    outcome.gameDir = store.gameDir();
+    readStatuses(planned, sources, outcome.gameDir);
+    copyPlanned(planned, nameUses(planned), &store, outcome, progress);
     return outcome;
 }
 

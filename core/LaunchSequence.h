@@ -11,6 +11,8 @@
 // command-line start another.
 namespace corvane {
 
+class GameStore;
+
 // Told the number of files copied so far and the number to copy: once with 0
 // before the first copy, then after each file, whether or not it was copied.
 using CopyProgress = std::function<void(std::size_t done, std::size_t total)>;
@@ -80,13 +82,12 @@ struct FileToCopy {
     std::string name;
 };
 
-// Copies `files` again into the game directory, as Start's copy loop does
-// (the store locked, originals kept, records after each copy), but none is
-// taken for already in place: their game files were found to differ from
-// their sources. A game file whose record says it is Corvane's untouched copy
-// of the source as it still is was changed in place, and is kept as the
-// game's own file before it is replaced. Remembers nothing of the shard.
-CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& files,
+// Copies `files` again into the game directory of `store`, which the caller
+// holds, as Start's copy loop does (originals kept, records after each
+// copy), but none is taken for already in place, and what the game wrote
+// over Corvane's copy is replaced, not kept (WriteFor::Repair). Remembers
+// nothing of the shard.
+CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& files,
                            const CopyProgress& progress);
 
 // The command the launch runs: the game directory followed by the executable.
