@@ -7,7 +7,6 @@
 // With --steps it also prints, for each program, the median time from its
 // spawn to each step of its start and to its end (benchmarks/StartupSteps.h).
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,24 +41,14 @@ void run(Program& program, const fs::path* errors) {
             bench::milliseconds([&] { bench::runProgram({program.path.string()}); }));
         return;
     }
-    const long long spawned = bench::steadyNanoseconds();
-    ::setenv(bench::StartupSpawnedVariable, std::to_string(spawned).c_str(), 1);
-    bench::runProgram({program.path.string()}, bench::Output::Shown, errors->c_str());
-    const double total = double(bench::steadyNanoseconds() - spawned) / 1e6;
-    ::unsetenv(bench::StartupSpawnedVariable);
-    program.totals.push_back(total);
-    program.steps.addReported(*errors);
-    program.steps.add("ended", total);
+    program.totals.push_back(
+        bench::runNotingSteps(program.steps, {program.path.string()}, *errors));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool steps = argc == 2 && std::strcmp(argv[1], "--steps") == 0;
-    if (argc > 1 && !steps) {
-        std::fprintf(stderr, "usage: %s [--steps]\n", argv[0]);
-        return 2;
-    }
+    const bool steps = bench::stepsAsked(argc, argv);
     const fs::path programs = fs::canonical("/proc/self/exe").parent_path();
     Program corvane{programs / "startup_corvane", {}, {}};
     Program bare{programs / "startup_bare", {}, {}};

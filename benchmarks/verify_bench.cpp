@@ -11,7 +11,6 @@
 // does (benchmarks/StartupSteps.h).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,15 +66,7 @@ void compare(const bench::VerifyFolders& folders, const bench::VerifyWorkload& w
     // One unmeasured run each reads the programs and the files into the cache.
     bench::commandLineVerify(folders);
     bench::referenceVerify(folders, workload);
-    for (int run = 0; run < Runs; ++run) {
-        if (run % 2 == 0) {
-            timeOurs();
-            timeTheirs();
-        } else {
-            timeTheirs();
-            timeOurs();
-        }
-    }
+    bench::inTurns(Runs, timeOurs, timeTheirs);
     const std::string name =
         std::string("--verify") + (fromDisk ? " from disk, " : ", ") + workload.label + " vs ";
     bench::reportSpread(name + (workload.byPairs ? "cmp of each pair" : "diff -rq"), ours, theirs,
@@ -89,19 +80,13 @@ void compare(const bench::VerifyFolders& folders, const bench::VerifyWorkload& w
 void printSteps(const bench::VerifyFolders& folders, const bench::VerifyWorkload& workload) {
     const fs::path program = fs::canonical("/proc/self/exe").parent_path() / "verify_corvane";
     const fs::path errors = folders.data / "errors";
+    const std::vector<std::string> verify{program.string(), "--data-dir", folders.data.string(),
+                                          "--verify", "Bench"};
+    // The first run reads the program into the cache.
+    bench::runProgram(verify, bench::Output::Dropped);
     bench::StepTimes steps;
-    for (int run = 0; run <= Runs; ++run) {
-        const long long spawned = bench::steadyNanoseconds();
-        ::setenv(bench::StartupSpawnedVariable, std::to_string(spawned).c_str(), 1);
-        bench::runProgram(
-            {program.string(), "--data-dir", folders.data.string(), "--verify", "Bench"},
-            bench::Output::Dropped, errors.c_str());
-        const double total = double(bench::steadyNanoseconds() - spawned) / 1e6;
-        ::unsetenv(bench::StartupSpawnedVariable);
-        if (run > 0) {  // the first reads the program into the cache
-            steps.addReported(errors);
-            steps.add("ended", total);
-        }
+    for (int run = 0; run < Runs; ++run) {
+        bench::runNotingSteps(steps, verify, errors, bench::Output::Dropped);
     }
     std::printf("  %s, milliseconds from spawn to each step, median of %d:\n", workload.label,
                 Runs);
@@ -111,11 +96,7 @@ void printSteps(const bench::VerifyFolders& folders, const bench::VerifyWorkload
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool steps = argc == 2 && std::strcmp(argv[1], "--steps") == 0;
-    if (argc > 1 && !steps) {
-        std::fprintf(stderr, "usage: %s [--steps]\n", argv[0]);
-        return 2;
-    }
+    const bool steps = bench::stepsAsked(argc, argv);
     const fs::path base = bench::temporaryDirectory("corvane-verify-bench");
     const bool disk = !steps && bench::dropCaches();
     for (const bench::VerifyWorkload* workload : {&bench::SmallFiles, &bench::LargeFiles}) {

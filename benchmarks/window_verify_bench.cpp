@@ -14,9 +14,9 @@
 
 #include "benchmarks/BenchReport.h"
 #include "benchmarks/VerifyFixture.h"
+#include "benchmarks/WindowBench.h"
 #include "ui/MainWindow.h"
 #include "ui/VerifyBoxes.h"
-#include "ui/widgets/ShardChooser.h"
 
 namespace {
 
@@ -51,12 +51,7 @@ void compare(const fs::path& base, const bench::VerifyWorkload& workload) {
     fs::current_path(folders.data);
     TForm00 state;
     TForm01 window;
-    window.show();
-    while (state.BaseDir.empty()) {
-        QApplication::processEvents();
-    }
-    auto* chooser = window.findChild<ShardChooser*>("CBShardNames");
-    chooser->selectIndex(chooser->findText(QStringLiteral("Bench")));
+    bench::showWithBenchChosen(window, state);
     auto* verify = window.findChild<QAction*>("VerifyGameFiles1");
     ReportWatch watch;
     qApp->installEventFilter(&watch);
@@ -79,15 +74,7 @@ void compare(const fs::path& base, const bench::VerifyWorkload& workload) {
     };
     timeWindow();  // the first shows the boxes for the first time
     ours.clear();
-    for (int run = 0; run < Runs; ++run) {
-        if (run % 2 == 0) {
-            timeWindow();
-            timeCommandLine();
-        } else {
-            timeCommandLine();
-            timeWindow();
-        }
-    }
+    bench::inTurns(Runs, timeWindow, timeCommandLine);
     qApp->removeEventFilter(&watch);
     bench::reportSpread(std::string("window verify, ") + workload.label + " vs --verify", ours,
                         theirs, TargetRatio);
@@ -97,13 +84,9 @@ void compare(const fs::path& base, const bench::VerifyWorkload& workload) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const fs::path base = bench::temporaryDirectory("corvane-window-verify-bench");
-    compare(base, bench::SmallFiles);
-    compare(base, bench::LargeFiles);
-    fs::remove_all(base);
-    return 0;
+    return bench::windowBenchMain(argc, argv, "corvane-window-verify-bench",
+                                  [](const fs::path& base) {
+                                      compare(base, bench::SmallFiles);
+                                      compare(base, bench::LargeFiles);
+                                  });
 }

@@ -65,8 +65,7 @@ std::vector<Pair> filesOf(const ShardType& shard, std::string& statusDirectory,
     return unique;
 }
 
-// Reads the statuses of the sources and of the game files side by side, a
-// directory at a time, as a Start does.
+// Reads the statuses of the sources and of the game files as a Start does.
 void readStatuses(std::vector<Pair>& pairs, const std::string& statusDirectory,
                   const StringList& statusNames, const std::string& gameDir) {
     StringList names;
@@ -74,13 +73,11 @@ void readStatuses(std::vector<Pair>& pairs, const std::string& statusDirectory,
     for (const Pair& pair : pairs) {
         names.push_back(pair.name);
     }
-    auto gameRead =
-        inBackground([&] { return os::fileStatuses(gameDir, names, os::Links::DoNotFollow); });
-    const auto sources = os::fileStatuses(statusDirectory, statusNames, os::Links::Follow);
-    const auto games = gameRead.get();
+    const StatusesSideBySide statuses =
+        readStatusesSideBySide(statusDirectory, statusNames, gameDir, names);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        pairs[i].sourceStatus = sources[i];
-        pairs[i].gameStatus = games[i];
+        pairs[i].sourceStatus = statuses.sources[i];
+        pairs[i].gameStatus = statuses.games[i];
     }
 }
 

@@ -82,16 +82,10 @@ void readStatuses(std::vector<PlannedCopy>& files, const StringList& statusPaths
     for (const PlannedCopy& file : files) {
         names.push_back(file.name);
     }
-    // Read side by side: on a second Start of a large shard, nearly all the
-    // time goes into these two status calls per file. Where no thread can be
-    // had, one is read after the other.
-    auto destinationsRead =
-        inBackground([&] { return os::fileStatuses(gameDir, names, os::Links::DoNotFollow); });
-    const auto sources = os::fileStatuses({}, statusPaths, os::Links::Follow);
-    const auto destinations = destinationsRead.get();
+    const StatusesSideBySide statuses = readStatusesSideBySide({}, statusPaths, gameDir, names);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].status = sources[i];
-        files[i].destination = destinations[i];
+        files[i].status = statuses.sources[i];
+        files[i].destination = statuses.games[i];
         if (!path::isBareFileName(files[i].name) || !os::fitsDataFile(files[i].name)) {
             files[i].result = {false, {}};
         }
@@ -287,6 +281,20 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
 }
 
 }  // namespace
+
+StatusesSideBySide readStatusesSideBySide(const std::string& sourceDirectory,
+                                          const StringList& sources, const std::string& gameDir,
+                                          const StringList& names) {
+    // Side by side: on a second Start of a large shard, nearly all the time
+    // goes into these two status calls per file. Where no thread can be
+    // had, one is read after the other.
+    auto gameRead =
+        inBackground([&] { return os::fileStatuses(gameDir, names, os::Links::DoNotFollow); });
+    StatusesSideBySide statuses;
+    statuses.sources = os::fileStatuses(sourceDirectory, sources, os::Links::Follow);
+    statuses.games = gameRead.get();
+    return statuses;
+}
 
 std::string dataDirectoryOf(const TForm00& state) {
     return state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;

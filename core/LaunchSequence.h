@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/StateHolder.h"
+#include "platform/FileStatus.h"
 
 // Start and launch without any window: the main window is one caller, a
 // command-line start another.
@@ -46,6 +48,18 @@ public:
 private:
     std::string m_directory;
 };
+
+// The statuses of shard files and of the game files of their names, as a
+// Start reads them: side by side, each a directory at a time. `sources` are
+// names in `sourceDirectory` (paths where it is empty), links followed;
+// `names` are in `gameDir`, links not followed.
+struct StatusesSideBySide {
+    std::vector<std::optional<os::FileStatus>> sources;
+    std::vector<std::optional<os::FileStatus>> games;
+};
+StatusesSideBySide readStatusesSideBySide(const std::string& sourceDirectory,
+                                          const StringList& sources, const std::string& gameDir,
+                                          const StringList& names);
 
 // The data directory that holds the game directory's store: BaseDir, or the
 // current directory when that is not set.

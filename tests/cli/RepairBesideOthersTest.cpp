@@ -24,10 +24,9 @@
 #include <vector>
 
 #include "storage/ShardListFile.h"
+#include "support/CorvaneCommands.h"
 #include "support/GameTree.h"
 #include "support/OverlappingShards.h"
-#include "support/ProgramRun.h"
-#include "support/RunningProgram.h"
 #include "support/SettingsBytes.h"
 #include "support/TempDir.h"
 
@@ -52,18 +51,10 @@ protected:
             << test::configBytes(dir.file("game/"), 'F', 0);
     }
 
-    Command command(Command arguments) const {
-        arguments.insert(arguments.begin(), {"--data-dir", dir.file("data")});
-        return arguments;
-    }
-
-    test::ProgramResult corvane(const Command& arguments) const {
-        return test::runProgram(CORVANE_PROGRAM, command(arguments), environment, dir.path());
-    }
+    test::ProgramResult corvane(const Command& arguments) const { return commands.run(arguments); }
 
     std::unique_ptr<test::RunningProgram> corvaneInBackground(const Command& arguments) const {
-        return std::make_unique<test::RunningProgram>(CORVANE_PROGRAM, command(arguments),
-                                                      dir.path(), environment);
+        return commands.inBackground(arguments);
     }
 
     // The game as before any Start, which it returns; then A started, and
@@ -131,8 +122,10 @@ protected:
     }
 
     test::TempDir dir;
-    std::map<std::string, std::string> environment{{"HOME", dir.file("home")},
-                                                   {"PATH", "/usr/bin:/bin"}};
+    test::CorvaneCommands commands{CORVANE_PROGRAM,
+                                   dir.file("data"),
+                                   dir.path(),
+                                   {{"HOME", dir.file("home")}, {"PATH", "/usr/bin:/bin"}}};
 };
 
 TEST_F(RepairBesideOthers, BesideAStartOfItsShard) {
@@ -156,9 +149,9 @@ TEST_F(RepairBesideOthers, HeldBetweenItsVerifyAndItsRepairItKeepsTheStore) {
         const std::string what =
             "held beside " + other.front() + " " + (other.size() > 1 ? other[1] : std::string());
         const test::Tree before = prepare();
-        test::RunningProgram repair(test::RunningProgram::HeldOutput::Held, CORVANE_PROGRAM,
-                                    command({"--verify", "A", "--repair"}), dir.path(),
-                                    environment);
+        test::RunningProgram repair(test::RunningProgram::HeldOutput::Held, commands.program(),
+                                    commands.command({"--verify", "A", "--repair"}),
+                                    commands.directory(), commands.environment());
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (!repair.heldOutputFull() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(2ms);
