@@ -255,7 +255,7 @@ void TForm01::settingsSteps() {
 
 // No configuration yet: ask for the language, then for the configuration.
 void TForm01::firstRun() {
-    TForm06 chooser;
+    TForm06 chooser(this);
     chooser.exec();  // a choice is stored at once, so the result does not matter
     Form00->BBApplicaLinguaCorrenteClick();
     Configuration1Click();
@@ -276,7 +276,7 @@ void TForm01::FormClose() {
 }
 
 void TForm01::Configuration1Click() {
-    TForm02 dialog;
+    TForm02 dialog(this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -333,7 +333,7 @@ void TForm01::BBAddShardClick() {
     SetupType& setup = Form00->Setup;
     ResetShard(setup.EditShard);
     setup.TakenNames = CBShardNames->names();
-    TForm05 editor;
+    TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
@@ -358,7 +358,7 @@ void TForm01::BBEditShardClick() {
     CopyShardFields(*shard, setup.EditShard);
     setup.EditShard.Files = shard->Files;
     setup.TakenNames.clear();
-    TForm05 editor;
+    TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
@@ -423,7 +423,7 @@ void TForm01::BBCaricaLinguaClick() {
 }
 
 void TForm01::Help2Click() {
-    TForm07 viewer;
+    TForm07 viewer(this);
     viewer.exec();
 }
 
@@ -431,7 +431,7 @@ void TForm01::About1Click() {
     Form00->Setup.AboutName = credits::ScrambledName;
     Form00->Setup.AboutNick = credits::ScrambledNick;
     Form00->Setup.AboutWeb = credits::ScrambledWeb;
-    TForm04 about;
+    TForm04 about(this);
     about.exec();
 }
 
@@ -615,7 +615,7 @@ void TForm01::importArchive(const std::string& archive) {
         }
         setup.EditShard.Dir = folderPath;
         setup.TakenNames = CBShardNames->names();
-        TForm05 editor;
+        TForm05 editor(this);
         if (editor.exec() != QDialog::Accepted) {
             return;  // what was unpacked goes with `unpacked`
         }

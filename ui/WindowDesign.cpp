@@ -41,7 +41,9 @@ void centreHorizontally(QWidget* window) {
 }
 
 void setToolWindowLook(QWidget* window, bool closeBox) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // The window keeps its type: a dialog stays one, which keeps it in front
+    // of the window it was opened from.
+    Qt::WindowFlags flags = window->windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (closeBox) {
         flags |= Qt::WindowCloseButtonHint;
     }
