@@ -26,6 +26,7 @@ QFont designFont(int pixelSize) {
     font.setFamilies(DesignFontFamilies);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
+    font.setKerning(false);
     return font;
 }
 
