@@ -689,7 +689,7 @@ void TForm01::ExportShard1Click() {
     }
     try {
         const archive::ExportOutcome outcome = exportWithProgressBox(*shard, *zip, this, texts);
-        showMessage(toQString(formatText(texts[OwnText::ExportDone],
+        showMessage(toQString(formatText(texts[forCount(OwnText::ExportDone, outcome.files)],
                                          {shard->Name, *zip, std::to_string(outcome.files)})));
     } catch (const archive::ExportProblem& problem) {
         showMessage(toQString(archive::exportProblemMessage(problem, shard->Name, *zip, texts)));
