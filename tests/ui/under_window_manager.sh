@@ -10,8 +10,9 @@
 # A dialog and a message box are owned by the main window: a click on the
 # main window leaves them in front. A second start brings the minimized
 # window back, also with a box open over it. The about box's texts do not
-# cover each other in the real window (UI_TESTS' check, on the system's own
-# window platform, with its fonts).
+# cover each other, and a space after a one-letter word shows, in real
+# windows (UI_TESTS' checks, on the system's own window platform, with its
+# fonts).
 set -euo pipefail
 mode=$1
 build=$2
@@ -164,8 +165,8 @@ wait_for 30 is_active "$main" || fail "the main window is not the active window 
 kill "$window" 2>/dev/null || true
 window=
 
-echo "== the about box's texts"
-run_ui_tests --gtest_filter=AboutBox.TextsDoNotOverlap >"$work/about.log" 2>&1 ||
-    { fail "the about box's texts overlap"; cat "$work/about.log"; }
+echo "== texts as drawn"
+run_ui_tests --gtest_filter=AboutBox.TextsDoNotOverlap:Look.TheSpaceAfterAOneLetterWordShows \
+    >"$work/texts.log" 2>&1 || { fail "texts drawn over each other or without their spaces"; cat "$work/texts.log"; }
 
 end_checks "under a window manager ($mode): passed"
