@@ -375,12 +375,13 @@ std::string verifySummary(const VerifyReport& report, const std::string& shardNa
     if (report.cancelled) {
         return formatText(texts[OwnText::VerifyCancelled], {shardName});
     }
-    std::string summary = report.files.empty()
-                              ? formatText(texts[OwnText::VerifyAllRight],
-                                           {shardName, where, std::to_string(report.checked)})
-                              : formatText(texts[OwnText::VerifyWrong],
-                                           {shardName, where, std::to_string(report.files.size()),
-                                            std::to_string(report.checked)});
+    std::string summary =
+        report.files.empty()
+            ? formatText(texts[forCount(OwnText::VerifyAllRight, report.checked)],
+                         {shardName, where, std::to_string(report.checked)})
+            : formatText(texts[forCount(OwnText::VerifyWrong, report.files.size())],
+                         {shardName, where, std::to_string(report.files.size()),
+                          std::to_string(report.checked)});
     if (!report.originals.empty()) {
         summary += '\n';
         summary += formatText(texts[OwnText::VerifyOriginalsWrong],

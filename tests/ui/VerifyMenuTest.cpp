@@ -203,7 +203,7 @@ TEST_F(VerifyMenu, TakesTheItalianTexts) {
     script.then(answerReport(&shown, "BBClose")).then(test::unexpectedModal);
     script.run([this] { item()->trigger(); });
     EXPECT_EQ(shown.summary,
-              "File di Alpha diversi da come li ha lo shard nella directory del "
+              "File di Alpha diverso da come lo ha lo shard nella directory del "
               "gioco " +
                   game() + ": 1 su 2.");
     EXPECT_EQ(shown.findings, "diverso: map0.mul");
