@@ -221,12 +221,14 @@ void compareAll(const std::vector<Pair>& pairs, const std::string& gameDir,
         while (!comparisons.waitFor(i, ProgressInterval)) {
             shared.tell(false);
         }
+        // What a comparison that ended found counts, also when a stop came
+        // meanwhile; one that the stop cut short found nothing.
+        if (findings[i]) {
+            report.files.push_back(std::move(*findings[i]));
+        }
         if (shared.stopped() || !shared.tell(false)) {
             report.cancelled = true;
             return;
-        }
-        if (findings[i]) {
-            report.files.push_back(std::move(*findings[i]));
         }
         ++report.checked;
     }
