@@ -26,6 +26,10 @@ OwnText skipText(SkipReason reason) {
             return OwnText::SkipNotAFile;
         case SkipReason::SizeUnknown:
             return OwnText::SkipSizeUnknown;
+        case SkipReason::NoName:
+            return OwnText::SkipNoName;
+        case SkipReason::NameUnreadable:
+            return OwnText::SkipNameUnreadable;
     }
     return OwnText::SkipNotAFile;
 }
@@ -34,6 +38,22 @@ OwnText skipText(SkipReason reason) {
 std::string megabytes(std::uint64_t bytes) {
     constexpr std::uint64_t MB = std::uint64_t(1) << 20;
     return std::to_string((bytes + MB - 1) / MB);
+}
+
+// An entry as a message names it: by its name, or by its place when it has
+// none that can be read.
+std::string entryLabel(const std::string& name, std::size_t number, const OwnTextSet& texts) {
+    return name.empty() ? formatText(texts[OwnText::UnnamedEntry], {std::to_string(number)}) : name;
+}
+
+std::string damagedMessage(const ImportProblem& problem, const std::string& archive,
+                           const OwnTextSet& texts) {
+    if (problem.entryNumber() == 0) {
+        return formatText(texts[OwnText::ArchiveDamagedAtStart], {archive, problem.detail()});
+    }
+    return formatText(
+        texts[problem.inEntry() ? OwnText::ArchiveDamagedIn : OwnText::ArchiveDamagedAfter],
+        {archive, entryLabel(problem.entry(), problem.entryNumber(), texts), problem.detail()});
 }
 
 }  // namespace
@@ -46,6 +66,8 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
             return formatText(texts[OwnText::ArchiveUnreadable], {archive, problem.detail()});
         case Kind::Encrypted:
             return formatText(texts[OwnText::ArchiveEncrypted], {archive});
+        case Kind::Damaged:
+            return damagedMessage(problem, archive, texts);
         case Kind::SameName:
             return formatText(texts[OwnText::ArchiveSameName], {archive, problem.detail()});
         case Kind::NoRoom:
@@ -82,7 +104,8 @@ std::vector<std::string> importReport(const PreparedImport& prepared, const std:
         lines.push_back(
             formatText(texts[OwnText::ImportSkipped], {std::to_string(plan.skipped.size())}));
         for (const SkippedEntry& entry : plan.skipped) {
-            lines.push_back(entry.name + " (" + std::string(texts[skipText(entry.reason)]) + ")");
+            lines.push_back(entryLabel(entry.name, entry.number, texts) + " (" +
+                            std::string(texts[skipText(entry.reason)]) + ")");
         }
     }
     return lines;

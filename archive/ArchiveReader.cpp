@@ -21,7 +21,7 @@ struct archive* newReader() {
     try {
         loadLibArchive();
     } catch (const IoError& error) {
-        throw ArchiveError(error.what(), false);
+        throw ArchiveError(ArchiveError::Kind::Unreadable, error.what());
     }
     return archive_read_new();
 }
@@ -84,7 +84,7 @@ ArchiveReader::ArchiveReader(const std::string& path) : m_archive(newReader(), a
     std::string reason;
     m_source.file = os::SeekableFile::open(path, reason);
     if (!m_source.file) {
-        throw ArchiveError(reason, false);
+        throw ArchiveError(ArchiveError::Kind::Unreadable, reason);
     }
     m_source.block.resize(BlockSize);
     supportFormats();
@@ -119,15 +119,19 @@ void ArchiveReader::supportFormats() {
 void ArchiveReader::open(int opened) {
     if (opened != ARCHIVE_OK) {
         const char* message = archive_error_string(m_archive.get());
-        throw ArchiveError(message != nullptr ? message : "cannot open the archive", false);
+        throw ArchiveError(ArchiveError::Kind::Unreadable,
+                           message != nullptr ? message : "cannot open the archive");
     }
 }
 
-void ArchiveReader::fail(const std::string& what) {
-    // Once open, the format knows whether it met encrypted entries.
+void ArchiveReader::fail(bool inEntry) {
     const char* message = archive_error_string(m_archive.get());
-    throw ArchiveError(message != nullptr ? message : "cannot " + what + " the archive",
-                       archive_read_has_encrypted_entries(m_archive.get()) > 0);
+    // Once open, the format knows whether it met encrypted entries.
+    const ArchiveError::Kind kind = archive_read_has_encrypted_entries(m_archive.get()) > 0
+                                        ? ArchiveError::Kind::Encrypted
+                                        : ArchiveError::Kind::Damaged;
+    throw ArchiveError(kind, message != nullptr ? message : "damaged", m_entryNumber, m_entryName,
+                       inEntry ? ArchiveError::Place::InEntry : ArchiveError::Place::AfterEntry);
 }
 
 std::string ArchiveReader::nameOf(struct archive_entry* entry) const {
@@ -158,11 +162,19 @@ bool ArchiveReader::next(ArchiveEntry& entry) {
     if (status == ARCHIVE_EOF) {
         return false;
     }
-    if (status < ARCHIVE_WARN) {
-        fail("read");
+    // The one warning that is no damage: the name is UTF-8 by the format's
+    // word and is not, and libarchive keeps none of it. The entry is listed
+    // and not unpacked; any other warning refuses the archive.
+    const bool nameless = status == ARCHIVE_WARN && archive_entry_pathname_w(header) == nullptr &&
+                          archive_entry_pathname(header) == nullptr;
+    if (status != ARCHIVE_OK && !nameless) {
+        fail(false);
     }
     m_zip = archive_format(m_archive.get()) == ARCHIVE_FORMAT_ZIP;
-    entry.name = nameOf(header);
+    entry.nameUnreadable = nameless;
+    entry.name = nameless ? std::string() : nameOf(header);
+    m_entryName = entry.name;
+    ++m_entryNumber;
     entry.kind = kindOf(header);
     entry.size = archive_entry_size_is_set(header) != 0
                      ? std::optional(static_cast<std::uint64_t>(archive_entry_size(header)))
@@ -185,8 +197,8 @@ std::optional<ArchiveReader::Block> ArchiveReader::nextBlock() {
     if (status == ARCHIVE_EOF) {
         return std::nullopt;
     }
-    if (status < ARCHIVE_WARN || offset < 0) {
-        fail("read");
+    if (status != ARCHIVE_OK || offset < 0) {
+        fail(true);
     }
     return Block{{static_cast<const char*>(data), size}, static_cast<std::uint64_t>(offset)};
 }
@@ -194,7 +206,7 @@ std::optional<ArchiveReader::Block> ArchiveReader::nextBlock() {
 std::size_t ArchiveReader::read(char* buffer, std::size_t size) {
     const la_ssize_t got = archive_read_data(m_archive.get(), buffer, size);
     if (got < 0) {
-        fail("read");
+        fail(true);
     }
     return static_cast<std::size_t>(got);
 }

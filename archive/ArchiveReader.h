@@ -25,7 +25,11 @@ enum class EntryKind { File, Directory, Link, Device, Fifo, Socket, Other };
 struct ArchiveEntry {
     // UTF-8: as the format stores it where it says the name is Unicode, else
     // its bytes when they are valid UTF-8, else those bytes read as CP437.
+    // Empty when unreadable.
     std::string name;
+    // The format says the name is UTF-8 and it is not: libarchive gives none
+    // of its bytes.
+    bool nameUnreadable = false;
     EntryKind kind = EntryKind::Other;
     std::optional<std::uint64_t> size;  // as the header declares it
     std::optional<os::UnixTime> modified;
@@ -33,16 +37,38 @@ struct ArchiveEntry {
     bool encrypted = false;
 };
 
-// The archive cannot be read: libarchive's word for why.
+// The archive cannot be read, or not whole: libarchive's word for why.
 class ArchiveError : public std::runtime_error {
 public:
-    ArchiveError(const std::string& what, bool encrypted)
-        : std::runtime_error(what), m_encrypted(encrypted) {}
-    // Whether it failed on encrypted entries or headers.
-    bool encrypted() const { return m_encrypted; }
+    enum class Kind {
+        Unreadable,  // no archive of a format read here, or the system failed
+        Encrypted,   // encrypted entries or headers
+        Damaged,     // any other word than plain success from libarchive
+    };
+    // Where damage was found: in the data of `entry`, or in the header
+    // after it (or before the first, when `entry` is empty).
+    enum class Place { InEntry, AfterEntry };
+
+    ArchiveError(Kind kind, const std::string& what, std::size_t entryNumber = 0,
+                 std::string entry = {}, Place place = Place::AfterEntry)
+        : std::runtime_error(what),
+          m_kind(kind),
+          m_entryNumber(entryNumber),
+          m_entry(std::move(entry)),
+          m_place(place) {}
+    Kind kind() const { return m_kind; }
+    bool encrypted() const { return m_kind == Kind::Encrypted; }
+    // The entry's place in the archive, from 1; 0 before the first.
+    std::size_t entryNumber() const { return m_entryNumber; }
+    // Its name; empty when it has none that can be read.
+    const std::string& entry() const { return m_entry; }
+    Place place() const { return m_place; }
 
 private:
-    bool m_encrypted;
+    Kind m_kind;
+    std::size_t m_entryNumber;
+    std::string m_entry;
+    Place m_place;
 };
 
 class ArchiveReader {
@@ -56,7 +82,9 @@ public:
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
     // Moves to the next entry's header and fills `entry`; false past the
-    // last. Throws ArchiveError.
+    // last. Throws ArchiveError on anything but plain success, except the
+    // one warning that is the entry's own: a name that the format says is
+    // UTF-8 and is not (ArchiveEntry::nameUnreadable).
     bool next(ArchiveEntry& entry);
     // Reads up to `size` bytes of the current entry's data; 0 at its end.
     // Throws ArchiveError.
@@ -77,7 +105,9 @@ private:
 
     void supportFormats();
     void open(int opened);
-    [[noreturn]] void fail(const std::string& what);
+    // Throws the error of the status libarchive gave; `inEntry`: while
+    // reading the current entry's data.
+    [[noreturn]] void fail(bool inEntry);
     std::string nameOf(struct archive_entry* entry) const;
 
     // Where libarchive's callbacks read from: the file and a block for it.
@@ -91,6 +121,9 @@ private:
     // Freed also when a constructor throws.
     std::unique_ptr<struct archive, int (*)(struct archive*)> m_archive;
     bool m_zip = false;
+    // The current entry, which an error names.
+    std::string m_entryName;
+    std::size_t m_entryNumber = 0;
 };
 
 }  // namespace corvane::archive

@@ -160,17 +160,29 @@ ImportPlan planImport(const EntryList& list, path::Style style) {
     NamesTaken taken(style);
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
         const ArchiveEntry& entry = list.entries[i];
+        const auto skip = [&](SkipReason reason) {
+            plan.skipped.push_back({entry.name, i + 1, reason});
+        };
+        if (entry.nameUnreadable) {
+            skip(SkipReason::NameUnreadable);
+            continue;
+        }
         EntryName name = checkEntryName(entry.name, style);
         if (name.fault != NameFault::None) {
-            plan.skipped.push_back({entry.name, skipReasonOf(name.fault)});
+            skip(skipReasonOf(name.fault));
             continue;
         }
         if (const auto fault = kindFault(entry)) {
-            plan.skipped.push_back({entry.name, *fault});
+            skip(*fault);
             continue;
         }
         if (name.parts.empty()) {
-            continue;  // the folder unpacked into itself
+            // A folder without a name ("./") is the one unpacked into; only
+            // a file needs one.
+            if (entry.kind != EntryKind::Directory) {
+                skip(SkipReason::NoName);
+            }
+            continue;
         }
         PlannedEntry planned{i,
                              std::move(name.parts),

@@ -25,12 +25,15 @@ enum class SkipReason {
     Link,         // a symbolic or hard link
     Device,
     Fifo,
-    NotAFile,     // a socket or anything else that is no file or folder
-    SizeUnknown,  // a file whose size the header does not declare
+    NotAFile,        // a socket or anything else that is no file or folder
+    SizeUnknown,     // a file whose size the header does not declare
+    NoName,          // a file (or link, ...) whose name is empty or "."
+    NameUnreadable,  // a name the format says is UTF-8 and that is not
 };
 
 struct SkippedEntry {
-    std::string name;
+    std::string name;    // empty when unreadable
+    std::size_t number;  // its place in the archive, from 1
     SkipReason reason;
 };
 

@@ -162,6 +162,16 @@ std::string archiveBaseName(std::string_view archivePath) {
     return name;
 }
 
+ImportProblem::ImportProblem(const ArchiveError& error)
+    : ImportProblem(error.kind() == ArchiveError::Kind::Encrypted ? Kind::Encrypted
+                    : error.kind() == ArchiveError::Kind::Damaged ? Kind::Damaged
+                                                                  : Kind::Unreadable,
+                    error.what()) {
+    m_entryNumber = error.entryNumber();
+    m_entry = error.entry();
+    m_inEntry = error.place() == ArchiveError::Place::InEntry;
+}
+
 PreparedImport prepareImport(const std::string& archivePath) {
     PreparedImport prepared;
     prepared.archivePath = archivePath;
@@ -169,9 +179,7 @@ PreparedImport prepareImport(const std::string& archivePath) {
         ArchiveReader reader(archivePath);
         prepared.plan = planImport(listEntries(reader));
     } catch (const ArchiveError& error) {
-        throw ImportProblem(
-            error.encrypted() ? ImportProblem::Kind::Encrypted : ImportProblem::Kind::Unreadable,
-            error.what());
+        throw ImportProblem(error);
     }
     if (prepared.plan.encrypted) {
         throw ImportProblem(ImportProblem::Kind::Encrypted);
@@ -320,7 +328,7 @@ std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
             throw ImportProblem(ImportProblem::Kind::Unreadable, "the archive changed");
         }
     } catch (const ArchiveError& error) {
-        throw ImportProblem(ImportProblem::Kind::Unreadable, error.what());
+        throw ImportProblem(error);
     }
     return folder;
 }

@@ -30,6 +30,7 @@ public:
     enum class Kind {
         Unreadable,  // detail: libarchive's or the system's reason
         Encrypted,
+        Damaged,    // detail: libarchive's reason; entry(): where
         SameName,   // detail: the name two entries share
         NoRoom,     // needed and free: the bytes
         WrongSize,  // detail: the entry that gave other bytes than it declares
@@ -45,17 +46,26 @@ public:
           m_detail(std::move(detail)),
           m_needed(needed),
           m_available(available) {}
+    // The archive could not be read whole.
+    explicit ImportProblem(const ArchiveError& error);
 
     Kind kind() const { return m_kind; }
     const std::string& detail() const { return m_detail; }
     std::uint64_t needed() const { return m_needed; }
     std::uint64_t available() const { return m_available; }
+    // Where a damaged archive is damaged (see ArchiveError).
+    std::size_t entryNumber() const { return m_entryNumber; }
+    const std::string& entry() const { return m_entry; }
+    bool inEntry() const { return m_inEntry; }
 
 private:
     Kind m_kind;
     std::string m_detail;
     std::uint64_t m_needed;
     std::uint64_t m_available;
+    std::size_t m_entryNumber = 0;
+    std::string m_entry;
+    bool m_inEntry = false;
 };
 
 // The archive's entries judged, and what they say of the shard.

@@ -89,6 +89,12 @@ const OwnTextSet EnglishOwnTexts = {{
     "a FIFO",                                                                    // SkipFifo
     "not a file or folder",                                                      // SkipNotAFile
     "its size is not declared",                                                  // SkipSizeUnknown
+    "it has no name",                                                            // SkipNoName
+    "its name is not UTF-8, though the archive says it is",  // SkipNameUnreadable
+    "[entry %1]",                                            // UnnamedEntry
+    "The archive %1 is damaged in its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedIn
+    "The archive %1 is damaged after its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedAfter
+    "The archive %1 is damaged at its first entry (%2), so nothing was unpacked.",  // ArchiveDamagedAtStart
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -178,6 +184,12 @@ const OwnTextSet ItalianOwnTexts = {{
     "una FIFO",                                                            // SkipFifo
     "non è né un file né una cartella",                                    // SkipNotAFile
     "la sua dimensione non è dichiarata",                                  // SkipSizeUnknown
+    "non ha un nome",                                                      // SkipNoName
+    "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",       // SkipNameUnreadable
+    "[voce %1]",                                                           // UnnamedEntry
+    "L'archivio %1 è danneggiato nella voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedIn
+    "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
+    "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -88,6 +88,12 @@ enum class OwnText : std::size_t {
     SkipFifo,                // a FIFO
     SkipNotAFile,            // anything else that is no file or folder
     SkipSizeUnknown,         // a file whose size its header does not declare
+    SkipNoName,              // a file with an empty name, or "."
+    SkipNameUnreadable,      // a name the format says is UTF-8 and that is not
+    UnnamedEntry,            // %1 the place in the archive of an entry whose name cannot be read
+    ArchiveDamagedIn,        // %1 the archive; %2 the entry whose data is damaged; %3 the reason
+    ArchiveDamagedAfter,     // %1 the archive; %2 the entry after which a header is damaged; %3
+    ArchiveDamagedAtStart,   // %1 the archive; %2 the reason: its first header is damaged
     Count
 };
 

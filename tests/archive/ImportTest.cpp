@@ -143,6 +143,52 @@ TEST_F(Import, ReadsNamesWithoutTheUtf8FlagAsUtf8OrCp437) {
     EXPECT_EQ(prepared.executable, "run.exe");
 }
 
+TEST_F(Import, ListsEveryEntryItDoesNotUnpack) {
+    const PreparedImport prepared = importAs("nameless.zip", "Nameless");
+    const Skipped expected = {
+        {"", SkipReason::NameUnreadable},  // flagged UTF-8, and not
+        {"", SkipReason::NoName},
+        {".", SkipReason::NoName},
+    };
+    EXPECT_EQ(skippedOf(prepared.plan), expected);
+    EXPECT_EQ(prepared.plan.skipped[0].number, 2U);
+    EXPECT_EQ(prepared.plan.skipped[1].number, 3U);
+    // "./" is the folder unpacked into: nothing to list.
+    EXPECT_EQ(prepared.plan.files, 2U);
+    EXPECT_EQ(shardFile("Nameless", "good.txt"), "good");
+}
+
+// Any word but plain success from libarchive refuses the archive whole,
+// naming the entry: a CRC that does not match (a zip stored and deflated, a
+// 7z), a tar header whose checksum does not.
+TEST_F(Import, RefusesADamagedArchiveWholeNamingTheEntry) {
+    const struct {
+        const char* archive;
+        const char* entry;
+        std::size_t number;
+        bool inEntry;
+    } cases[] = {
+        {"damaged-stored.zip", "a.mul", 2, true},
+        {"damaged-deflated.zip", "a.mul", 2, true},
+        {"damaged.7z", "Damaged/a.mul", 2, true},
+        {"damaged.tar", "client.exe", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        try {
+            importAs(c.archive, "x");
+            ADD_FAILURE() << "imported";
+        } catch (const ImportProblem& problem) {
+            EXPECT_EQ(problem.kind(), ImportProblem::Kind::Damaged);
+            EXPECT_EQ(problem.entry(), c.entry);
+            EXPECT_EQ(problem.entryNumber(), c.number);
+            EXPECT_EQ(problem.inEntry(), c.inEntry);
+            EXPECT_FALSE(problem.detail().empty());
+        }
+        EXPECT_TRUE(importFolder().empty());
+    }
+}
+
 TEST_F(Import, RefusesTwoEntriesOfOneNameBeforeWritingAnything) {
     EXPECT_EQ(problemOf("twice.zip"), ImportProblem::Kind::SameName);
     EXPECT_EQ(problemOf("file-and-folder.zip"), ImportProblem::Kind::SameName);
@@ -192,7 +238,7 @@ TEST_F(Import, RefusesFilesThatDoNotFitBeforeWritingAnything) {
 
 TEST_F(Import, StopsAnEntryThatGivesMoreBytesThanItDeclares) {
     const ImportProblem::Kind kind = problemOf("liar.zip");
-    EXPECT_TRUE(kind == ImportProblem::Kind::WrongSize || kind == ImportProblem::Kind::Unreadable);
+    EXPECT_TRUE(kind == ImportProblem::Kind::WrongSize || kind == ImportProblem::Kind::Damaged);
     EXPECT_TRUE(importFolder().empty());
 }
 

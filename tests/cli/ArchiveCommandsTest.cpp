@@ -83,6 +83,14 @@ TEST_F(ArchiveCommands, ImportSaysWhatItLeftInTheArchive) {
     EXPECT_NE(described.out.find("The archive's description file is not valid and was ignored."),
               std::string::npos);
     EXPECT_EQ(shards()[1].Name, "bad-description");
+    const ProgramResult nameless = corvane({"--import", testArchive("nameless.zip")});
+    EXPECT_EQ(nameless.exitStatus, 0) << nameless.err;
+    EXPECT_NE(nameless.out.find("3 entries of the archive were not unpacked:\n"
+                                "[entry 2] (its name is not UTF-8, though the archive says it is)\n"
+                                "[entry 3] (it has no name)\n"
+                                ". (it has no name)\n"),
+              std::string::npos)
+        << nameless.out;
 }
 
 TEST_F(ArchiveCommands, ImportRefusesWithItsOwnStatusAndWritesNothing) {
@@ -99,6 +107,12 @@ TEST_F(ArchiveCommands, ImportRefusesWithItsOwnStatusAndWritesNothing) {
         {{"--import", testArchive("twice.zip")}, 8, "holds two entries named b.txt"},
         {{"--import", testArchive("huge.zip")}, 8, "MB are free in"},
         {{"--import", testArchive("liar.zip")}, 8, "liar.zip"},
+        {{"--import", testArchive("damaged-deflated.zip")},
+         8,
+         "is damaged in its entry a.mul (ZIP bad CRC"},
+        {{"--import", testArchive("damaged.tar")},
+         8,
+         "is damaged after its entry client.exe (Damaged tar archive)"},
         {{"--import", dir.file("missing.zip")}, 8, "Cannot read the archive"},
         {{"--import", testArchive("alpha.zip"), "--name", "Nobody", "--update"},
          2,
@@ -130,6 +144,17 @@ TEST_F(ArchiveCommands, UpdateReplacesTheShardsFolder) {
               0);
     EXPECT_EQ(shards()[0].ExeName, "game.exe");
     EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+    // A damaged archive leaves the shard as it was, its files and its record.
+    const std::string list = dir.read("data/Shards.zem");
+    for (const char* damaged : {"damaged-stored.zip", "damaged.7z", "damaged.tar"}) {
+        const ProgramResult refused =
+            corvane({"--import", testArchive(damaged), "--name", "alpha", "--update"});
+        EXPECT_EQ(refused.exitStatus, 8) << damaged << refused.err;
+        EXPECT_NE(refused.err.find("is damaged"), std::string::npos) << refused.err;
+        EXPECT_EQ(dir.read("data/Shards.zem"), list);
+        EXPECT_EQ(dir.read("data/Shards/alpha/patcher.exe"), "MZ patcher");
+        EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+    }
 }
 
 TEST_F(ArchiveCommands, ExportWritesAZipThatImportsBackAsTheShard) {

@@ -75,6 +75,83 @@ def declare_size(path, name, size):
         f.write(data)
 
 
+def raw_zip(path, entries):
+    """A zip of stored entries written byte by byte, for what zipfile refuses
+    to write: entries is (name bytes, data, UTF-8 flag)."""
+    out = b""
+    central = b""
+    for name, data, utf8 in entries:
+        crc = zlib.crc32(data)
+        flags = 0x800 if utf8 else 0
+        fields = (flags, 0, 0, 0x5891, crc, len(data), len(data), len(name), 0)
+        central += struct.pack("<IHH", 0x02014B50, 20, 20) + struct.pack("<HHHHIIIHH", *fields) + \
+            struct.pack("<HHHII", 0, 0, 0, 0, len(out)) + name
+        out += struct.pack("<IH", 0x04034B50, 20) + struct.pack("<HHHHIIIHH", *fields) + name + data
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central),
+                      len(out), 0)
+    with open(path, "wb") as f:
+        f.write(out + central + end)
+
+
+def flip_byte(path, after, offset=0):
+    """Flips the low bit of the byte `offset` bytes past the first `after`."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    data[data.index(after) + offset] ^= 1
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def tar_bytes(files):
+    """A ustar archive of (name, data), times fixed, so that its bytes do not
+    change from one build to the next."""
+    out = io.BytesIO()
+    with tarfile.open(fileobj=out, mode="w", format=tarfile.USTAR_FORMAT) as archive:
+        for name, data in files:
+            info = tarfile.TarInfo(name)
+            info.size = len(data)
+            info.mtime = 1715949000
+            archive.addfile(info, io.BytesIO(data))
+    return out.getvalue()
+
+
+def damaged_archives(out, work):
+    """Archives whose bytes do not match their checksums: a zip's data (stored
+    and deflated, by its CRC), a 7z's data, a tar's header."""
+    files = [("client.exe", b"MZ client " * 50), ("a.mul", b"alpha a " * 100)]
+    for name, method in (("damaged-stored.zip", zipfile.ZIP_STORED),
+                         ("damaged-deflated.zip", zipfile.ZIP_DEFLATED)):
+        path = os.path.join(out, name)
+        with zipfile.ZipFile(path, "w", method) as archive:
+            for entry, data in files:
+                archive.writestr(zipfile.ZipInfo(entry, date_time=(2024, 5, 17, 12, 30, 0)), data,
+                                 compress_type=method)
+        if method == zipfile.ZIP_STORED:
+            flip_byte(path, b"alpha a")
+        else:
+            # The CRC of a.mul in both headers: the data inflates and its sum
+            # does not match.
+            with open(path, "rb") as f:
+                data = bytearray(f.read())
+            for signature, name_at, crc_at in ((b"PK\x03\x04", 30, 14), (b"PK\x01\x02", 46, 16)):
+                start = data.find(signature)
+                while start >= 0:
+                    if data[start + name_at:start + name_at + 5] == b"a.mul":
+                        data[start + crc_at] ^= 0xFF
+                    start = data.find(signature, start + 1)
+            with open(path, "wb") as f:
+                f.write(data)
+    write_tree(os.path.join(work, "Damaged"), dict(files))
+    path = os.path.join(out, "damaged.7z")
+    run("7z", "a", "-bd", "-mx0", path, "Damaged", cwd=work)
+    flip_byte(path, b"alpha a")
+    # The second header's checksum, one digit off.
+    data = bytearray(tar_bytes(files + [("b.mul", b"beta")]))
+    data[data.index(b"a.mul") + 148] ^= 1
+    with open(os.path.join(out, "damaged.tar"), "wb") as f:
+        f.write(data)
+
+
 def rar_block(block_type, flags, body, data=b""):
     header = struct.pack("<BHH", block_type, flags, 7 + len(body)) + body
     crc = zlib.crc32(header) & 0xFFFF
@@ -116,6 +193,7 @@ def main(out):
             cwd=work)
         run("7z", "a", "-bd", "-psecret", "-mhe=on", os.path.join(out, "encrypted.7z"), "Alpha",
             cwd=work)
+        damaged_archives(out, work)
     finally:
         shutil.rmtree(work)
 
@@ -150,6 +228,12 @@ def main(out):
                        ("\u0394elta.txt", b"flagged", None), ("run.exe", b"MZ", None)])
     replace_bytes(path, b"CittX.txt", b"Citt\x85.txt")
     replace_bytes(path, b"CafXY.txt", b"Caf\xc3\xa9.txt")
+    # Names that are none: one flagged UTF-8 that is not, an empty one, "."
+    # for a file and "./" for the folder itself.
+    raw_zip(os.path.join(out, "nameless.zip"), [
+        (b"client.exe", b"MZ", False), (b"bad\xff\xfe.txt", b"bad", True), (b"", b"empty", False),
+        (b"./", b"", False), (b".", b"dot", False), (b"good.txt", b"good", False),
+    ])
     # Two entries of one name, and two whose names differ only in case.
     zip_entries(os.path.join(out, "twice.zip"),
                 [("b.txt", b"1", None), ("b.txt", b"2", None), ("c.exe", b"MZ", None)])
