@@ -6,6 +6,7 @@
 #include "cli/Interrupts.h"
 #include "core/ListLine.h"
 #include "core/StateHolder.h"
+#include "core/VisibleText.h"
 #include "platform/DataFileText.h"
 #include "platform/IoError.h"
 #include "storage/ShardListFile.h"
@@ -42,13 +43,13 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
         const std::string executable =
             !request.executable.empty() ? request.executable : prepared.executable;
         if (name.empty() || !fitsListLine(name) || !os::fitsDataFile(name)) {
-            errors << "corvane: the shard list cannot hold the name \"" << name
+            errors << "corvane: the shard list cannot hold the name \"" << visibleText(name)
                    << "\"; give another with --name.\n";
             return CannotStart;
         }
         ShardType* existing = state.Shards.FindShard(name);
         if (existing != nullptr && !request.update) {
-            errors << "corvane: a shard named \"" << name
+            errors << "corvane: a shard named \"" << visibleText(name)
                    << "\" exists. Give --update to replace its files with the archive's, or "
                       "--name for another name.\n";
             return NameTaken;
@@ -68,7 +69,8 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
                                 : area.freeFolderFor(name);
         if (!os::fitsDataFile(area.recordedPath(folder))) {
             errors << "corvane: "
-                   << formatText(EnglishOwnTexts[OwnText::NotInCodePage], {area.folderPath(folder)})
+                   << formatText(EnglishOwnTexts[OwnText::NotInCodePage],
+                                 {visibleText(area.folderPath(folder))})
                    << '\n';
             return CannotStart;
         }
@@ -91,8 +93,7 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
             out << line << '\n';
         }
         if (existing != nullptr) {
-            out << formatText(EnglishOwnTexts[OwnText::ShardUpdated], {name, request.archive})
-                << '\n';
+            out << archive::updatedMessage(name, request.archive, EnglishOwnTexts) << '\n';
         }
         return Success;
     } catch (const ImportProblem& problem) {
@@ -100,7 +101,7 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
                << archive::importProblemMessage(problem, request.archive, EnglishOwnTexts) << '\n';
         return statusOf(problem);
     } catch (const IoError& error) {
-        errors << "corvane: " << error.what() << '\n';
+        errors << "corvane: " << visibleText(error.what()) << '\n';
         return CannotStart;
     }
 }

@@ -592,7 +592,7 @@ void TForm01::importArchive(const std::string& archive) {
         const archive::PreparedImport prepared = archive::prepareImport(archive);
         if (ShardType* existing = Form00->Shards.FindShard(prepared.name)) {
             if (askToConfirm(
-                    toQString(formatText(texts[OwnText::UpdateConfirm], {prepared.name, archive})),
+                    toQString(archive::updateConfirmMessage(prepared.name, archive, texts)),
                     ownText(OwnText::ConfirmOk, texts), ownText(OwnText::ConfirmCancel, texts))) {
                 updateFromArchive(*existing, area, prepared);
             }
@@ -672,8 +672,7 @@ void TForm01::updateFromArchive(ShardType& shard, const archive::ImportArea& are
     });
     shard = updated;
     std::vector<std::string> lines = archive::importReport(prepared, updated.Dir, texts);
-    lines.insert(lines.begin(),
-                 formatText(texts[OwnText::ShardUpdated], {shard.Name, prepared.archivePath}));
+    lines.insert(lines.begin(), archive::updatedMessage(shard.Name, prepared.archivePath, texts));
     showMessage(toQString(joinLines(lines)));
 }
 
@@ -689,8 +688,7 @@ void TForm01::ExportShard1Click() {
     }
     try {
         const archive::ExportOutcome outcome = exportWithProgressBox(*shard, *zip, this, texts);
-        showMessage(toQString(formatText(texts[OwnText::ExportDone],
-                                         {shard->Name, *zip, std::to_string(outcome.files)})));
+        showMessage(toQString(archive::exportedMessage(shard->Name, *zip, outcome.files, texts)));
     } catch (const archive::ExportProblem& problem) {
         showMessage(toQString(archive::exportProblemMessage(problem, shard->Name, *zip, texts)));
     }

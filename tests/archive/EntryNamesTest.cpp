@@ -120,6 +120,8 @@ TEST(ShardDescription, IsReadAsOutsideInput) {
         "Corvane shard 1\r\nname=A\r\nname=B\r\n",
         "Corvane shard 1\r\nname=\r\n",
         "Corvane shard 1\r\nname=a\tb\r\n",
+        "Corvane shard 1\r\nname=a\xc2\x9b"
+        "2Jb\r\n",  // C1, as a terminal's CSI
         "Corvane shard 1\r\nexecutable=../up.exe\r\n",
         "Corvane shard 1\r\nexecutable=C:\\x.exe\r\n",
         "Corvane shard 1\r\nname=Citt\x85\r\n",

@@ -93,6 +93,33 @@ TEST_F(ArchiveCommands, ImportSaysWhatItLeftInTheArchive) {
         << nameless.out;
 }
 
+// What the archive names is printed with its control characters written out:
+// an escape sequence does not reach the terminal, a line end forges no line,
+// an override does not turn a name around.
+TEST_F(ArchiveCommands, NamesFromTheArchiveArePrintedWithTheirControlsWrittenOut) {
+    const ProgramResult escapes = corvane({"--import", testArchive("escapes.tar")});
+    EXPECT_EQ(escapes.exitStatus, 0) << escapes.err;
+    EXPECT_NE(escapes.out.find("\n\\033]0;owned\\a\\033[2Jfifo ("), std::string::npos)
+        << escapes.out;
+    EXPECT_NE(escapes.out.find("\nlink\\nclient.exe (a file) ("), std::string::npos) << escapes.out;
+    const ProgramResult reversed = corvane({"--import", testArchive("reversed.zip")});
+    EXPECT_EQ(reversed.exitStatus, 0) << reversed.err;
+    EXPECT_NE(reversed.out.find("/Shards/Shard\\342\\200\\256exe.txt/."), std::string::npos)
+        << reversed.out;
+    EXPECT_EQ(shards()[1].Name, "Shard\u202eexe.txt");  // the name itself is kept
+    const ProgramResult taken = corvane({"--import", testArchive("reversed.zip")});
+    EXPECT_EQ(taken.exitStatus, 6);
+    EXPECT_NE(taken.err.find("a shard named \"Shard\\342\\200\\256exe.txt\" exists"),
+              std::string::npos)
+        << taken.err;
+    for (const ProgramResult* result : {&escapes, &reversed, &taken}) {
+        for (const std::string_view raw : {"\x1b", "\x07", "\u202e"}) {
+            EXPECT_EQ(result->out.find(raw), std::string::npos);
+            EXPECT_EQ(result->err.find(raw), std::string::npos);
+        }
+    }
+}
+
 TEST_F(ArchiveCommands, ImportRefusesWithItsOwnStatusAndWritesNothing) {
     ASSERT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
     const std::string list = dir.read("data/Shards.zem");

@@ -234,6 +234,23 @@ def main(out):
         (b"client.exe", b"MZ", False), (b"bad\xff\xfe.txt", b"bad", True), (b"", b"empty", False),
         (b"./", b"", False), (b".", b"dot", False), (b"good.txt", b"good", False),
     ])
+    # Names that would steer a terminal: escape sequences that retitle and
+    # clear it, a line end that forges the next line; and a description whose
+    # name turns its text around (a right-to-left override).
+    with tarfile.open(os.path.join(out, "escapes.tar"), "w") as archive:
+        for name, kind in [("\x1b]0;owned\x07\x1b[2Jfifo", tarfile.FIFOTYPE),
+                           ("link\nclient.exe (a file)", tarfile.SYMTYPE),
+                           ("client.exe", tarfile.REGTYPE)]:
+            info = tarfile.TarInfo(name)
+            info.type = kind
+            info.linkname = "client.exe" if kind == tarfile.SYMTYPE else ""
+            data = b"MZ" if kind == tarfile.REGTYPE else b""
+            info.size = len(data)
+            archive.addfile(info, io.BytesIO(data))
+    zip_entries(os.path.join(out, "reversed.zip"), [
+        ("corvane-shard.txt", "Corvane shard 1\r\nname=Shard\u202eexe.txt\r\n".encode(), None),
+        ("run.exe", b"MZ", None),
+    ])
     # Two entries of one name, and two whose names differ only in case.
     zip_entries(os.path.join(out, "twice.zip"),
                 [("b.txt", b"1", None), ("b.txt", b"2", None), ("c.exe", b"MZ", None)])

@@ -212,6 +212,21 @@ TEST_F(ArchiveMenu, UpdateAndExportWorkOnTheChosenShard) {
     EXPECT_EQ(back.executable, "game.exe");
 }
 
+// The report shows what the archive names with its control characters written
+// out, as the command line prints it.
+TEST_F(ArchiveMenu, TheReportShowsNamesWithTheirControlsWrittenOut) {
+    QString report;
+    EditorFields fields;
+    test::ModalScript script;
+    script.then(pickFile(test::testArchive("escapes.tar"), "ArchiveChooser"))
+        .then(test::clickOkOfMessageBox(&report))
+        .then(answerEditor(&fields, "BBCancel"));
+    EXPECT_EQ(script.run([&] { trigger("ImportArchive1"); }), 3);
+    EXPECT_TRUE(report.contains("\n\\033]0;owned\\a\\033[2Jfifo (")) << report.toStdString();
+    EXPECT_TRUE(report.contains("\nlink\\nclient.exe (a file) (")) << report.toStdString();
+    EXPECT_FALSE(report.contains(QChar(0x1b)));
+}
+
 TEST_F(ArchiveMenu, ARefusedArchiveIsSaidAndLeavesNothing) {
     QString message;
     test::ModalScript script;
