@@ -238,6 +238,11 @@ std::string folderNameFor(std::string_view name) {
     while (!folder.empty() && (folder.back() == '.' || folder.back() == ' ')) {
         folder.back() = '_';
     }
+    // A hidden folder is hidden from the player too, and the import folder's
+    // names of our own all start with a dot (WorkingNames.h).
+    if (!folder.empty() && folder.front() == '.') {
+        folder.front() = '_';
+    }
     if (folder.empty()) {
         return "shard";
     }

@@ -1,11 +1,11 @@
 #include "archive/ShardImport.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "archive/WorkingNames.h"
 #include "platform/ArchiveFile.h"
 #include "platform/DataFileText.h"
 #include "platform/Directories.h"
@@ -15,9 +15,6 @@ namespace corvane::archive {
 
 namespace {
 
-constexpr std::string_view UnpackingPrefix = ".unpacking-";
-constexpr std::string_view PreviousPrefix = ".previous-";
-constexpr std::string_view LockName = ".import.lock";
 constexpr std::size_t BlockSize = std::size_t(256) << 10;
 constexpr char Separator = path::separator(path::NativeStyle);
 
@@ -30,9 +27,13 @@ std::string withoutTrailingSeparator(std::string path) {
 
 std::string randomName() {
     std::random_device random;
-    char name[9];
-    std::snprintf(name, sizeof name, "%08x", static_cast<unsigned>(random()));
-    return std::string(UnpackingPrefix) + name;
+    return unpackingName(static_cast<unsigned>(random()));
+}
+
+// Whether `path` is a directory itself, not a link to one: the cleanup
+// removes nothing it did not make.
+bool isRealDirectory(const std::string& path) {
+    return os::directoryExists(path) && !os::fileStatus(path, os::Links::DoNotFollow);
 }
 
 // The room the files of `plan` take: each rounded up to the unit the file
@@ -140,7 +141,7 @@ private:
 // Makes the import folder `directory` when missing; the path of its lock file.
 std::string madeLockFile(const std::string& directory) {
     os::makeDirectory(withoutTrailingSeparator(directory));
-    return directory + std::string(LockName);
+    return directory + std::string(ImportLockName);
 }
 
 }  // namespace
@@ -204,7 +205,7 @@ ImportArea::ImportArea(const std::string& dataDir, std::chrono::milliseconds wai
         throw ImportProblem(ImportProblem::Kind::Busy, m_directory);
     }
     if (!m_lock.held()) {
-        failed(m_directory + std::string(LockName), m_lock.reason());
+        failed(m_directory + std::string(ImportLockName), m_lock.reason());
     }
     removeLeftovers();
 }
@@ -212,12 +213,13 @@ ImportArea::ImportArea(const std::string& dataDir, std::chrono::milliseconds wai
 void ImportArea::removeLeftovers() {
     for (const std::string& name : os::namesIn(m_directory).value_or(std::vector<std::string>{})) {
         const std::string path = m_directory + name;
-        if (name.starts_with(UnpackingPrefix)) {
+        const WorkingName working = workingNameOf(name);
+        if (working == WorkingName::Unpacking && isRealDirectory(path)) {
             os::removeTree(path);
-        } else if (name.starts_with(PreviousPrefix)) {
+        } else if (working == WorkingName::Previous && isRealDirectory(path)) {
             // A swap killed halfway leaves the previous folder aside and none
             // in its place: it goes back.
-            const std::string folder = m_directory + name.substr(PreviousPrefix.size());
+            const std::string folder = m_directory + std::string(previousFolder(name));
             if (os::directoryExists(folder) || !os::renameDirectory(path, folder)) {
                 os::removeTree(path);
             }
@@ -241,7 +243,8 @@ std::string ImportArea::freeFolderFor(std::string_view name) const {
     }
     const std::string base = folderNameFor(name);
     std::string folder = base;
-    for (int n = 2; taken.count(sameNameKey(folder)) != 0; ++n) {
+    for (int n = 2;
+         taken.count(sameNameKey(folder)) != 0 || workingNameOf(folder) != WorkingName::None; ++n) {
         folder = base + " (" + std::to_string(n) + ")";
     }
     return folder;
@@ -275,7 +278,7 @@ std::string UnpackedFolder::path() const {
 
 void UnpackedFolder::placeAs(const std::string& folder, const std::function<void()>& record) {
     const std::string target = withoutTrailingSeparator(m_area.folderPath(folder));
-    const std::string aside = m_area.directory() + std::string(PreviousPrefix) + folder;
+    const std::string aside = m_area.directory() + previousName(folder);
     const bool replacing = os::directoryExists(target);
     const os::OsResult placed = replacing ? os::swapInDirectory(path(), target, aside)
                                           : os::renameDirectory(path(), target);

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "archive/ShardImport.h"
+#include "archive/WorkingNames.h"
 #include "platform/Directories.h"
 #include "support/TempDir.h"
 #include "support/TestArchives.h"
@@ -293,6 +294,60 @@ TEST_F(Import, CleansUpWhatAKilledImportLeft) {
     const ImportArea area(data.path());
     EXPECT_EQ(importFolder(), (std::vector<std::string>{"Beta", "Gamma"}));
     EXPECT_EQ(shardFile("Beta", "b.mul"), "beta");
+}
+
+// What only looks like the import's own is left alone: a name that has the
+// prefix and not the rest, a file, a link (which the cleanup does not follow
+// out of the import folder).
+TEST_F(Import, CleansUpOnlyWhatItMadeItself) {
+    data.makeDirectory("Shards");
+    data.makeDirectory("outside");
+    data.write("outside/keep.mul", "keep");
+    const char* const kept[] = {".unpacking-notours", ".unpacking-0000DEAD", ".previous-",
+                                ".unpacking-0000cafe"};
+    for (const char* name : kept) {
+        data.makeDirectory(std::string("Shards/") + name);
+        data.write(std::string("Shards/") + name + "/x.mul", "x");
+    }
+    data.write("Shards/.unpacking-0000f11e", "a file");
+#ifndef _WIN32
+    std::filesystem::create_directory_symlink(data.file("outside"),
+                                              data.file("Shards/.unpacking-0000beef"));
+    std::filesystem::create_directory_symlink(data.file("outside"),
+                                              data.file("Shards/.previous-Outside"));
+#endif
+    std::filesystem::remove_all(data.file("Shards/.unpacking-0000cafe"));
+    data.makeDirectory("Shards/.unpacking-0000cafe");  // this one is ours
+    const ImportArea area(data.path());
+    EXPECT_FALSE(data.exists("Shards/.unpacking-0000cafe"));
+    for (const char* name : {".unpacking-notours", ".unpacking-0000DEAD", ".previous-"}) {
+        EXPECT_EQ(data.read(std::string("Shards/") + name + "/x.mul"), "x") << name;
+    }
+    EXPECT_EQ(data.read("Shards/.unpacking-0000f11e"), "a file");
+    EXPECT_EQ(data.read("outside/keep.mul"), "keep");
+#ifndef _WIN32
+    EXPECT_TRUE(std::filesystem::is_symlink(data.file("Shards/.unpacking-0000beef")));
+    EXPECT_FALSE(data.exists("Shards/Outside"));
+#endif
+}
+
+// A shard named like the import folder's own names gets a folder that is
+// not one of them, and the next import leaves it alone.
+TEST_F(Import, AShardNamedLikeTheImportsOwnNamesKeepsItsFolder) {
+    for (const char* name : {".unpacking-0000dead", ".previous-Alpha", ".import.lock"}) {
+        SCOPED_TRACE(name);
+        std::string folder;
+        {
+            const ImportArea area(data.path());
+            folder = area.freeFolderFor(name);
+            EXPECT_EQ(workingNameOf(folder), WorkingName::None);
+            unpackArchive(area, prepareImport(testArchive("flat.zip")), {})->placeAs(folder, [] {});
+        }
+        const ImportArea next(data.path());
+        EXPECT_EQ(shardFile(folder, "a.mul"), "alpha a");
+    }
+    EXPECT_EQ(importFolder(),
+              (std::vector<std::string>{"_import.lock", "_previous-Alpha", "_unpacking-0000dead"}));
 }
 
 TEST_F(Import, TakesOneImportAtATime) {

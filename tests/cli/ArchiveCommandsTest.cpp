@@ -184,6 +184,24 @@ TEST_F(ArchiveCommands, UpdateReplacesTheShardsFolder) {
     }
 }
 
+// A shard named like the import folder's own names keeps its files through
+// the next imports.
+TEST_F(ArchiveCommands, AShardNamedLikeTheImportsOwnNamesKeepsItsFiles) {
+    for (const char* name : {".unpacking-0000dead", ".previous-alpha", ".import.lock"}) {
+        const ProgramResult named = corvane({"--import", testArchive("flat.zip"), "--name", name});
+        EXPECT_EQ(named.exitStatus, 0) << named.err;
+    }
+    ASSERT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
+    const ShardRegistry registry = shards();
+    ASSERT_EQ(registry.size(), 4U);
+    EXPECT_EQ(registry[0].Dir, dataDir + "/Shards/_unpacking-0000dead/");
+    for (const char* folder : {"_import.lock", "_previous-alpha", "_unpacking-0000dead"}) {
+        EXPECT_EQ(dir.read(std::string("data/Shards/") + folder + "/a.mul"), "alpha a") << folder;
+    }
+    EXPECT_EQ(importFolder(), (std::vector<std::string>{"_import.lock", "_previous-alpha",
+                                                        "_unpacking-0000dead", "alpha"}));
+}
+
 TEST_F(ArchiveCommands, ExportWritesAZipThatImportsBackAsTheShard) {
     ASSERT_EQ(
         corvane({"--import", testArchive("alpha.rar"), "--name", "Città del Sole"}).exitStatus, 0);
