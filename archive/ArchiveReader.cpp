@@ -186,6 +186,7 @@ bool ArchiveReader::next(ArchiveEntry& entry) {
                          : std::nullopt;
     entry.executable = (archive_entry_perm(header) & 0111) != 0;
     entry.encrypted = archive_entry_is_encrypted(header) != 0;
+    entry.sparse = archive_entry_sparse_count(header) > 0;
     return true;
 }
 

@@ -35,6 +35,9 @@ struct ArchiveEntry {
     std::optional<os::UnixTime> modified;
     bool executable = false;  // an execute bit in the entry's mode
     bool encrypted = false;
+    // Its data has holes, which its blocks skip (a sparse tar entry); the
+    // last may run to its end.
+    bool sparse = false;
 };
 
 // The archive cannot be read, or not whole: libarchive's word for why.
@@ -91,7 +94,7 @@ public:
     std::size_t read(char* buffer, std::size_t size);
 
     // A block of the current entry's data where libarchive holds it, valid
-    // until the next call, and where in the entry it goes (after a gap, in
+    // until the next call, and where in the entry it goes (after a hole, in
     // a sparse entry). Unlike read, no copy.
     struct Block {
         std::string_view bytes;

@@ -126,6 +126,7 @@ CORVANE_ON_DEMAND(time_t, archive_entry_mtime, (struct archive_entry * entry), (
 CORVANE_ON_DEMAND(long, archive_entry_mtime_nsec, (struct archive_entry * entry), (entry))
 CORVANE_ON_DEMAND(int, archive_entry_mtime_is_set, (struct archive_entry * entry), (entry))
 CORVANE_ON_DEMAND(int, archive_entry_is_encrypted, (struct archive_entry * entry), (entry))
+CORVANE_ON_DEMAND(int, archive_entry_sparse_count, (struct archive_entry * entry), (entry))
 CORVANE_ON_DEMAND(void, archive_entry_copy_pathname_w,
                   (struct archive_entry * entry, const wchar_t* name), (entry, name))
 CORVANE_ON_DEMAND(void, archive_entry_set_filetype,

@@ -15,7 +15,6 @@ namespace corvane::archive {
 
 namespace {
 
-constexpr std::size_t BlockSize = std::size_t(256) << 10;
 constexpr char Separator = path::separator(path::NativeStyle);
 
 std::string withoutTrailingSeparator(std::string path) {
@@ -54,9 +53,10 @@ std::uint64_t roomNeeded(const ImportPlan& plan, std::uint64_t unit) {
 class Unpacker {
 public:
     Unpacker(std::string root, std::uint64_t total, const ArchiveProgress& progress)
-        : m_root(std::move(root)), m_total(total), m_progress(progress), m_zeros(BlockSize) {}
+        : m_root(std::move(root)), m_total(total), m_progress(progress) {}
 
-    void unpack(ArchiveReader& reader, const PlannedEntry& entry) {
+    // Unpacks `entry`, which the reader's current entry `header` is.
+    void unpack(ArchiveReader& reader, const ArchiveEntry& header, const PlannedEntry& entry) {
         const std::string path = makeParents(entry.parts, entry.directory);
         if (entry.directory) {
             return;
@@ -68,16 +68,15 @@ public:
         }
         std::uint64_t written = 0;
         while (const auto block = reader.nextBlock()) {
-            // A sparse entry's gap is written as the zeros it stands for.
-            while (written < block->offset) {
-                const auto zeros = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(block->offset - written, m_zeros.size()));
-                write(*file, path, entry, written, {m_zeros.data(), zeros});
-            }
-            if (block->offset != written) {
+            // A sparse entry's holes stay holes.
+            if (block->offset < written) {
                 throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
             }
+            skip(*file, path, entry, written, block->offset - written);
             write(*file, path, entry, written, block->bytes);
+        }
+        if (header.sparse) {
+            skip(*file, path, entry, written, entry.size - written);  // one that ends in a hole
         }
         if (written != entry.size) {
             throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
@@ -92,15 +91,37 @@ private:
     // once it gives more than it declares; tells the progress.
     void write(os::NewFile& file, const std::string& path, const PlannedEntry& entry,
                std::uint64_t& written, std::string_view bytes) {
-        written += bytes.size();
-        if (written > entry.size) {
-            throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
-        }
+        advance(entry, written, bytes.size());
         std::string reason;
         if (!file.write(bytes.data(), bytes.size(), reason)) {
             failed(path, reason);
         }
-        m_done += bytes.size();
+        done(bytes.size());
+    }
+
+    // Leaves a hole of `size` bytes after the `written` ones.
+    void skip(os::NewFile& file, const std::string& path, const PlannedEntry& entry,
+              std::uint64_t& written, std::uint64_t size) {
+        if (size == 0) {
+            return;
+        }
+        advance(entry, written, size);
+        std::string reason;
+        if (!file.skip(size, reason)) {
+            failed(path, reason);
+        }
+        done(size);
+    }
+
+    static void advance(const PlannedEntry& entry, std::uint64_t& written, std::uint64_t size) {
+        written += size;
+        if (written > entry.size) {
+            throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
+        }
+    }
+
+    void done(std::uint64_t size) {
+        m_done += size;
         if (m_progress && !m_progress(m_done, m_total)) {
             throw ImportProblem(ImportProblem::Kind::Cancelled);
         }
@@ -134,7 +155,6 @@ private:
     std::uint64_t m_total;
     std::uint64_t m_done = 0;
     const ArchiveProgress& m_progress;
-    std::vector<char> m_zeros;  // what a sparse entry's gap holds
     std::set<std::string> m_made;
 };
 
@@ -324,7 +344,7 @@ std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
         auto planned = plan.entries.begin();
         for (std::size_t index = 0; planned != plan.entries.end() && reader.next(entry); ++index) {
             if (planned->index == index) {
-                unpacker.unpack(reader, *planned++);
+                unpacker.unpack(reader, entry, *planned++);
             }
         }
         if (planned != plan.entries.end()) {

@@ -9,6 +9,10 @@
 #include <fstream>
 #include <iterator>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "archive/ShardImport.h"
 #include "archive/WorkingNames.h"
 #include "platform/Directories.h"
@@ -187,6 +191,47 @@ TEST_F(Import, RefusesADamagedArchiveWholeNamingTheEntry) {
             EXPECT_FALSE(problem.detail().empty());
         }
         EXPECT_TRUE(importFolder().empty());
+    }
+}
+
+// A sparse entry is unpacked sparse: its holes stay holes, one at its end
+// too, in each format that GNU tar and bsdtar write.
+TEST_F(Import, UnpacksSparseEntriesWithTheirHoles) {
+    const struct {
+        const char* archive;
+        const char* file;
+        std::uint64_t size;
+        std::uint64_t dataAt;
+        const char* data;
+    } cases[] = {
+        {"sparse-gnu.tar", "head.mul", 64 << 20, 0, "data at the start"},
+        {"sparse-pax.tar", "head.mul", 64 << 20, 0, "data at the start"},
+        {"sparse-bsdtar.tar", "head.mul", 64 << 20, 0, "data at the start"},
+        {"sparse-tail.tar.xz", "tail.mul", 1 << 30, (1 << 30) - 16, "data at the end!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const PreparedImport prepared = importAs(c.archive, "Sparse");
+        EXPECT_EQ(prepared.plan.bytes, c.size + 2);  // its declared size counts against free space
+        const std::string path = data.file(std::string("Shards/Sparse/") + c.file);
+        EXPECT_EQ(std::filesystem::file_size(path), c.size);
+        {
+            std::ifstream in(path, std::ios::binary);
+            std::string start(17, '\0');
+            in.read(start.data(), 17);
+            EXPECT_EQ(start, c.dataAt == 0 ? c.data : std::string(17, '\0'));
+            in.seekg(static_cast<std::streamoff>(c.dataAt));
+            std::string there(16, '\0');
+            in.read(there.data(), 16);
+            EXPECT_EQ(there, std::string(c.data, 16));
+        }
+#ifndef _WIN32
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_LT(status.st_blocks * 512, 1 << 20) << "holes were written";
+#endif
+        EXPECT_EQ(shardFile("Sparse", "client.exe"), "MZ");
+        std::filesystem::remove_all(data.file("Shards/Sparse"));
     }
 }
 

@@ -152,6 +152,31 @@ def damaged_archives(out, work):
         f.write(data)
 
 
+def sparse_archives(out, work):
+    """Sparse files as GNU tar and bsdtar write them: one 64 MiB file of
+    data then a hole to its end (in GNU tar's old format, in pax 1.0 and as
+    bsdtar writes it), and a 1 GiB one of a hole then 16 bytes (pax, xz)."""
+    folder = os.path.join(work, "Sparse")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "head.mul"), "wb") as f:
+        f.write(b"data at the start")
+        f.truncate(64 << 20)
+    with open(os.path.join(folder, "client.exe"), "wb") as f:
+        f.write(b"MZ")
+    for name, command in (("sparse-gnu.tar", ["tar", "--format=gnu", "--sparse", "-cf"]),
+                          ("sparse-pax.tar", ["tar", "--format=pax", "--sparse",
+                                              "--sparse-version=1.0", "-cf"]),
+                          ("sparse-bsdtar.tar", ["bsdtar", "--read-sparse", "-cf"])):
+        run(*command, os.path.join(out, name), "head.mul", "client.exe", cwd=folder)
+    os.remove(os.path.join(folder, "head.mul"))
+    with open(os.path.join(folder, "tail.mul"), "wb") as f:
+        f.truncate((1 << 30) - 16)
+        f.seek(0, 2)
+        f.write(b"data at the end!")
+    run("tar", "--format=pax", "--sparse", "-cJf", os.path.join(out, "sparse-tail.tar.xz"),
+        "tail.mul", "client.exe", cwd=folder)
+
+
 def rar_block(block_type, flags, body, data=b""):
     header = struct.pack("<BHH", block_type, flags, 7 + len(body)) + body
     crc = zlib.crc32(header) & 0xFFFF
@@ -194,6 +219,7 @@ def main(out):
         run("7z", "a", "-bd", "-psecret", "-mhe=on", os.path.join(out, "encrypted.7z"), "Alpha",
             cwd=work)
         damaged_archives(out, work)
+        sparse_archives(out, work)
     finally:
         shutil.rmtree(work)
 
