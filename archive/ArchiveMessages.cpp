@@ -89,6 +89,9 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
             return formatText(texts[OwnText::ImportCancelled], {shownArchive});
         case Kind::Busy:
             return formatText(texts[OwnText::ImportBusy], {detail});
+        case Kind::TooManyEntries:
+            return formatText(texts[OwnText::ArchiveTooManyEntries],
+                              {shownArchive, std::to_string(problem.available())});
     }
     return detail;
 }
@@ -107,12 +110,20 @@ std::vector<std::string> importReport(const PreparedImport& prepared, const std:
     if (plan.descriptionBad) {
         lines.emplace_back(texts[OwnText::ImportDescriptionBad]);
     }
-    if (!plan.skipped.empty()) {
+    if (plan.skippedCount > 0) {
         lines.push_back(
-            formatText(texts[OwnText::ImportSkipped], {std::to_string(plan.skipped.size())}));
+            formatText(texts[OwnText::ImportSkipped], {std::to_string(plan.skippedCount)}));
         for (const SkippedEntry& entry : plan.skipped) {
             lines.push_back(entryLabel(entry.name, entry.number, texts) + " (" +
                             std::string(texts[skipText(entry.reason)]) + ")");
+        }
+        // Beyond the names listed, a count for each reason.
+        for (std::size_t reason = 0; reason < SkipReasonCount; ++reason) {
+            if (const std::size_t more = plan.skippedBeyond[reason]; more > 0) {
+                lines.push_back(formatText(
+                    texts[OwnText::ImportSkippedBeyond],
+                    {std::to_string(more), texts[skipText(static_cast<SkipReason>(reason))]}));
+            }
         }
     }
     return lines;

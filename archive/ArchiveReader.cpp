@@ -33,12 +33,19 @@ struct ArchiveReader::Callbacks {
     static la_ssize_t read(struct archive* /*archive*/, void* data, const void** buffer) {
         auto* source = static_cast<Source*>(data);
         *buffer = source->block.data();
-        return source->file->read(source->block.data(), source->block.size());
+        const std::int64_t got = source->file->read(source->block.data(), source->block.size());
+        source->position += got > 0 ? static_cast<std::uint64_t>(got) : 0;
+        return got;
     }
 
     static la_int64_t seek(struct archive* /*archive*/, void* data, la_int64_t offset, int whence) {
-        const std::int64_t position = static_cast<Source*>(data)->file->seek(offset, whence);
-        return position < 0 ? ARCHIVE_FATAL : position;
+        auto* source = static_cast<Source*>(data);
+        const std::int64_t position = source->file->seek(offset, whence);
+        if (position < 0) {
+            return ARCHIVE_FATAL;
+        }
+        source->position = static_cast<std::uint64_t>(position);
+        return position;
     }
 
     static la_int64_t skip(struct archive* archive, void* data, la_int64_t request) {
@@ -87,6 +94,7 @@ ArchiveReader::ArchiveReader(const std::string& path) : m_archive(newReader(), a
         throw ArchiveError(ArchiveError::Kind::Unreadable, reason);
     }
     m_source.block.resize(BlockSize);
+    m_source.size = m_source.file->size();
     supportFormats();
     archive_read_set_callback_data(m_archive.get(), &m_source);
     archive_read_set_read_callback(m_archive.get(), Callbacks::read);
@@ -96,6 +104,7 @@ ArchiveReader::ArchiveReader(const std::string& path) : m_archive(newReader(), a
 }
 
 ArchiveReader::ArchiveReader(std::string_view bytes) : m_archive(newReader(), archive_read_free) {
+    m_source.size = bytes.size();
     supportFormats();
     open(archive_read_open_memory(m_archive.get(), bytes.data(), bytes.size()));
 }

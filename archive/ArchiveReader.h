@@ -103,6 +103,11 @@ public:
     // The next block; nothing at the entry's end. Throws ArchiveError.
     std::optional<Block> nextBlock();
 
+    // How far into the archive's file libarchive has read, and its size:
+    // how far a pass over it has come.
+    std::uint64_t position() const { return m_source.position; }
+    std::uint64_t size() const { return m_source.size; }
+
 private:
     struct Callbacks;
 
@@ -117,6 +122,8 @@ private:
     struct Source {
         std::unique_ptr<os::SeekableFile> file;
         std::vector<char> block;
+        std::uint64_t position = 0;
+        std::uint64_t size = 0;
     };
 
     os::Utf8ArchiveNames m_names;  // first made, last gone: names go through it

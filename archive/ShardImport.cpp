@@ -35,36 +35,28 @@ bool isRealDirectory(const std::string& path) {
     return os::directoryExists(path) && !os::fileStatus(path, os::Links::DoNotFollow);
 }
 
-// The room the files of `plan` take: each rounded up to the unit the file
-// system allocates in.
-std::uint64_t roomNeeded(const ImportPlan& plan, std::uint64_t unit) {
-    std::uint64_t needed = 0;
-    for (const PlannedEntry& entry : plan.entries) {
-        needed += (entry.size + unit - 1) / unit * unit + (entry.directory ? unit : 0);
-    }
-    return needed;
-}
-
 [[noreturn]] void failed(const std::string& path, const std::string& reason) {
     throw ImportProblem(ImportProblem::Kind::Failed, "\"" + path + "\": " + reason);
 }
 
-// Writes the planned entries, read in archive order, below `root`.
+// Writes the entries the plan places, read in archive order, below `root`.
 class Unpacker {
 public:
+    // `total`: the bytes and the entries to come, as progress counts them.
     Unpacker(std::string root, std::uint64_t total, const ArchiveProgress& progress)
         : m_root(std::move(root)), m_total(total), m_progress(progress) {}
 
-    // Unpacks `entry`, which the reader's current entry `header` is.
-    void unpack(ArchiveReader& reader, const ArchiveEntry& header, const PlannedEntry& entry) {
-        const std::string path = makeParents(entry.parts, entry.directory);
+    // Unpacks `entry`, where the plan places the reader's current entry
+    // `header`.
+    void unpack(ArchiveReader& reader, const ArchiveEntry& header, const PlacedEntry& entry) {
+        const std::string path = makeParents(entry);
         if (entry.directory) {
             return;
         }
         std::string reason;
         const auto file = os::NewFile::create(path, entry.executable, reason);
         if (!file) {
-            failed(path, reason);
+            takenOrFailed(path, entry, reason);
         }
         std::uint64_t written = 0;
         while (const auto block = reader.nextBlock()) {
@@ -86,10 +78,14 @@ public:
         }
     }
 
+    // One more entry of the archive passed, unpacked or not: a cancel is
+    // seen between any two, however small.
+    void entryDone() { done(1); }
+
 private:
     // Writes `bytes` of `entry` after the `written` ones, stopping the entry
     // once it gives more than it declares; tells the progress.
-    void write(os::NewFile& file, const std::string& path, const PlannedEntry& entry,
+    void write(os::NewFile& file, const std::string& path, const PlacedEntry& entry,
                std::uint64_t& written, std::string_view bytes) {
         advance(entry, written, bytes.size());
         std::string reason;
@@ -100,7 +96,7 @@ private:
     }
 
     // Leaves a hole of `size` bytes after the `written` ones.
-    void skip(os::NewFile& file, const std::string& path, const PlannedEntry& entry,
+    void skip(os::NewFile& file, const std::string& path, const PlacedEntry& entry,
               std::uint64_t& written, std::uint64_t size) {
         if (size == 0) {
             return;
@@ -113,7 +109,7 @@ private:
         done(size);
     }
 
-    static void advance(const PlannedEntry& entry, std::uint64_t& written, std::uint64_t size) {
+    static void advance(const PlacedEntry& entry, std::uint64_t& written, std::uint64_t size) {
         written += size;
         if (written > entry.size) {
             throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
@@ -135,18 +131,36 @@ private:
         return name;
     }
 
+    // Why `path` could not be made: an entry unpacked before took its name,
+    // as a file or a folder (the plan finds two entries of one name, not a
+    // file where another needs a folder), or the system's reason.
+    [[noreturn]] static void takenOrFailed(const std::string& path, const PlacedEntry& entry,
+                                           const std::string& reason) {
+        if (os::directoryExists(path) || os::fileStatus(path, os::Links::DoNotFollow)) {
+            throw ImportProblem(ImportProblem::Kind::SameName, joined(entry.parts));
+        }
+        failed(path, reason);
+    }
+
     // The entry's full path, with the folders above it (and itself, for a
-    // folder) made.
-    std::string makeParents(const std::vector<std::string>& parts, bool directory) {
+    // folder) made. Entries come folder by folder, so the folders of the
+    // last one are not made again.
+    std::string makeParents(const PlacedEntry& entry) {
+        const std::size_t folders = entry.directory ? entry.parts.size() : entry.parts.size() - 1;
         std::string path = m_root;
-        const std::size_t folders = directory ? parts.size() : parts.size() - 1;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            path += Separator + parts[i];
-            if (i < folders && m_made.insert(path).second) {
-                if (const os::OsResult made = os::makeDirectory(path); !made) {
-                    failed(path, made.reason);
+        for (std::size_t i = 0; i < entry.parts.size(); ++i) {
+            path += Separator + entry.parts[i];
+            if (i < folders && !m_lastFolder.starts_with(path + Separator) &&
+                m_lastFolder != path) {
+                // A folder there is fine (one made for an entry before);
+                // anything else took the name.
+                if (const os::OsResult made = os::makeDirectory(path); !isRealDirectory(path)) {
+                    takenOrFailed(path, entry, made ? "Not a directory" : made.reason);
                 }
             }
+        }
+        if (folders > 0) {
+            m_lastFolder = entry.directory ? path : path.substr(0, path.rfind(Separator));
         }
         return path;
     }
@@ -155,7 +169,7 @@ private:
     std::uint64_t m_total;
     std::uint64_t m_done = 0;
     const ArchiveProgress& m_progress;
-    std::set<std::string> m_made;
+    std::string m_lastFolder;  // the last that was made or found
 };
 
 // Makes the import folder `directory` when missing; the path of its lock file.
@@ -183,22 +197,12 @@ std::string archiveBaseName(std::string_view archivePath) {
     return name;
 }
 
-ImportProblem::ImportProblem(const ArchiveError& error)
-    : ImportProblem(error.kind() == ArchiveError::Kind::Encrypted ? Kind::Encrypted
-                    : error.kind() == ArchiveError::Kind::Damaged ? Kind::Damaged
-                                                                  : Kind::Unreadable,
-                    error.what()) {
-    m_entryNumber = error.entryNumber();
-    m_entry = error.entry();
-    m_inEntry = error.place() == ArchiveError::Place::InEntry;
-}
-
-PreparedImport prepareImport(const std::string& archivePath) {
+PreparedImport prepareImport(const std::string& archivePath, const ArchiveProgress& progress) {
     PreparedImport prepared;
     prepared.archivePath = archivePath;
     try {
-        ArchiveReader reader(archivePath);
-        prepared.plan = planImport(listEntries(reader));
+        prepared.plan = planImport([&] { return std::make_unique<ArchiveReader>(archivePath); },
+                                   path::NativeStyle, progress);
     } catch (const ArchiveError& error) {
         throw ImportProblem(error);
     }
@@ -327,7 +331,7 @@ std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
                                               const ArchiveProgress& progress) {
     const ImportPlan& plan = prepared.plan;
     if (const auto space = os::freeSpace(area.directory())) {
-        const std::uint64_t needed = roomNeeded(plan, space->allocationUnit);
+        const std::uint64_t needed = plan.room.forUnit(space->allocationUnit);
         if (needed > space->bytes) {
             throw ImportProblem(ImportProblem::Kind::NoRoom, area.directory(), needed,
                                 space->bytes);
@@ -339,15 +343,23 @@ std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
     }
     try {
         ArchiveReader reader(prepared.archivePath);
-        Unpacker unpacker(folder->path(), plan.bytes, progress);
+        Unpacker unpacker(folder->path(), plan.bytes + plan.entryCount, progress);
         ArchiveEntry entry;
-        auto planned = plan.entries.begin();
-        for (std::size_t index = 0; planned != plan.entries.end() && reader.next(entry); ++index) {
-            if (planned->index == index) {
-                unpacker.unpack(reader, entry, *planned++);
+        std::size_t index = 0;
+        std::size_t unpacked = 0;
+        std::uint64_t declared = 0;
+        for (; reader.next(entry); ++index) {
+            if (const auto placed = placeEntry(entry, index, plan)) {
+                // What the free-space check allowed, and no more.
+                declared += placed->directory ? 0 : placed->size;
+                if (++unpacked > plan.toUnpack || declared > plan.bytes) {
+                    break;
+                }
+                unpacker.unpack(reader, entry, *placed);
             }
+            unpacker.entryDone();
         }
-        if (planned != plan.entries.end()) {
+        if (index != plan.entryCount || unpacked != plan.toUnpack) {
             throw ImportProblem(ImportProblem::Kind::Unreadable, "the archive changed");
         }
     } catch (const ArchiveError& error) {

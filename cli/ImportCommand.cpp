@@ -38,7 +38,9 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
     }
     try {
         const archive::ImportArea area(state.BaseDir);
-        const archive::PreparedImport prepared = archive::prepareImport(request.archive);
+        const InterruptCatcher catcher;
+        const archive::PreparedImport prepared =
+            archive::prepareImport(request.archive, stopOnInterrupt(bar));
         const std::string name = request.name.empty() ? prepared.name : request.name;
         const std::string executable =
             !request.executable.empty() ? request.executable : prepared.executable;
@@ -74,7 +76,6 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
                    << '\n';
             return CannotStart;
         }
-        const InterruptCatcher catcher;
         const auto unpacked = archive::unpackArchive(area, prepared, stopOnInterrupt(bar));
         unpacked->placeAs(folder, [&] {
             ShardRegistry shards = state.Shards;

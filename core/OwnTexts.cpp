@@ -95,6 +95,10 @@ const OwnTextSet EnglishOwnTexts = {{
     "The archive %1 is damaged in its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedIn
     "The archive %1 is damaged after its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedAfter
     "The archive %1 is damaged at its first entry (%2), so nothing was unpacked.",  // ArchiveDamagedAtStart
+    "and %1 more entries (%2)",  // ImportSkippedBeyond
+    "The archive %1 holds more than %2 entries, more than Corvane unpacks, so nothing was "
+    "unpacked.",      // ArchiveTooManyEntries
+    "Reading %1...",  // ImportReading
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -190,6 +194,10 @@ const OwnTextSet ItalianOwnTexts = {{
     "L'archivio %1 è danneggiato nella voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedIn
     "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
     "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart
+    "e altre %1 voci (%2)",  // ImportSkippedBeyond
+    "L'archivio %1 contiene più di %2 voci, più di quante Corvane ne estragga, quindi non è "
+    "stato estratto nulla.",  // ArchiveTooManyEntries
+    "Lettura di %1...",       // ImportReading
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

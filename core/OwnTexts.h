@@ -94,6 +94,9 @@ enum class OwnText : std::size_t {
     ArchiveDamagedIn,        // %1 the archive; %2 the entry whose data is damaged; %3 the reason
     ArchiveDamagedAfter,     // %1 the archive; %2 the entry after which a header is damaged; %3
     ArchiveDamagedAtStart,   // %1 the archive; %2 the reason: its first header is damaged
+    ImportSkippedBeyond,     // %1 how many more entries were not unpacked; %2 for which reason
+    ArchiveTooManyEntries,   // %1 the archive; %2 how many entries an import reads at most
+    ImportReading,           // %1 the archive whose entries are being read
     Count
 };
 

@@ -589,7 +589,7 @@ void TForm01::importArchive(const std::string& archive) {
     withImport(archive, [&] {
         const OwnTextSet& texts = Form00->ownTexts();
         const archive::ImportArea area(Form00->BaseDir);
-        const archive::PreparedImport prepared = archive::prepareImport(archive);
+        const archive::PreparedImport prepared = prepareWithProgressBox(archive, this, texts);
         if (ShardType* existing = Form00->Shards.FindShard(prepared.name)) {
             if (askToConfirm(
                     toQString(archive::updateConfirmMessage(prepared.name, archive, texts)),
@@ -650,7 +650,7 @@ void TForm01::UpdateFromArchive1Click() {
     }
     withImport(*archive, [&] {
         const archive::ImportArea area(Form00->BaseDir);
-        updateFromArchive(*shard, area, archive::prepareImport(*archive));
+        updateFromArchive(*shard, area, prepareWithProgressBox(*archive, this, texts));
     });
 }
 

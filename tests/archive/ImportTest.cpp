@@ -107,8 +107,10 @@ TEST_F(Import, KeepsModificationTimesAndExecuteBits) {
     EXPECT_EQ(
         os::fileStatus(data.file("Shards/Alpha/a.mul"), os::Links::Follow)->permissions & 0111, 0U);
 #endif
-    const auto described = prepareImport(testArchive("described.zip"));
-    EXPECT_EQ(described.plan.entries.front().modified->seconds, 1715949000);  // 2024-05-17 12:30
+    importAs("described.zip", "Described");
+    const auto game = os::fileStatus(data.file("Shards/Described/game.exe"), os::Links::Follow);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(os::unixTimeOf(game->modified).seconds, 1715949000);  // 2024-05-17 12:30
 }
 
 TEST_F(Import, LeavesHostileEntriesInTheArchiveAndNamesThem) {
@@ -240,10 +242,11 @@ TEST_F(Import, RefusesTwoEntriesOfOneNameBeforeWritingAnything) {
     EXPECT_EQ(problemOf("file-and-folder.zip"), ImportProblem::Kind::SameName);
     EXPECT_TRUE(importFolder().empty());
     // Names that differ only in letter case are one file on Windows.
-    ArchiveReader reader(testArchive("case.zip"));
-    const EntryList list = listEntries(reader);
-    EXPECT_FALSE(planImport(list, path::Style::Posix).sameName);
-    EXPECT_EQ(planImport(list, path::Style::Windows).sameName, "A.txt");
+    const ArchiveOpener open = [] {
+        return std::make_unique<ArchiveReader>(testArchive("case.zip"));
+    };
+    EXPECT_FALSE(planImport(open, path::Style::Posix).sameName);
+    EXPECT_EQ(planImport(open, path::Style::Windows).sameName, "A.txt");
 }
 
 TEST_F(Import, RefusesEncryptedAndUnreadableArchives) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -318,6 +319,61 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
     EXPECT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
     EXPECT_FALSE(unpacking());
     EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+}
+
+// A million empty files: the import keeps little of each (it stays under
+// 64 MiB resident, as the shard's list of names alone took 330 MB), and
+// Ctrl+C stops it between any two entries, while it reads the entries and
+// while it makes the files (it went on to the end). The whole import of the
+// million (7.5 s, 23 MB here) is left to ./bench: its files take longer to
+// make and remove than the rest of the tests.
+TEST_F(ArchiveCommands, AMillionEntriesTakeLittleMemoryAndCtrlCStopsThemAnywhere) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's own memory hides the import's; the smaller archives "
+                    "cover the same code";
+#endif
+    const std::string million = testArchive("million.tar.xz");
+    // Every entry read and judged; the shard's name taken stops it before a
+    // file is made.
+    ASSERT_EQ(corvane({"--import", testArchive("flat.zip"), "--name", "million"}).exitStatus, 0);
+    const ProgramResult read = corvane({"--import", million, "--executable", "client.exe"});
+    EXPECT_EQ(read.exitStatus, 6) << read.err;
+    EXPECT_LT(read.peakResidentBytes, std::uint64_t(64) << 20);
+
+    const auto unpacking = [this] {
+        for (const std::string& name :
+             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
+            if (name.starts_with(".unpacking-")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        const char* when;
+        std::function<bool(const test::RunningProgram&)> caught;
+    } stops[] = {
+        {"reading", [&](const test::RunningProgram& import) { return import.holdsOpen(million); }},
+        {"unpacking", [&](const test::RunningProgram&) { return unpacking(); }},
+    };
+    const std::string list = dir.read("data/Shards.zem");
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.when);
+        test::RunningProgram import(CORVANE_PROGRAM, {"--data-dir", dataDir, "--import", million,
+                                                      "--name", "other", "--executable", "c.exe"});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!stop.caught(import) && !import.wait(std::chrono::milliseconds(0)) &&
+               std::chrono::steady_clock::now() < until) {
+        }
+        import.pause();
+        ASSERT_TRUE(stop.caught(import)) << "the import was not caught " << stop.when;
+        import.interrupt();
+        import.resume();
+        EXPECT_EQ(import.wait(std::chrono::seconds(20)), 130) << import.output();
+        EXPECT_NE(import.errors().find("was cancelled"), std::string::npos) << import.errors();
+        EXPECT_FALSE(unpacking());
+        EXPECT_EQ(dir.read("data/Shards.zem"), list);
+    }
 }
 
 }  // namespace

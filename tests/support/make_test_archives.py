@@ -177,6 +177,34 @@ def sparse_archives(out, work):
         "tail.mul", "client.exe", cwd=folder)
 
 
+def million_tar_xz(path, count=1000000):
+    """A tar.xz of a million empty files in a thousand folders, about 1 MB:
+    the headers are written straight into xz, as Python's tarfile takes a
+    minute for a million."""
+    header = bytearray(512)
+    for start, field in ((100, b"0000644\0"), (108, b"0000000\0"), (116, b"0000000\0"),
+                         (124, b"00000000000\0"), (136, b"14631516250\0"), (156, b"0"),
+                         (257, b"ustar\0"), (263, b"00"), (148, b"        ")):
+        header[start:start + len(field)] = field
+    unnamed = sum(header)
+    with open(path, "wb") as f:
+        xz = subprocess.Popen(["xz", "-T0", "-6", "-c"], stdin=subprocess.PIPE, stdout=f)
+        batch = []
+        for n in range(count):
+            name = b"d%03d/f%06d" % (n // 1000, n)
+            entry = header[:]
+            entry[0:len(name)] = name
+            entry[148:155] = b"%06o\0" % (unnamed + sum(name))
+            batch.append(bytes(entry))
+            if len(batch) == 4096:
+                xz.stdin.write(b"".join(batch))
+                batch = []
+        xz.stdin.write(b"".join(batch) + bytes(1024))
+        xz.stdin.close()
+        if xz.wait() != 0:
+            raise RuntimeError("xz failed")
+
+
 def rar_block(block_type, flags, body, data=b""):
     header = struct.pack("<BHH", block_type, flags, 7 + len(body)) + body
     crc = zlib.crc32(header) & 0xFFFF
@@ -220,6 +248,7 @@ def main(out):
             cwd=work)
         damaged_archives(out, work)
         sparse_archives(out, work)
+        million_tar_xz(os.path.join(out, "million.tar.xz"))
     finally:
         shutil.rmtree(work)
 

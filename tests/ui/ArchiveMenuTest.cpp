@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -225,6 +226,27 @@ TEST_F(ArchiveMenu, TheReportShowsNamesWithTheirControlsWrittenOut) {
     EXPECT_TRUE(report.contains("\n\\033]0;owned\\a\\033[2Jfifo (")) << report.toStdString();
     EXPECT_TRUE(report.contains("\nlink\\nclient.exe (a file) (")) << report.toStdString();
     EXPECT_FALSE(report.contains(QChar(0x1b)));
+}
+
+// Reading a million entries takes the time to press Cancel, which stops it
+// between two of them.
+TEST_F(ArchiveMenu, CancelStopsTheReadingOfTheEntries) {
+    QString said;
+    QString box;
+    test::ModalScript script;
+    script.then(pickFile(test::testArchive("million.tar.xz"), "ArchiveChooser"))
+        .then({[&box](QWidget* dialog) {
+                   box = dialog->objectName();
+                   QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+               },
+               QProgressDialog::staticMetaObject})
+        .then(test::clickOkOfMessageBox(&said));
+    EXPECT_EQ(script.run([&] { trigger("ImportArchive1"); }), 3);
+    EXPECT_EQ(box, "ImportReading");
+    EXPECT_TRUE(said.startsWith("The import of ")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith("million.tar.xz was cancelled; nothing was unpacked."))
+        << said.toStdString();
+    EXPECT_TRUE(importFolder().empty());
 }
 
 TEST_F(ArchiveMenu, ARefusedArchiveIsSaidAndLeavesNothing) {
