@@ -89,6 +89,10 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
             return formatText(texts[OwnText::ImportCancelled], {shownArchive});
         case Kind::Busy:
             return formatText(texts[OwnText::ImportBusy], {detail});
+        case Kind::TooDemanding:
+            return formatText(texts[OwnText::ArchiveTooDemanding],
+                              {shownArchive, megabytes(problem.needed()), detail,
+                               std::to_string(problem.available() >> 20)});
         case Kind::TooManyEntries:
             return formatText(texts[OwnText::ArchiveTooManyEntries],
                               {shownArchive, std::to_string(problem.available())});

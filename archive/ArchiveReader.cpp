@@ -13,8 +13,6 @@ namespace corvane::archive {
 
 namespace {
 
-constexpr std::size_t BlockSize = std::size_t(256) << 10;
-
 // A new libarchive reader; a library that cannot be loaded is an archive
 // that cannot be read.
 struct archive* newReader() {
@@ -28,24 +26,20 @@ struct archive* newReader() {
 
 }  // namespace
 
-// libarchive's callbacks, reading the archive's file through the system layer.
+// libarchive's callbacks, reading the archive through its input.
 struct ArchiveReader::Callbacks {
     static la_ssize_t read(struct archive* /*archive*/, void* data, const void** buffer) {
-        auto* source = static_cast<Source*>(data);
-        *buffer = source->block.data();
-        const std::int64_t got = source->file->read(source->block.data(), source->block.size());
-        source->position += got > 0 ? static_cast<std::uint64_t>(got) : 0;
-        return got;
+        const std::optional<std::string_view> bytes = static_cast<ArchiveInput*>(data)->read();
+        if (!bytes) {
+            return ARCHIVE_FATAL;
+        }
+        *buffer = bytes->data();
+        return static_cast<la_ssize_t>(bytes->size());
     }
 
     static la_int64_t seek(struct archive* /*archive*/, void* data, la_int64_t offset, int whence) {
-        auto* source = static_cast<Source*>(data);
-        const std::int64_t position = source->file->seek(offset, whence);
-        if (position < 0) {
-            return ARCHIVE_FATAL;
-        }
-        source->position = static_cast<std::uint64_t>(position);
-        return position;
+        const std::int64_t position = static_cast<ArchiveInput*>(data)->seek(offset, whence);
+        return position < 0 ? ARCHIVE_FATAL : position;
     }
 
     static la_int64_t skip(struct archive* archive, void* data, la_int64_t request) {
@@ -89,44 +83,42 @@ EntryKind kindOf(struct archive_entry* entry) {
 
 ArchiveReader::ArchiveReader(const std::string& path) : m_archive(newReader(), archive_read_free) {
     std::string reason;
-    m_source.file = os::SeekableFile::open(path, reason);
-    if (!m_source.file) {
+    auto file = os::SeekableFile::open(path, reason);
+    if (!file) {
         throw ArchiveError(ArchiveError::Kind::Unreadable, reason);
     }
-    m_source.block.resize(BlockSize);
-    m_source.size = m_source.file->size();
-    supportFormats();
-    archive_read_set_callback_data(m_archive.get(), &m_source);
-    archive_read_set_read_callback(m_archive.get(), Callbacks::read);
-    archive_read_set_seek_callback(m_archive.get(), Callbacks::seek);
-    archive_read_set_skip_callback(m_archive.get(), Callbacks::skip);
-    open(archive_read_open1(m_archive.get()));
+    m_input = ArchiveInput::fromFile(std::move(file));
+    open();
 }
 
 ArchiveReader::ArchiveReader(std::string_view bytes) : m_archive(newReader(), archive_read_free) {
-    m_source.size = bytes.size();
-    supportFormats();
-    open(archive_read_open_memory(m_archive.get(), bytes.data(), bytes.size()));
+    m_input = ArchiveInput::fromMemory(bytes);
+    open();
 }
 
-void ArchiveReader::supportFormats() {
+void ArchiveReader::open() {
     // The formats shards are handed out in, and nothing else: no format
     // that refers to files outside the archive (mtree) or needs no header.
+    // Their gzip or xz the input undoes.
     archive_read_support_format_zip(m_archive.get());
     archive_read_support_format_7zip(m_archive.get());
     archive_read_support_format_rar(m_archive.get());
     archive_read_support_format_rar5(m_archive.get());
     archive_read_support_format_tar(m_archive.get());
     archive_read_support_format_gnutar(m_archive.get());
-    archive_read_support_filter_gzip(m_archive.get());
-    archive_read_support_filter_xz(m_archive.get());
     // A zip name without the UTF-8 flag is in the format's own code page;
     // nameOf takes back the bytes of those that are UTF-8 all the same.
     archive_read_set_format_option(m_archive.get(), "zip", "hdrcharset", "CP437");
-}
-
-void ArchiveReader::open(int opened) {
-    if (opened != ARCHIVE_OK) {
+    archive_read_set_callback_data(m_archive.get(), m_input.get());
+    archive_read_set_read_callback(m_archive.get(), Callbacks::read);
+    if (m_input->seekable()) {
+        archive_read_set_seek_callback(m_archive.get(), Callbacks::seek);
+        archive_read_set_skip_callback(m_archive.get(), Callbacks::skip);
+    }
+    if (archive_read_open1(m_archive.get()) != ARCHIVE_OK) {
+        if (m_input->failure()) {
+            fail(false);
+        }
         const char* message = archive_error_string(m_archive.get());
         throw ArchiveError(ArchiveError::Kind::Unreadable,
                            message != nullptr ? message : "cannot open the archive");
@@ -134,13 +126,27 @@ void ArchiveReader::open(int opened) {
 }
 
 void ArchiveReader::fail(bool inEntry) {
+    const auto place = inEntry ? ArchiveError::Place::InEntry : ArchiveError::Place::AfterEntry;
+    // A failure of the input is what libarchive met first.
+    if (const auto& failure = m_input->failure()) {
+        switch (failure->kind) {
+            case InputFailure::Kind::Unreadable:
+                throw ArchiveError(ArchiveError::Kind::Unreadable, failure->reason);
+            case InputFailure::Kind::TooDemanding:
+                throw ArchiveError(ArchiveError::Kind::TooDemanding, failure->reason)
+                    .asking(failure->needed, XzMemoryLimit);
+            case InputFailure::Kind::Damaged:
+                throw ArchiveError(ArchiveError::Kind::Damaged, failure->reason, m_entryNumber,
+                                   m_entryName, place);
+        }
+    }
     const char* message = archive_error_string(m_archive.get());
     // Once open, the format knows whether it met encrypted entries.
     const ArchiveError::Kind kind = archive_read_has_encrypted_entries(m_archive.get()) > 0
                                         ? ArchiveError::Kind::Encrypted
                                         : ArchiveError::Kind::Damaged;
     throw ArchiveError(kind, message != nullptr ? message : "damaged", m_entryNumber, m_entryName,
-                       inEntry ? ArchiveError::Place::InEntry : ArchiveError::Place::AfterEntry);
+                       place);
 }
 
 std::string ArchiveReader::nameOf(struct archive_entry* entry) const {
@@ -169,6 +175,9 @@ bool ArchiveReader::next(ArchiveEntry& entry) {
     struct archive_entry* header = nullptr;
     const int status = archive_read_next_header(m_archive.get(), &header);
     if (status == ARCHIVE_EOF) {
+        if (!m_input->finish()) {
+            fail(false);
+        }
         return false;
     }
     // The one warning that is no damage: the name is UTF-8 by the format's

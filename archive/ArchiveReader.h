@@ -9,15 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/ArchiveInput.h"
 #include "platform/ArchiveFile.h"
 
 struct archive;
 struct archive_entry;
 
 // An archive read entry by entry through libarchive: zip, 7z, rar, and tar
-// plain or compressed with gzip or xz. Entries are read as outside input:
-// their names decoded to UTF-8 (see ArchiveEntry::name), their data in
-// blocks of a fixed size.
+// plain or compressed with gzip or xz (which ArchiveInput undoes). Entries
+// are read as outside input: their names decoded to UTF-8 (see
+// ArchiveEntry::name), their data in blocks of a fixed size.
 namespace corvane::archive {
 
 enum class EntryKind { File, Directory, Link, Device, Fifo, Socket, Other };
@@ -44,9 +45,10 @@ struct ArchiveEntry {
 class ArchiveError : public std::runtime_error {
 public:
     enum class Kind {
-        Unreadable,  // no archive of a format read here, or the system failed
-        Encrypted,   // encrypted entries or headers
-        Damaged,     // any other word than plain success from libarchive
+        Unreadable,    // no archive of a format read here, or the system failed
+        Encrypted,     // encrypted entries or headers
+        Damaged,       // any other word than plain success from libarchive
+        TooDemanding,  // it asks for more memory than an archive is given (needed())
     };
     // Where damage was found: in the data of `entry`, or in the header
     // after it (or before the first, when `entry` is empty).
@@ -66,9 +68,19 @@ public:
     // Its name; empty when it has none that can be read.
     const std::string& entry() const { return m_entry; }
     Place place() const { return m_place; }
+    // TooDemanding: the memory it asks for, and the most it is given.
+    std::uint64_t needed() const { return m_needed; }
+    std::uint64_t limit() const { return m_limit; }
+    ArchiveError& asking(std::uint64_t needed, std::uint64_t limit) {
+        m_needed = needed;
+        m_limit = limit;
+        return *this;
+    }
 
 private:
     Kind m_kind;
+    std::uint64_t m_needed = 0;
+    std::uint64_t m_limit = 0;
     std::size_t m_entryNumber;
     std::string m_entry;
     Place m_place;
@@ -105,29 +117,21 @@ public:
 
     // How far into the archive's file libarchive has read, and its size:
     // how far a pass over it has come.
-    std::uint64_t position() const { return m_source.position; }
-    std::uint64_t size() const { return m_source.size; }
+    std::uint64_t position() const { return m_input->position(); }
+    std::uint64_t size() const { return m_input->size(); }
 
 private:
     struct Callbacks;
 
-    void supportFormats();
-    void open(int opened);
+    // Opens the archive on `m_input`.
+    void open();
     // Throws the error of the status libarchive gave; `inEntry`: while
     // reading the current entry's data.
     [[noreturn]] void fail(bool inEntry);
     std::string nameOf(struct archive_entry* entry) const;
 
-    // Where libarchive's callbacks read from: the file and a block for it.
-    struct Source {
-        std::unique_ptr<os::SeekableFile> file;
-        std::vector<char> block;
-        std::uint64_t position = 0;
-        std::uint64_t size = 0;
-    };
-
-    os::Utf8ArchiveNames m_names;  // first made, last gone: names go through it
-    Source m_source;
+    os::Utf8ArchiveNames m_names;           // first made, last gone: names go through it
+    std::unique_ptr<ArchiveInput> m_input;  // where libarchive's callbacks read from
     // Freed also when a constructor throws.
     std::unique_ptr<struct archive, int (*)(struct archive*)> m_archive;
     bool m_zip = false;

@@ -29,6 +29,7 @@ public:
         Cancelled,
         Busy,            // another Corvane holds the import folder; detail: that folder
         TooManyEntries,  // needed: the entries, available: how many an import reads
+        TooDemanding,    // needed: the memory it asks for, available: the most; detail: what asks
     };
 
     ImportProblem(Kind kind, std::string detail = {}, std::uint64_t needed = 0,
@@ -40,10 +41,7 @@ public:
           m_available(available) {}
     // The archive could not be read whole.
     explicit ImportProblem(const ArchiveError& error)
-        : ImportProblem(error.kind() == ArchiveError::Kind::Encrypted ? Kind::Encrypted
-                        : error.kind() == ArchiveError::Kind::Damaged ? Kind::Damaged
-                                                                      : Kind::Unreadable,
-                        error.what()) {
+        : ImportProblem(kindOf(error), error.what(), error.needed(), error.limit()) {
         m_entryNumber = error.entryNumber();
         m_entry = error.entry();
         m_inEntry = error.place() == ArchiveError::Place::InEntry;
@@ -59,6 +57,20 @@ public:
     bool inEntry() const { return m_inEntry; }
 
 private:
+    static Kind kindOf(const ArchiveError& error) {
+        switch (error.kind()) {
+            case ArchiveError::Kind::Encrypted:
+                return Kind::Encrypted;
+            case ArchiveError::Kind::Damaged:
+                return Kind::Damaged;
+            case ArchiveError::Kind::TooDemanding:
+                return Kind::TooDemanding;
+            case ArchiveError::Kind::Unreadable:
+                break;
+        }
+        return Kind::Unreadable;
+    }
+
     Kind m_kind;
     std::string m_detail;
     std::uint64_t m_needed;

@@ -99,6 +99,9 @@ const OwnTextSet EnglishOwnTexts = {{
     "The archive %1 holds more than %2 entries, more than Corvane unpacks, so nothing was "
     "unpacked.",      // ArchiveTooManyEntries
     "Reading %1...",  // ImportReading
+    "The archive %1 asks for %2 MB of memory to be unpacked (its %3 compression's dictionary), "
+    "more than the %4 MB Corvane gives an archive, so nothing was unpacked. Packed with a "
+    "smaller dictionary (xz -8, 7z -mx=7 or less), it can be imported.",  // ArchiveTooDemanding
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -198,6 +201,10 @@ const OwnTextSet ItalianOwnTexts = {{
     "L'archivio %1 contiene più di %2 voci, più di quante Corvane ne estragga, quindi non è "
     "stato estratto nulla.",  // ArchiveTooManyEntries
     "Lettura di %1...",       // ImportReading
+    "L'archivio %1 chiede %2 MB di memoria per essere estratto (il dizionario della sua "
+    "compressione %3), più dei %4 MB che Corvane concede a un archivio, quindi non è stato "
+    "estratto nulla. Compresso con un dizionario più piccolo (xz -8, 7z -mx=7 o meno), si può "
+    "importare.",  // ArchiveTooDemanding
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

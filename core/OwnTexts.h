@@ -97,6 +97,7 @@ enum class OwnText : std::size_t {
     ImportSkippedBeyond,     // %1 how many more entries were not unpacked; %2 for which reason
     ArchiveTooManyEntries,   // %1 the archive; %2 how many entries an import reads at most
     ImportReading,           // %1 the archive whose entries are being read
+    ArchiveTooDemanding,     // %1 the archive; %2 MB it asks for; %3 its compression; %4 MB at most
     Count
 };
 

@@ -179,6 +179,8 @@ TEST_F(Import, RefusesADamagedArchiveWholeNamingTheEntry) {
         {"damaged-deflated.zip", "a.mul", 2, true},
         {"damaged.7z", "Damaged/a.mul", 2, true},
         {"damaged.tar", "client.exe", 1, false},
+        // Stored data with a flipped bit, which only gzip's CRC shows.
+        {"damaged.tar.gz", "noise.mul", 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
@@ -235,6 +237,24 @@ TEST_F(Import, UnpacksSparseEntriesWithTheirHoles) {
         EXPECT_EQ(shardFile("Sparse", "client.exe"), "MZ");
         std::filesystem::remove_all(data.file("Shards/Sparse"));
     }
+}
+
+// An xz header may ask for any dictionary; more than 32 MiB is refused before
+// it is taken (one of 4 GiB took 2 GB resident).
+TEST_F(Import, RefusesACompressionThatAsksForTooMuchMemory) {
+    EXPECT_EQ(importAs("dict-32m.tar.xz", "Fits").plan.files, 2U);
+    for (const char* archive : {"dict-48m.tar.xz", "dict-4g.tar.xz"}) {
+        SCOPED_TRACE(archive);
+        try {
+            prepareImport(testArchive(archive));
+            ADD_FAILURE() << "read";
+        } catch (const ImportProblem& problem) {
+            EXPECT_EQ(problem.kind(), ImportProblem::Kind::TooDemanding);
+            EXPECT_GT(problem.needed(), std::uint64_t(48) << 20);
+            EXPECT_EQ(problem.available(), XzMemoryLimit);
+        }
+    }
+    EXPECT_EQ(importFolder(), std::vector<std::string>{"Fits"});
 }
 
 TEST_F(Import, RefusesTwoEntriesOfOneNameBeforeWritingAnything) {

@@ -10,8 +10,11 @@ The shard in most of them, under one top folder "Alpha/":
     a.mul        "alpha a"
     sub/deep.mul "deep"
 """
+import gzip
 import io
+import lzma
 import os
+import random
 import warnings
 import shutil
 import struct
@@ -152,6 +155,33 @@ def damaged_archives(out, work):
         f.write(data)
 
 
+def compressed_archives(out):
+    """A tar.gz whose stored data has a flipped bit, which only gzip's CRC
+    shows; and tar.xz archives whose header asks for dictionaries of 32 MiB,
+    48 MiB and 4 GiB (the data packed with 1 MiB: a larger dictionary than
+    needed decodes the same)."""
+    noise = random.Random(1).randbytes(100000)  # deflate stores it as it is
+    tar = tar_bytes([("client.exe", b"MZ"), ("noise.mul", noise)])
+    data = bytearray(gzip.compress(tar, mtime=0))
+    data[len(data) // 2] ^= 1
+    with open(os.path.join(out, "damaged.tar.gz"), "wb") as f:
+        f.write(data)
+    packed = lzma.compress(tar, format=lzma.FORMAT_XZ, check=lzma.CHECK_CRC64,
+                           filters=[{"id": lzma.FILTER_LZMA2, "dict_size": 1 << 20}])
+    # The block header follows the 12-byte stream header: its size, its
+    # flags (one filter, no sizes), the filter LZMA2 (0x21), one byte of
+    # properties (the dictionary), padding, then its CRC32.
+    size = (packed[12] + 1) * 4
+    assert packed[13] == 0 and packed[14:16] == b"\x21\x01"
+    for name, dictionary in (("dict-32m.tar.xz", 26), ("dict-48m.tar.xz", 27),
+                             ("dict-4g.tar.xz", 40)):
+        data = bytearray(packed)
+        data[16] = dictionary
+        data[12 + size - 4:12 + size] = struct.pack("<I", zlib.crc32(data[12:12 + size - 4]))
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
 def sparse_archives(out, work):
     """Sparse files as GNU tar and bsdtar write them: one 64 MiB file of
     data then a hole to its end (in GNU tar's old format, in pax 1.0 and as
@@ -248,6 +278,7 @@ def main(out):
             cwd=work)
         damaged_archives(out, work)
         sparse_archives(out, work)
+        compressed_archives(out)
         million_tar_xz(os.path.join(out, "million.tar.xz"))
     finally:
         shutil.rmtree(work)
