@@ -23,56 +23,7 @@ constexpr std::array<char16_t, 128> Cp437High = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-constexpr char32_t Invalid = 0xFFFFFFFF;
-
-void appendUtf8(std::string& text, char32_t c) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The character that starts at `i`, moving `i` past it; Invalid for bytes
-// that are no well-formed UTF-8 (overlong forms and surrogates included).
-char32_t nextCharacter(std::string_view bytes, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(bytes[i++]);
-    if (lead < 0x80) {
-        return lead;
-    }
-    int more = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        more = 1, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        more = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-        return Invalid;
-    }
-    for (; more > 0; --more) {
-        if (i >= bytes.size() || (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
-            return Invalid;
-        }
-        c = (c << 6) | (static_cast<unsigned char>(bytes[i++]) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return Invalid;
-    }
-    return c;
-}
+constexpr char32_t Invalid = InvalidCharacter;
 
 // The lower-case partner of `c` in the alphabets whose case Windows file
 // names ignore most often: Latin, Greek and Cyrillic.
@@ -120,15 +71,6 @@ constexpr std::size_t LongestName = 255;
 EntryName takeApart(std::string_view utf8, path::Style style);
 
 }  // namespace
-
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (nextCharacter(bytes, i) == Invalid) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string cp437ToUtf8(std::string_view bytes) {
     std::string text;
@@ -311,6 +253,11 @@ std::string folderNameFor(std::string_view name) {
     }
     while (!folder.empty() && (folder.back() == '.' || folder.back() == ' ')) {
         folder.back() = '_';
+    }
+    // A hidden folder is hidden from the player too, and the import folder's
+    // names of our own all start with a dot (WorkingNames.h).
+    if (!folder.empty() && folder.front() == '.') {
+        folder.front() = '_';
     }
     if (folder.empty()) {
         return "shard";

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Utf8.h"
 #include "platform/PathRules.h"
 
 // The names of an archive's entries, read as outside input: decoded to
@@ -12,8 +13,6 @@
 // they are unpacked into. Pure functions, so that both systems' rules are
 // tested on either.
 namespace corvane::archive {
-
-bool isValidUtf8(std::string_view bytes);
 
 // Bytes in the zip format's own code page (CP437), as UTF-8.
 std::string cp437ToUtf8(std::string_view bytes);
@@ -80,7 +79,8 @@ private:
 };
 
 // A folder name for the shard `name`: what a file name cannot hold turned
-// into "_", never empty, at most 64 bytes (never cutting a character).
+// into "_", and a leading dot too, never empty, at most 64 bytes (never
+// cutting a character).
 std::string folderNameFor(std::string_view name);
 
 }  // namespace corvane::archive

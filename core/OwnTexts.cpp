@@ -155,6 +155,19 @@ const OwnTextSet EnglishOwnTexts = {{
     "The manifest there is of version %1: publish a higher version",          // PublishNotNewer
     "Which file the shard runs is not clear: give it with --executable",      // PublishNoExecutable
     "Cannot publish: %1",                                                     // PublishFailed
+    "it has no name",                                                               // SkipNoName
+    "its name is not UTF-8, though the archive says it is",  // SkipNameUnreadable
+    "[entry %1]",                                            // UnnamedEntry
+    "The archive %1 is damaged in its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedIn
+    "The archive %1 is damaged after its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedAfter
+    "The archive %1 is damaged at its first entry (%2), so nothing was unpacked.",  // ArchiveDamagedAtStart
+    "and %1 more entries (%2)",  // ImportSkippedBeyond
+    "The archive %1 holds more than %2 entries, more than Corvane unpacks, so nothing was "
+    "unpacked.",      // ArchiveTooManyEntries
+    "Reading %1...",  // ImportReading
+    "The archive %1 asks for %2 MB of memory to be unpacked (its %3 compression's dictionary), "
+    "more than the %4 MB Corvane gives an archive, so nothing was unpacked. Packed with a "
+    "smaller dictionary (xz -8, 7z -mx=7 or less), it can be imported.",  // ArchiveTooDemanding
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -313,6 +326,20 @@ const OwnTextSet ItalianOwnTexts = {{
     "Il manifesto lì è della versione %1: pubblica una versione più alta",  // PublishNotNewer
     "Non è chiaro quale file esegue lo shard: indicalo con --executable",   // PublishNoExecutable
     "Impossibile pubblicare: %1",                                           // PublishFailed
+    "non ha un nome",                                                             // SkipNoName
+    "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",  // SkipNameUnreadable
+    "[voce %1]",                                                      // UnnamedEntry
+    "L'archivio %1 è danneggiato nella voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedIn
+    "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
+    "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart
+    "e altre %1 voci (%2)",  // ImportSkippedBeyond
+    "L'archivio %1 contiene più di %2 voci, più di quante Corvane ne estragga, quindi non è "
+    "stato estratto nulla.",  // ArchiveTooManyEntries
+    "Lettura di %1...",       // ImportReading
+    "L'archivio %1 chiede %2 MB di memoria per essere estratto (il dizionario della sua "
+    "compressione %3), più dei %4 MB che Corvane concede a un archivio, quindi non è stato "
+    "estratto nulla. Compresso con un dizionario più piccolo (xz -8, 7z -mx=7 o meno), si può "
+    "importare.",  // ArchiveTooDemanding
 }};
 
 OwnText forCount(OwnText text, std::uint64_t count) {

@@ -687,10 +687,10 @@ void TForm01::importArchive(const std::string& archive) {
     withImport(archive, [&] {
         const OwnTextSet& texts = Form00->ownTexts();
         const archive::ImportArea area(Form00->BaseDir);
-        const archive::PreparedImport prepared = archive::prepareImport(archive);
+        const archive::PreparedImport prepared = prepareWithProgressBox(archive, this, texts);
         if (ShardType* existing = Form00->Shards.FindShard(prepared.name)) {
             if (askToConfirm(
-                    toQString(formatText(texts[OwnText::UpdateConfirm], {prepared.name, archive})),
+                    toQString(archive::updateConfirmMessage(prepared.name, archive, texts)),
                     ownText(OwnText::ConfirmOk, texts), ownText(OwnText::ConfirmCancel, texts))) {
                 updateFromArchive(*existing, area, prepared);
             }
@@ -741,7 +741,7 @@ void TForm01::UpdateFromArchive1Click() {
     }
     withImport(*archive, [&] {
         const archive::ImportArea area(Form00->BaseDir);
-        updateFromArchive(*shard, area, archive::prepareImport(*archive));
+        updateFromArchive(*shard, area, prepareWithProgressBox(*archive, this, texts));
     });
 }
 
@@ -765,8 +765,7 @@ void TForm01::updateFromArchive(ShardType& shard, const archive::ImportArea& are
         }
     }));
     std::vector<std::string> lines = archive::importReport(prepared, updated.Dir, texts);
-    lines.insert(lines.begin(),
-                 formatText(texts[OwnText::ShardUpdated], {updated.Name, prepared.archivePath}));
+    lines.insert(lines.begin(), archive::updatedMessage(updated.Name, prepared.archivePath, texts));
     showMessage(toQString(joinLines(lines)));
 }
 
@@ -782,8 +781,7 @@ void TForm01::ExportShard1Click() {
     }
     try {
         const archive::ExportOutcome outcome = exportWithProgressBox(*shard, *zip, this, texts);
-        showMessage(toQString(formatText(texts[forCount(OwnText::ExportDone, outcome.files)],
-                                         {shard->Name, *zip, std::to_string(outcome.files)})));
+        showMessage(toQString(archive::exportedMessage(shard->Name, *zip, outcome.files, texts)));
     } catch (const archive::ExportProblem& problem) {
         showMessage(toQString(archive::exportProblemMessage(problem, shard->Name, *zip, texts)));
     } catch (const LockBusy& busy) {

@@ -1,9 +1,9 @@
 #include "update/Publish.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "archive/EntryNames.h"
-#include "archive/ImportPlan.h"
 #include "platform/ArchiveFile.h"
 #include "platform/Directories.h"
 #include "platform/FileAccess.h"
@@ -77,6 +77,33 @@ bool writeObject(const std::string& out, const std::string& source, const std::s
     return true;
 }
 
+// The executable an import would find among the files at the top: the one
+// ".exe", else the one file with an execute bit; none when there are none
+// or several.
+class SoleExecutable {
+public:
+    void see(const std::string& name, bool executable) {
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+        if (lower.ends_with(".exe")) {
+            m_exes.push_back(name);
+        }
+        if (executable) {
+            m_executables.push_back(name);
+        }
+    }
+
+    std::string found() const {
+        const auto& candidates = m_exes.empty() ? m_executables : m_exes;
+        return candidates.size() == 1 ? candidates.front() : std::string();
+    }
+
+private:
+    std::vector<std::string> m_exes;
+    std::vector<std::string> m_executables;
+};
+
 std::uint64_t versionIn(const std::string& manifestFile) {
     const std::string text = os::readAll(manifestFile);
     if (text.empty()) {
@@ -133,7 +160,7 @@ PublishResult publish(const PublishRequest& request) {
         }
         parts.push_back(checked.parts);
     }
-    std::vector<archive::PlannedEntry> entries;
+    SoleExecutable executables;
     try {
         for (std::size_t i = 0; i < files.size(); ++i) {
             const auto& [name, path] = files[i];
@@ -144,15 +171,16 @@ PublishResult publish(const PublishRequest& request) {
             }
             const bool executable = os::isExecutable(*status);
             manifest.files.push_back({name, parts[i], status->size, *digest, executable});
-            entries.push_back({0, parts[i], false, status->size, std::nullopt, executable});
+            if (parts[i].size() == 1) {
+                executables.see(parts[i].front(), executable);
+            }
             result.objectsWritten += writeObject(out, path, *digest, status->size) ? 1 : 0;
             result.bytes += status->size;
         }
     } catch (const IoError& error) {
         failed(error.fileName(), error.reason());
     }
-    manifest.executable =
-        request.executable.empty() ? archive::soleExecutable(entries) : request.executable;
+    manifest.executable = request.executable.empty() ? executables.found() : request.executable;
     if (!archive::isHoldableName(manifest.executable, path::Style::Windows)) {
         throw PublishProblem(Kind::NoExecutable, {});
     }

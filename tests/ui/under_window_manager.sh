@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real window program on an X display (run it under xvfb-run) with a
+# The real window program on an X display (run it under tests/support/on_virtual_display.sh) with a
 # real window manager, openbox, which stacks, focuses and minimizes windows
 # as a player's desktop does:
 #   under_window_manager.sh native PROGRAM UI_TESTS

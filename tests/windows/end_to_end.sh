@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real Windows programs under Wine, in a Wine prefix of its own, with a
-# real window on the X display (run it under xvfb-run): installed as the
+# real window on the X display (run it under tests/support/on_virtual_display.sh): installed as the
 # portable folder, started in a data directory that holds a shard list and
 # settings, as a player's folder does. Both sit in a folder whose name the
 # ANSI code page cannot hold ("Łukasz", as a user's folder may be), and the
