@@ -70,6 +70,133 @@ struct VerifiedManifest {
     std::string manifestModified;
 };
 
+// The manifest that a subscription names, fetched and checked: its
+// signature by the key pinned (or one that a chain of key changes from it
+// names), its form, its expiry.
+class ManifestSource {
+public:
+    ManifestSource(HttpClient& client, const Subscription& subscription,
+                   const SyncProgress& progress)
+        : m_client(client), m_subscription(subscription), m_progress(progress) {}
+
+    // The manifest and its signature, checked. The manifest is asked for
+    // conditionally; its signature, small, always: a manifest that a
+    // server calls unchanged but that the signature does not hold for (two
+    // versions written within one second of the same size share nginx's
+    // entity tag) is fetched again whole.
+    // `keptText` is the manifest on hand, with its validators; empty when
+    // there is none.
+    VerifiedManifest fetch(const std::string& keptText, const std::string& etag,
+                           const std::string& modified) {
+        const std::string& url = m_subscription.url;
+        const std::string signatureUrl = url + std::string(SignatureSuffix);
+        const bool kept = !keptText.empty();
+        auto responses = fetched({{url, MaxManifestSize, kept ? etag : "", kept ? modified : ""},
+                                  {signatureUrl, MaxSignatureSize, {}, {}}});
+        VerifiedManifest verified;
+        verified.signature = bodyOf(responses[1], signatureUrl, {});
+        const auto signature = parseSignature(verified.signature);
+        const auto pinned = parsePublicKey(m_subscription.key);
+        if (!signature || !pinned) {
+            throw SyncProblem(Kind::BadSignature, Details{.url = signatureUrl});
+        }
+        if (responses[0].outcome == DocumentResponse::Outcome::Unchanged &&
+            verifySignature(*pinned, *signature, keptText) == Verdict::Bad) {
+            responses[0] = fetched({{url, MaxManifestSize, {}, {}}}).front();
+        }
+        const bool unchanged = responses[0].outcome == DocumentResponse::Outcome::Unchanged;
+        verified.text = bodyOf(responses[0], url, keptText);
+        verified.manifestEtag = unchanged ? etag : responses[0].etag;
+        verified.manifestModified = unchanged ? modified : responses[0].lastModified;
+        verified.key = signingKey(*pinned, *signature, verified.text);
+        try {
+            verified.manifest = readManifest(verified.text);
+        } catch (const ManifestProblem& problem) {
+            throw SyncProblem(problem.kind() == ManifestProblem::Kind::NewFormat
+                                  ? Kind::NewFormat
+                                  : Kind::BadManifest,
+                              Details{.url = url, .detail = problem.detail()});
+        }
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        if (now > verified.manifest.expires) {
+            throw SyncProblem(
+                Kind::Expired,
+                Details{.url = url, .detail = utcTimeText(verified.manifest.expires)});
+        }
+        return verified;
+    }
+
+private:
+    // The documents at `urls`, each no longer than its limit, the copies on
+    // hand asked for conditionally.
+    std::vector<DocumentResponse> fetched(const std::vector<DocumentRequest>& requests) {
+        try {
+            return m_client.fetch(requests, [this](std::uint64_t) {
+                return !m_progress || m_progress(SyncPhase::Downloading, 0, 0);
+            });
+        } catch (const TransferCancelled&) {
+            throw SyncProblem(Kind::Cancelled, {});
+        }
+    }
+
+    // The body of `response` to the request of `url`, or `kept` when it was
+    // unchanged. Throws SyncProblem when there is none.
+    static std::string bodyOf(DocumentResponse& response, const std::string& url,
+                              const std::string& kept) {
+        switch (response.outcome) {
+            case DocumentResponse::Outcome::Fetched:
+                return std::move(response.body);
+            case DocumentResponse::Outcome::Unchanged:
+                return kept;
+            case DocumentResponse::Outcome::TooLarge:
+                throw SyncProblem(Kind::TooLarge, Details{.url = url});
+            default:
+                throw SyncProblem(Kind::Unreachable, Details{.url = url, .detail = response.error});
+        }
+    }
+
+    // The key that signed `message`: the pinned one, or one that a chain of
+    // key changes from it names, each signed by the key before.
+    PublicKey signingKey(PublicKey key, const Signature& signature, const std::string& message) {
+        for (int followed = 0; followed <= MostKeyChanges; ++followed) {
+            switch (verifySignature(key, signature, message)) {
+                case Verdict::Good:
+                    return key;
+                case Verdict::Bad:
+                    throw SyncProblem(Kind::BadSignature, Details{.url = m_subscription.url});
+                case Verdict::OtherKey:
+                    break;
+            }
+            const std::string statementUrl =
+                besideManifest(m_subscription.url, "keys/" + key.idHex() + ".txt");
+            auto responses =
+                fetched({{statementUrl, MaxKeyChangeSize, {}, {}},
+                         {statementUrl + std::string(SignatureSuffix), MaxSignatureSize, {}, {}}});
+            if (responses[0].outcome != DocumentResponse::Outcome::Fetched ||
+                responses[1].outcome != DocumentResponse::Outcome::Fetched) {
+                PublicKey signer;
+                signer.id = signature.keyId;
+                throw SyncProblem(Kind::OtherKey,
+                                  Details{.url = m_subscription.url, .detail = signer.idHex()});
+            }
+            const auto statementSignature = parseSignature(responses[1].body);
+            const auto change = parseKeyChange(responses[0].body);
+            if (!statementSignature || !change || !(change->oldKey == key) ||
+                verifySignature(key, *statementSignature, responses[0].body) != Verdict::Good) {
+                throw SyncProblem(Kind::BadKeyChange, Details{.url = statementUrl});
+            }
+            key = change->newKey;
+        }
+        throw SyncProblem(Kind::BadKeyChange, Details{.url = m_subscription.url});
+    }
+
+    HttpClient& m_client;
+    const Subscription& m_subscription;
+    const SyncProgress& m_progress;
+};
+
 // One run of the update of one shard folder.
 class ShardUpdate {
 public:
@@ -97,7 +224,9 @@ public:
             failed(m_stateFolder + "lock", lock.reason());
         }
         m_state = readSyncState(stateFile());
-        VerifiedManifest verified = fetchManifest();
+        VerifiedManifest verified =
+            ManifestSource(m_client, m_subscription, m_progress)
+                .fetch(os::readAll(keptManifest()), m_state.manifestEtag, m_state.manifestModified);
         const Manifest& manifest = verified.manifest;
         SyncResult result;
         result.version = manifest.version;
@@ -154,117 +283,6 @@ private:
         } catch (const IoError& error) {
             failed(error.fileName(), error.reason());
         }
-    }
-
-    // The documents at `urls`, each no longer than its limit, the copies on
-    // hand asked for conditionally.
-    std::vector<DocumentResponse> fetched(const std::vector<DocumentRequest>& requests) {
-        try {
-            return m_client.fetch(
-                requests, [this](std::uint64_t) { return goOn(SyncPhase::Downloading, 0, 0); });
-        } catch (const TransferCancelled&) {
-            throw SyncProblem(Kind::Cancelled, {});
-        }
-    }
-
-    // The body of `response` to the request of `url`, or `kept` when it was
-    // unchanged. Throws SyncProblem when there is none.
-    static std::string bodyOf(DocumentResponse& response, const std::string& url,
-                              const std::string& kept) {
-        switch (response.outcome) {
-            case DocumentResponse::Outcome::Fetched:
-                return std::move(response.body);
-            case DocumentResponse::Outcome::Unchanged:
-                return kept;
-            case DocumentResponse::Outcome::TooLarge:
-                throw SyncProblem(Kind::TooLarge, Details{.url = url});
-            default:
-                throw SyncProblem(Kind::Unreachable, Details{.url = url, .detail = response.error});
-        }
-    }
-
-    // The manifest and its signature, checked. The manifest is asked for
-    // conditionally; its signature, small, always: a manifest that a
-    // server calls unchanged but that the signature does not hold for (two
-    // versions written within one second of the same size share nginx's
-    // entity tag) is fetched again whole.
-    VerifiedManifest fetchManifest() {
-        const std::string& url = m_subscription.url;
-        const std::string signatureUrl = url + std::string(SignatureSuffix);
-        const std::string keptText = os::readAll(keptManifest());
-        const bool kept = !keptText.empty();
-        auto responses = fetched({{url, MaxManifestSize, kept ? m_state.manifestEtag : "",
-                                   kept ? m_state.manifestModified : ""},
-                                  {signatureUrl, MaxSignatureSize, {}, {}}});
-        VerifiedManifest verified;
-        verified.signature = bodyOf(responses[1], signatureUrl, {});
-        const auto signature = parseSignature(verified.signature);
-        const auto pinned = parsePublicKey(m_subscription.key);
-        if (!signature || !pinned) {
-            throw SyncProblem(Kind::BadSignature, Details{.url = signatureUrl});
-        }
-        if (responses[0].outcome == DocumentResponse::Outcome::Unchanged &&
-            verifySignature(*pinned, *signature, keptText) == Verdict::Bad) {
-            responses[0] = fetched({{url, MaxManifestSize, {}, {}}}).front();
-        }
-        const bool unchanged = responses[0].outcome == DocumentResponse::Outcome::Unchanged;
-        verified.text = bodyOf(responses[0], url, keptText);
-        verified.manifestEtag = unchanged ? m_state.manifestEtag : responses[0].etag;
-        verified.manifestModified =
-            unchanged ? m_state.manifestModified : responses[0].lastModified;
-        verified.key = signingKey(*pinned, *signature, verified.text);
-        try {
-            verified.manifest = readManifest(verified.text);
-        } catch (const ManifestProblem& problem) {
-            throw SyncProblem(problem.kind() == ManifestProblem::Kind::NewFormat
-                                  ? Kind::NewFormat
-                                  : Kind::BadManifest,
-                              Details{.url = url, .detail = problem.detail()});
-        }
-        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-        if (now > verified.manifest.expires) {
-            throw SyncProblem(
-                Kind::Expired,
-                Details{.url = url, .detail = utcTimeText(verified.manifest.expires)});
-        }
-        return verified;
-    }
-
-    // The key that signed `message`: the pinned one, or one that a chain of
-    // key changes from it names, each signed by the key before.
-    PublicKey signingKey(PublicKey key, const Signature& signature, const std::string& message) {
-        for (int followed = 0; followed <= MostKeyChanges; ++followed) {
-            switch (verifySignature(key, signature, message)) {
-                case Verdict::Good:
-                    return key;
-                case Verdict::Bad:
-                    throw SyncProblem(Kind::BadSignature, Details{.url = m_subscription.url});
-                case Verdict::OtherKey:
-                    break;
-            }
-            const std::string statementUrl =
-                besideManifest(m_subscription.url, "keys/" + key.idHex() + ".txt");
-            auto responses =
-                fetched({{statementUrl, MaxKeyChangeSize, {}, {}},
-                         {statementUrl + std::string(SignatureSuffix), MaxSignatureSize, {}, {}}});
-            if (responses[0].outcome != DocumentResponse::Outcome::Fetched ||
-                responses[1].outcome != DocumentResponse::Outcome::Fetched) {
-                PublicKey signer;
-                signer.id = signature.keyId;
-                throw SyncProblem(Kind::OtherKey,
-                                  Details{.url = m_subscription.url, .detail = signer.idHex()});
-            }
-            const auto statementSignature = parseSignature(responses[1].body);
-            const auto change = parseKeyChange(responses[0].body);
-            if (!statementSignature || !change || !(change->oldKey == key) ||
-                verifySignature(key, *statementSignature, responses[0].body) != Verdict::Good) {
-                throw SyncProblem(Kind::BadKeyChange, Details{.url = statementUrl});
-            }
-            key = change->newKey;
-        }
-        throw SyncProblem(Kind::BadKeyChange, Details{.url = m_subscription.url});
     }
 
     SyncPlan planned(const Manifest& manifest, HashCache& hashes) {
@@ -472,6 +490,16 @@ std::optional<std::uint64_t> acceptedVersion(const std::string& dataDir,
                                              const std::string& folder) {
     const SyncState state = readSyncState(syncStateFolder(dataDir, folder) + "state");
     return state.accepted > 0 ? std::optional(state.accepted) : std::nullopt;
+}
+
+Manifest checkedManifest(const Subscription& subscription, const SyncSettings& settings) {
+    try {
+        HttpClient client(settings.http);
+        return ManifestSource(client, subscription, {}).fetch({}, {}, {}).manifest;
+    } catch (const IoError& error) {
+        throw SyncProblem(Kind::Failed,
+                          Details{.path = error.fileName(), .detail = error.reason()});
+    }
 }
 
 SyncResult syncShard(const std::string& dataDir, const std::string& folder,

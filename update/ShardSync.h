@@ -9,6 +9,7 @@
 
 #include "core/Shard.h"
 #include "update/HttpClient.h"
+#include "update/Manifest.h"
 
 // A shard kept up to date from its server: the signed manifest fetched
 // (conditionally) and checked against the operator's key, what differs from
@@ -106,6 +107,11 @@ std::string syncStateFolder(const std::string& dataDir, const std::string& folde
 // What the state folder says of the last update: the version accepted,
 // nothing when none was.
 std::optional<std::uint64_t> acceptedVersion(const std::string& dataDir, const std::string& folder);
+
+// The manifest that `subscription` names, fetched whole and checked as a
+// sync checks it (its signature, its form, its expiry), for a subscription
+// before its first sync. Throws SyncProblem.
+Manifest checkedManifest(const Subscription& subscription, const SyncSettings& settings);
 
 // What a sync that swaps the folder changes in the shard list in the same
 // step (the shard's executable, as the manifest names it): told the list as
