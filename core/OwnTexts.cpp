@@ -155,9 +155,9 @@ const OwnTextSet EnglishOwnTexts = {{
     "The manifest there is of version %1: publish a higher version",          // PublishNotNewer
     "Which file the shard runs is not clear: give it with --executable",      // PublishNoExecutable
     "Cannot publish: %1",                                                     // PublishFailed
-    "it has no name",                                                               // SkipNoName
-    "its name is not UTF-8, though the archive says it is",  // SkipNameUnreadable
-    "[entry %1]",                                            // UnnamedEntry
+    "it has no name",                                                         // SkipNoName
+    "its name is not UTF-8, though the archive says it is",                   // SkipNameUnreadable
+    "[entry %1]",                                                             // UnnamedEntry
     "The archive %1 is damaged in its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedIn
     "The archive %1 is damaged after its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedAfter
     "The archive %1 is damaged at its first entry (%2), so nothing was unpacked.",  // ArchiveDamagedAtStart
@@ -326,9 +326,9 @@ const OwnTextSet ItalianOwnTexts = {{
     "Il manifesto lì è della versione %1: pubblica una versione più alta",  // PublishNotNewer
     "Non è chiaro quale file esegue lo shard: indicalo con --executable",   // PublishNoExecutable
     "Impossibile pubblicare: %1",                                           // PublishFailed
-    "non ha un nome",                                                             // SkipNoName
-    "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",  // SkipNameUnreadable
-    "[voce %1]",                                                      // UnnamedEntry
+    "non ha un nome",                                                       // SkipNoName
+    "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",        // SkipNameUnreadable
+    "[voce %1]",                                                            // UnnamedEntry
     "L'archivio %1 è danneggiato nella voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedIn
     "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
     "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart

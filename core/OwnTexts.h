@@ -143,17 +143,17 @@ enum class OwnText : std::size_t {
     PublishSameName,   // %1 the name
     PublishNotNewer,   // %1 the version published there
     PublishNoExecutable,
-    PublishFailed,  // %1 the file and the system's reason
-    SkipNoName,              // a file with an empty name, or "."
-    SkipNameUnreadable,      // a name the format says is UTF-8 and that is not
-    UnnamedEntry,            // %1 the place in the archive of an entry whose name cannot be read
-    ArchiveDamagedIn,        // %1 the archive; %2 the entry whose data is damaged; %3 the reason
-    ArchiveDamagedAfter,     // %1 the archive; %2 the entry after which a header is damaged; %3
-    ArchiveDamagedAtStart,   // %1 the archive; %2 the reason: its first header is damaged
-    ImportSkippedBeyond,     // %1 how many more entries were not unpacked; %2 for which reason
-    ArchiveTooManyEntries,   // %1 the archive; %2 how many entries an import reads at most
-    ImportReading,           // %1 the archive whose entries are being read
-    ArchiveTooDemanding,     // %1 the archive; %2 MB it asks for; %3 its compression; %4 MB at most
+    PublishFailed,          // %1 the file and the system's reason
+    SkipNoName,             // a file with an empty name, or "."
+    SkipNameUnreadable,     // a name the format says is UTF-8 and that is not
+    UnnamedEntry,           // %1 the place in the archive of an entry whose name cannot be read
+    ArchiveDamagedIn,       // %1 the archive; %2 the entry whose data is damaged; %3 the reason
+    ArchiveDamagedAfter,    // %1 the archive; %2 the entry after which a header is damaged; %3
+    ArchiveDamagedAtStart,  // %1 the archive; %2 the reason: its first header is damaged
+    ImportSkippedBeyond,    // %1 how many more entries were not unpacked; %2 for which reason
+    ArchiveTooManyEntries,  // %1 the archive; %2 how many entries an import reads at most
+    ImportReading,          // %1 the archive whose entries are being read
+    ArchiveTooDemanding,    // %1 the archive; %2 MB it asks for; %3 its compression; %4 MB at most
     Count
 };
 
