@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Directories.h"
 #include "platform/FileAccess.h"
 #include "platform/IoError.h"
 #include "platform/PartialFile.h"
@@ -97,13 +98,22 @@ public:
     virtual bool write(const char* bytes, std::size_t size) = 0;
     // How many more bytes it takes, once begun.
     virtual std::uint64_t room() const = 0;
+    // The transfer stopped before its body was whole.
+    virtual void interrupted() {}
+};
+
+// What a connection trusts beside the system's certificates: nothing more
+// (both empty), a CA file, or every certificate trusted as one PEM text.
+struct Trust {
+    std::string file;
+    std::string pem;
 };
 
 // One request on an easy handle of its own.
 class Transfer {
 public:
     Transfer(CURL* handle, std::unique_ptr<Sink> sink, std::uint64_t* received,
-             const HttpSettings& settings, const std::string& url, const std::string& trusted)
+             const HttpSettings& settings, const std::string& url, const Trust& trust)
         : m_handle(handle), m_sink(std::move(sink)), m_received(received) {
         curl_easy_reset(handle);
         m_error[0] = '\0';
@@ -132,8 +142,10 @@ public:
         // Revocation lists a certificate does not name, or that cannot be
         // reached, do not fail it (Schannel; OpenSSL checks none).
         curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_REVOKE_BEST_EFFORT));
-        if (!trusted.empty()) {
-            curl_blob blob{const_cast<char*>(trusted.data()), trusted.size(), CURL_BLOB_NOCOPY};
+        if (!trust.file.empty()) {
+            curl_easy_setopt(handle, CURLOPT_CAINFO, trust.file.c_str());
+        } else if (!trust.pem.empty()) {
+            curl_blob blob{const_cast<char*>(trust.pem.data()), trust.pem.size(), CURL_BLOB_NOCOPY};
             curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
         }
     }
@@ -259,20 +271,25 @@ public:
             }
             m_hash.finish();
         }
-        // What the next run's If-Range names.
-        const std::string validator = headers.validator();
-        if (validator.empty()) {
-            os::removeFile(m_validatorPath);
-        } else if (os::readAll(m_validatorPath) != validator) {
-            std::string reason;
-            auto writer = os::ReplacingWriter::tryOpen(m_validatorPath, reason);
-            if (!writer) {
-                return failed(reason);
-            }
-            writer->write(validator);
-            writer->commit();
-        }
+        m_validator = headers.validator();
         return true;
+    }
+
+    // Keeps what the next run's If-Range names beside the partial file. Only
+    // a transfer that did not complete needs it; one killed midway leaves
+    // none, and the next run resumes with Range alone, which the file's
+    // digest checks as it checks every byte.
+    void interrupted() override {
+        if (m_validator.empty()) {
+            os::removeFile(m_validatorPath);
+            return;
+        }
+        std::string reason;
+        if (auto file = os::PartialFile::open(m_validatorPath, reason);
+            file && file->truncate(reason)) {
+            file->write(m_validator.data(), m_validator.size(), reason);
+            file->close();
+        }
     }
 
     bool write(const char* bytes, std::size_t size) override {
@@ -307,6 +324,7 @@ private:
     Sha256 m_hash;
     std::uint64_t m_size;  // of the whole file
     std::string m_validatorPath;
+    std::string m_validator;  // of the bytes coming
     bool m_writeFailed = false;
 };
 
@@ -340,19 +358,27 @@ void initialiseCurl() {
     });
 }
 
-// The certificates a connection trusts, as one PEM text: the system's and
-// the extra file's; empty when there is no extra file, and the system's
-// alone are trusted as libcurl finds them.
-std::string trustedCertificates(const HttpSettings& settings, CURL* handle) {
+// What a connection trusts beside the system's certificates: nothing more
+// without an extra file; with one, where the TLS library looks the system's
+// up one by one in a folder (OpenSSL's, as libcurl names it), the extra
+// file as its CA file, which spares reading the whole system bundle for
+// each connection; else (Schannel, which then trusts only what it is
+// given) the system's and the extra file's as one PEM text.
+Trust trustFor(const HttpSettings& settings, CURL* handle) {
     if (settings.extraCertificates.empty()) {
         return {};
     }
+    char* folder = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_CAPATH, &folder);
+    if (folder != nullptr && os::directoryExists(folder)) {
+        return {settings.extraCertificates, {}};
+    }
     char* bundle = nullptr;
     curl_easy_getinfo(handle, CURLINFO_CAINFO, &bundle);
-    std::string trusted = os::systemCertificates(bundle != nullptr ? bundle : "");
-    trusted += '\n';
-    trusted += os::readAll(settings.extraCertificates);
-    return trusted;
+    std::string pem = os::systemCertificates(bundle != nullptr ? bundle : "");
+    pem += '\n';
+    pem += os::readAll(settings.extraCertificates);
+    return {{}, std::move(pem)};
 }
 
 }  // namespace
@@ -362,16 +388,12 @@ std::string extraCertificatesFromEnvironment() {
     return file != nullptr ? file : "";
 }
 
-std::string validatorPath(const std::string& partialPath) {
-    return partialPath + ".validator";
-}
-
 // The multi handle with its connections, kept from one call to the next,
 // and the easy handles it drives.
 struct HttpClient::Connections {
     CURLM* multi = nullptr;
     std::vector<CURL*> idle;
-    std::string trusted;
+    Trust trust;
 
     ~Connections() {
         for (CURL* handle : idle) {
@@ -406,6 +428,7 @@ struct HttpClient::Connections {
         std::vector<std::pair<std::size_t, std::unique_ptr<Transfer>>> running;
         const auto stopAll = [&] {
             for (auto& [index, transfer] : running) {
+                transfer->sink().interrupted();
                 curl_multi_remove_handle(multi, transfer->handle());
                 idle.push_back(transfer->handle());
             }
@@ -470,7 +493,7 @@ HttpClient::HttpClient(HttpSettings settings)
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(m_settings.parallel));
     curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(m_settings.parallel));
     CURL* probe = m_connections->take();
-    m_connections->trusted = trustedCertificates(m_settings, probe);
+    m_connections->trust = trustFor(m_settings, probe);
     m_connections->idle.push_back(probe);
 }
 
@@ -484,7 +507,7 @@ std::vector<DocumentResponse> HttpClient::fetch(const std::vector<DocumentReques
         const DocumentRequest& request = requests[index];
         auto transfer = std::make_unique<Transfer>(
             handle, std::make_unique<DocumentSink>(responses[index], request.limit), &received,
-            m_settings, request.url, m_connections->trusted);
+            m_settings, request.url, m_connections->trust);
         if (!request.etag.empty()) {
             transfer->addHeader("If-None-Match: " + request.etag);
         }
@@ -525,6 +548,7 @@ std::vector<FileResponse> HttpClient::download(const std::vector<FileRequest>& r
                                                const TransferProgress& progress) {
     std::vector<FileResponse> responses(requests.size());
     std::vector<bool> ranged(requests.size(), false);
+    std::vector<bool> validated(requests.size(), false);  // a validator was kept for it
     std::uint64_t received = 0;
     const auto start = [&](std::size_t index, bool again,
                            CURL* handle) -> std::unique_ptr<Transfer> {
@@ -548,13 +572,13 @@ std::vector<FileResponse> HttpClient::download(const std::vector<FileRequest>& r
             return nullptr;
         }
         const std::uint64_t have = file->size();
-        const std::string validator =
-            have > 0 ? os::readAll(validatorPath(request.partialPath)) : "";
+        const std::string validator = have > 0 ? os::readAll(request.validatorPath) : "";
+        validated[index] = validated[index] || !validator.empty();
         auto transfer = std::make_unique<Transfer>(
             handle,
             std::make_unique<PartialSink>(response, std::move(file), std::move(hash), request.size,
-                                          validatorPath(request.partialPath)),
-            &received, m_settings, request.url, m_connections->trusted);
+                                          request.validatorPath),
+            &received, m_settings, request.url, m_connections->trust);
         ranged[index] = have > 0;
         if (have > 0) {
             curl_easy_setopt(handle, CURLOPT_RANGE, (std::to_string(have) + "-").c_str());
@@ -604,6 +628,12 @@ std::vector<FileResponse> HttpClient::download(const std::vector<FileRequest>& r
         } else {
             response.outcome = Outcome::Complete;
             response.sha256 = digest;
+            if (validated[index]) {
+                os::removeFile(requests[index].validatorPath);
+            }
+        }
+        if (response.outcome == Outcome::Incomplete) {
+            sink.interrupted();
         }
         return false;
     };

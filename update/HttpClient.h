@@ -72,10 +72,14 @@ struct DocumentResponse {
 struct FileRequest {
     std::string url;
     // Where the bytes go: a partial file that holds bytes is resumed (with
-    // Range and If-Range, by the validator kept beside it); a server that
-    // sends the whole file, or cannot give the range, starts it over.
+    // Range, and If-Range by the validator kept in `validatorPath`); a
+    // server that sends the whole file, or cannot give the range, starts it
+    // over.
     std::string partialPath;
     std::uint64_t size = 0;  // no more bytes are taken
+    // Where the validator of the partial file's bytes is kept while it is
+    // not whole; gone once it is.
+    std::string validatorPath;
 };
 
 struct FileResponse {
@@ -92,9 +96,6 @@ struct FileResponse {
     std::string sha256;
     std::string error;
 };
-
-// The file beside a partial file that holds the validator of its bytes.
-std::string validatorPath(const std::string& partialPath);
 
 class HttpClient {
 public:

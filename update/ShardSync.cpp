@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "archive/ShardImport.h"
@@ -11,6 +12,7 @@
 #include "platform/FileAccess.h"
 #include "platform/FileLock.h"
 #include "platform/IoError.h"
+#include "platform/PartialFile.h"
 #include "platform/PathRules.h"
 #include "update/HashCache.h"
 #include "update/Manifest.h"
@@ -52,6 +54,17 @@ void check(const os::OsResult& result, const std::string& path) {
     if (!result) {
         failed(path, result.reason);
     }
+}
+
+// Writes a file that only spares work when it is there, without waiting
+// for the disk: the downloads' list.
+void writeQuickly(const std::string& path, std::string_view bytes) {
+    std::string reason;
+    auto file = os::PartialFile::open(path, reason);
+    if (!file || !file->truncate(reason) || !file->write(bytes.data(), bytes.size(), reason)) {
+        failed(path, reason);
+    }
+    check(file->close(), path);
 }
 
 void writeWhole(const std::string& path, std::string_view bytes) {
@@ -249,14 +262,14 @@ public:
         if (plan.unchanged) {
             keep(verified, manifest.version);
         } else {
-            download(plan, result);
+            assemble(plan, result);
             m_state.accepted = manifest.version;
             writeSyncState(stateFile(), m_state);
             place(plan, verified, hashes, result);
         }
         hashes.save();
-        os::removeTree(m_stateFolder + "objects");
-        os::removeTree(m_stateFolder + "partial");
+        os::removeFile(downloadsFile());
+        os::removeTree(m_stateFolder + "validators");
         return result;
     }
 
@@ -299,31 +312,38 @@ private:
         }
     }
 
-    std::string objectFile(const std::string& digest) const {
-        return m_stateFolder + "objects" + Separator + digest;
+    // The new set is made beside the folder, in the state folder, where no
+    // clean-up of the imports' reaches: each file downloaded straight into
+    // its place there, so that what a stopped or killed run downloaded is
+    // there for the next one. The downloads' list beside it says which of
+    // its files are downloads of which digest: only those are resumed.
+    std::string newFolder() const { return m_stateFolder + "new"; }
+    std::string downloadsFile() const { return m_stateFolder + "downloads"; }
+    std::string validatorFile(const std::string& digest) const {
+        return m_stateFolder + "validators" + Separator + digest;
     }
-
-    std::string partialFile(const std::string& digest) const {
-        return m_stateFolder + "partial" + Separator + digest;
+    static std::string nameOf(const ManifestFile& file) {
+        std::string name;
+        for (const std::string& part : file.parts) {
+            name += (name.empty() ? "" : "/") + part;
+        }
+        return name;
+    }
+    std::string placeOf(const ManifestFile& file, const std::string& folder) const {
+        std::string path = folder;
+        for (const std::string& part : file.parts) {
+            path += Separator + part;
+        }
+        return path;
     }
 
     // Refuses the downloads before their first byte when they do not fit.
-    void checkRoom(const std::vector<const ManifestFile*>& files) const {
+    void checkRoom(std::uint64_t left) const {
         const auto space = os::freeSpace(m_stateFolder);
-        if (!space) {
-            return;
-        }
-        std::uint64_t needed = 0;
-        for (const ManifestFile* file : files) {
-            const auto have = os::fileStatus(partialFile(file->sha256), os::Links::DoNotFollow);
-            const std::uint64_t left = file->size - std::min(file->size, have ? have->size : 0);
-            needed +=
-                (left + space->allocationUnit - 1) / space->allocationUnit * space->allocationUnit;
-        }
-        if (needed > space->bytes) {
+        if (space && left > space->bytes) {
             throw SyncProblem(
                 Kind::NoRoom,
-                Details{.path = m_stateFolder, .needed = needed, .available = space->bytes});
+                Details{.path = m_stateFolder, .needed = left, .available = space->bytes});
         }
     }
 
@@ -338,39 +358,109 @@ private:
         }
     }
 
-    // Downloads the files of `plan` that no local file holds into checked
-    // objects beside the folder, in rounds.
+    // Leaves in the new folder only the files that the last downloads' list
+    // names as downloads of the digests `downloads` now has at those names,
+    // no longer than their files, and no folder left empty.
+    void keepOnlyResumable(const std::map<std::string, const ManifestFile*>& downloads) {
+        std::map<std::string, std::string> listed;  // name, digest
+        std::istringstream lines(os::readAll(downloadsFile()));
+        for (std::string digest, name; lines >> digest && std::getline(lines, name);) {
+            listed[name.substr(name.empty() ? 0 : 1)] = digest;
+        }
+        for (const LocalFile& file : filesUnder(newFolder())) {
+            const auto wanted = downloads.find(file.name);
+            const auto status = os::fileStatus(file.path, os::Links::DoNotFollow);
+            if (wanted == downloads.end() || listed[file.name] != wanted->second->sha256 ||
+                !status || status->size > wanted->second->size) {
+                check(os::removeFile(file.path), file.path);
+            }
+        }
+        removeEmptyFolders(newFolder());
+    }
+
+    static void removeEmptyFolders(const std::string& folder) {
+        for (const std::string& name : os::namesIn(folder).value_or(std::vector<std::string>{})) {
+            const std::string path = folder + Separator + name;
+            if (os::directoryExists(path) && !os::fileStatus(path, os::Links::DoNotFollow)) {
+                removeEmptyFolders(path);
+                os::removeEmptyDirectory(path);
+            }
+        }
+    }
+
+    // Makes the new set in the new folder: the files that no file of the
+    // shard's holds downloaded in rounds, each checked; then the shard's own
+    // files linked, and each other file of a digest downloaded linked to it.
+    void assemble(const SyncPlan& plan, SyncResult& result) {
+        std::map<std::string, const ManifestFile*> downloads;  // by name
+        std::string list;
+        for (const ManifestFile* file : plan.downloads) {
+            downloads[nameOf(*file)] = file;
+            list += file->sha256 + " " + nameOf(*file) + "\n";
+        }
+        keepOnlyResumable(downloads);
+        writeQuickly(downloadsFile(), list);
+        check(os::makeDirectory(newFolder()), newFolder());
+        check(os::makeDirectory(m_stateFolder + "validators"), m_stateFolder + "validators");
+        std::set<std::string> made;
+        for (const PlannedFile& planned : plan.files) {
+            std::string folder = newFolder();
+            for (std::size_t i = 0; i + 1 < planned.file->parts.size(); ++i) {
+                folder += Separator + planned.file->parts[i];
+                if (made.insert(folder).second) {
+                    check(os::makeDirectory(folder), folder);
+                }
+            }
+        }
+        download(plan, result);
+        std::map<std::string, std::string> downloaded;  // digest, where it went
+        for (const ManifestFile* file : plan.downloads) {
+            downloaded[file->sha256] = placeOf(*file, newFolder());
+        }
+        for (const PlannedFile& planned : plan.files) {
+            const ManifestFile& file = *planned.file;
+            const std::string target = placeOf(file, newFolder());
+            if (planned.localSource) {
+                check(os::linkOrCopy(*planned.localSource, target), target);
+                check(os::setExecutable(target, file.executable), target);
+            } else if (target != downloaded[file.sha256]) {
+                check(os::linkOrCopy(downloaded[file.sha256], target), target);
+            }
+        }
+    }
+
+    // Downloads the files of `plan` that no local file holds, in rounds,
+    // each into its place in the new folder and checked.
     void download(const SyncPlan& plan, SyncResult& result) {
-        check(os::makeDirectory(m_stateFolder + "objects"), m_stateFolder + "objects");
-        check(os::makeDirectory(m_stateFolder + "partial"), m_stateFolder + "partial");
         std::vector<const ManifestFile*> pending;
         std::uint64_t total = 0;
+        std::uint64_t left = 0;
         for (const ManifestFile* file : plan.downloads) {
             total += file->size;
-            const auto object = os::fileStatus(objectFile(file->sha256), os::Links::DoNotFollow);
-            if (object && object->size == file->size) {
-                continue;  // checked and kept by an earlier run
-            }
+            const std::string target = placeOf(*file, newFolder());
+            const auto have = os::fileStatus(target, os::Links::DoNotFollow);
             if (file->size == 0 && file->sha256 == sha256Of("")) {
-                writeWhole(objectFile(file->sha256), "");
+                writeWhole(target, "");
+            } else if (!have || have->size != file->size || sha256OfFile(target) != file->sha256) {
+                pending.push_back(file);
+                left += file->size - (have ? have->size : 0);
                 continue;
             }
-            pending.push_back(file);
+            if (file->executable) {
+                check(os::setExecutable(target, true), target);
+            }
         }
-        checkRoom(pending);
+        checkRoom(left);
         std::optional<SyncProblem> last;
         for (unsigned round = 0; round < m_settings.rounds && !pending.empty(); ++round) {
             if (round > 0) {
                 pause();
             }
             std::vector<FileRequest> requests;
-            std::uint64_t left = 0;
             for (const ManifestFile* file : pending) {
-                const std::string url =
-                    besideManifest(m_subscription.url, objectPath(file->sha256));
-                requests.push_back({url, partialFile(file->sha256), file->size});
-                const auto have = os::fileStatus(partialFile(file->sha256), os::Links::DoNotFollow);
-                left += file->size - std::min(file->size, have ? have->size : 0);
+                requests.push_back({besideManifest(m_subscription.url, objectPath(file->sha256)),
+                                    placeOf(*file, newFolder()), file->size,
+                                    validatorFile(file->sha256)});
             }
             const std::uint64_t before = total - left;
             std::vector<FileResponse> responses;
@@ -385,19 +475,20 @@ private:
             for (std::size_t i = 0; i < pending.size(); ++i) {
                 const ManifestFile& file = *pending[i];
                 const FileResponse& response = responses[i];
-                const std::string partial = partialFile(file.sha256);
                 if (response.outcome == FileResponse::Outcome::Complete &&
                     response.sha256 == file.sha256) {
-                    check(os::moveReplacing(partial, objectFile(file.sha256)), partial);
-                    os::removeFile(validatorPath(partial));
+                    if (file.executable) {
+                        check(os::setExecutable(requests[i].partialPath, true),
+                              requests[i].partialPath);
+                    }
+                    left -= file.size;
                     ++result.filesDownloaded;
                     result.bytesDownloaded += file.size;
                     continue;
                 }
                 if (response.outcome == FileResponse::Outcome::Complete) {
                     // Bytes that are not the file's: none of them is kept.
-                    os::removeFile(partial);
-                    os::removeFile(validatorPath(partial));
+                    os::removeFile(requests[i].partialPath);
                     last.emplace(Kind::WrongHash, Details{.url = requests[i].url,
                                                           .path = file.path,
                                                           .expected = file.sha256,
@@ -416,31 +507,16 @@ private:
         }
     }
 
-    // The new set made beside the folder, from the folder's own files and
-    // the downloaded ones, then swapped in whole with the shard list's
-    // record; the state says so once it is in place (a kill before leaves
-    // the next run to find the files as listed and only say so).
+    // The new set swapped in whole with the shard list's record; the state
+    // says so once it is in place (a kill before leaves the next run to find
+    // the files as listed and only say so).
     void place(const SyncPlan& plan, const VerifiedManifest& verified, HashCache& hashes,
                SyncResult& result) {
         try {
             const archive::ImportArea area(m_dataDir, m_settings.wait);
             const auto folder = archive::newUnpackedFolder(area);
-            std::set<std::string> made;
-            for (const PlannedFile& planned : plan.files) {
-                const ManifestFile& file = *planned.file;
-                std::string target = folder->path();
-                for (std::size_t i = 0; i < file.parts.size(); ++i) {
-                    target += Separator + file.parts[i];
-                    if (i + 1 < file.parts.size() && made.insert(target).second) {
-                        check(os::makeDirectory(target), target);
-                    }
-                }
-                // Linked, not moved: a killed run leaves the objects for
-                // the next one.
-                check(os::linkOrCopy(planned.localSource.value_or(objectFile(file.sha256)), target),
-                      target);
-                check(os::setExecutable(target, file.executable), target);
-            }
+            os::removeEmptyDirectory(folder->path());
+            check(os::renameDirectory(newFolder(), folder->path()), folder->path());
             result.swapped = true;
             folder->placeAs(m_folder, [&](ShardRegistry& shards) {
                 if (m_record) {
@@ -455,16 +531,11 @@ private:
             failed(m_shardFolder, problem.detail());
         }
         for (const PlannedFile& planned : plan.files) {
-            const ManifestFile& file = *planned.file;
-            std::string path = m_shardFolder;
-            for (const std::string& part : file.parts) {
-                path += Separator + part;
-            }
             std::string name;
-            for (const std::string& part : file.parts) {
+            for (const std::string& part : planned.file->parts) {
                 name += (name.empty() ? "" : "/") + part;
             }
-            hashes.remember(name, path, file.sha256);
+            hashes.remember(name, placeOf(*planned.file, m_shardFolder), planned.file->sha256);
         }
     }
 

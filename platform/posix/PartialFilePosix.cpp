@@ -22,7 +22,8 @@ std::unique_ptr<PartialFile> PartialFile::open(const std::string& path, std::str
         reason = "Not a regular file";
         return nullptr;
     }
-    ::fcntl(file.get(), F_SETFL, O_APPEND);  // blocking writes again; the open did not wait
+    // O_NONBLOCK, which kept the open of a FIFO from waiting, changes
+    // nothing for a regular file's writes.
     return std::unique_ptr<PartialFile>(
         new PartialFile(file.release(), static_cast<std::uint64_t>(info.st_size)));
 }

@@ -65,7 +65,13 @@ protected:
 
     FileResponse downloadOne(HttpClient& client, const std::string& url, std::uint64_t size,
                              const std::string& partial) const {
-        return client.download({{url, here.file(partial), size}}).front();
+        return client.download({request(url, partial, size)}).front();
+    }
+
+    // A file request into `partial`, its validator kept beside it.
+    FileRequest request(const std::string& url, const std::string& partial,
+                        std::uint64_t size) const {
+        return {url, here.file(partial), size, here.file(partial + ".validator")};
     }
 
     const test::UpdateServers& servers;
@@ -153,8 +159,8 @@ TEST_F(HttpClientTest, DownloadsFilesSideBySideAndHashesThem) {
     for (int i = 0; i < 40; ++i) {
         contents.push_back(bytesOf(static_cast<std::size_t>(i * 997), static_cast<unsigned>(i)));
         here.write("o" + std::to_string(i), contents.back());
-        files.push_back({http2("o" + std::to_string(i)), here.file("p" + std::to_string(i)),
-                         contents.back().size()});
+        files.push_back(request(http2("o" + std::to_string(i)), "p" + std::to_string(i),
+                                contents.back().size()));
     }
     HttpClient client(trusting());
     std::uint64_t seen = 0;
@@ -192,13 +198,17 @@ TEST_F(HttpClientTest, ResumesAPartialFileWithRangeAndIfRange) {
     EXPECT_EQ(onward.outcome, FileOutcome::Complete) << onward.error;
     EXPECT_EQ(onward.sha256, sha256Of(bytes));
     EXPECT_EQ(sha256Of(here.read("partial")), sha256Of(bytes));
-    // nginx's validator, which a partial of its copy keeps beside it.
-    ASSERT_EQ(downloadOne(client, http1("object"), bytes.size(), "whole").outcome,
-              FileOutcome::Complete);
-    const std::string validator = here.read("whole.validator");
+    // Stopped halfway through nginx's slow copy: the partial keeps nginx's
+    // validator beside it, for the next run's If-Range.
+    EXPECT_THROW(client.download({request(servers.nginx.plainUrl("slow/" + folder + "object"),
+                                          "nginx-partial", bytes.size())},
+                                 [](std::uint64_t received) { return received < 100000; }),
+                 TransferCancelled);
+    const std::string validator = here.read("nginx-partial.validator");
     ASSERT_FALSE(validator.empty());
-    here.write("nginx-partial", bytes.substr(0, 100000));
-    here.write("nginx-partial.validator", validator);
+    const std::size_t kept = here.read("nginx-partial").size();
+    ASSERT_GE(kept, 100000u);
+    ASSERT_LT(kept, bytes.size());
     const std::size_t from = servers.nginx.settledLog().size();
     const auto resumed = downloadOne(client, http1("object"), bytes.size(), "nginx-partial");
     EXPECT_EQ(resumed.outcome, FileOutcome::Complete) << resumed.error;
@@ -207,7 +217,8 @@ TEST_F(HttpClientTest, ResumesAPartialFileWithRangeAndIfRange) {
     const auto log = requests(from);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find(" 206 "), std::string::npos) << log[0];
-    EXPECT_NE(log[0].find("range=bytes=100000-"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("range=bytes=" + std::to_string(kept) + "-"), std::string::npos)
+        << log[0];
     std::string logged;  // as nginx writes it, with its quotes escaped
     for (const char c : validator) {
         logged += c == '"' ? std::string("\\x22") : std::string(1, c);
@@ -222,7 +233,6 @@ TEST_F(HttpClientTest, ResumesAPartialFileWithRangeAndIfRange) {
     EXPECT_EQ(sha256Of(here.read("stale")), sha256Of(bytes));
     // A partial as long as the file: the range cannot be given, it starts over.
     here.write("full", bytes);
-    here.write("full.validator", validator);
     const auto whole = downloadOne(client, faulty("ok", "objects/object"), bytes.size(), "full");
     EXPECT_EQ(whole.outcome, FileOutcome::Complete) << whole.error;
     EXPECT_EQ(sha256Of(here.read("full")), sha256Of(bytes));
@@ -270,7 +280,7 @@ TEST_F(HttpClientTest, StopsAtOnceWhenTold) {
     here.write("objects/x", bytesOf(1000, 2));
     HttpClient client(trusting());
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_THROW(client.download({{faulty("drip", "objects/x"), here.file("p"), 1000}},
+    EXPECT_THROW(client.download({request(faulty("drip", "objects/x"), "p", 1000)},
                                  [&began](std::uint64_t) {
                                      return std::chrono::steady_clock::now() - began <
                                             std::chrono::milliseconds(300);

@@ -307,8 +307,8 @@ TEST_F(ShardSyncTest, ACutDownloadIsResumedAndACancelledOneKeepsItsBytes) {
     }
     EXPECT_GE(seen, 64u << 10);
     EXPECT_EQ(shardFiles()["big.mul"], std::string(3 << 20, 'b'));
-    const std::string partial =
-        data.file("Shards/.update-Alpha/partial/" + sha256Of(big["big.mul"]));
+    // Beside the shard's folder, never in it, at the file's place in the new set.
+    const std::string partial = data.file("Shards/.update-Alpha/new/big.mul");
     const auto kept = os::fileStatus(partial, os::Links::DoNotFollow);
     ASSERT_TRUE(kept);
     EXPECT_GT(kept->size, 0u);
