@@ -23,57 +23,6 @@ constexpr std::array<char16_t, 128> Cp437High = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-constexpr char32_t Invalid = 0xFFFFFFFF;
-
-void appendUtf8(std::string& text, char32_t c) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The character that starts at `i`, moving `i` past it; Invalid for bytes
-// that are no well-formed UTF-8 (overlong forms and surrogates included).
-char32_t nextCharacter(std::string_view bytes, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(bytes[i++]);
-    if (lead < 0x80) {
-        return lead;
-    }
-    int more = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        more = 1, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        more = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-        return Invalid;
-    }
-    for (; more > 0; --more) {
-        if (i >= bytes.size() || (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
-            return Invalid;
-        }
-        c = (c << 6) | (static_cast<unsigned char>(bytes[i++]) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return Invalid;
-    }
-    return c;
-}
-
 // The lower-case partner of `c` in the alphabets whose case Windows file
 // names ignore most often: Latin, Greek and Cyrillic.
 char32_t lowerCase(char32_t c) {
@@ -121,15 +70,6 @@ EntryName takeApart(std::string_view utf8, path::Style style);
 
 }  // namespace
 
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (nextCharacter(bytes, i) == Invalid) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string cp437ToUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
@@ -143,7 +83,7 @@ std::string cp437ToUtf8(std::string_view bytes) {
 bool utf8ToCp437(std::string_view utf8, std::string& bytes) {
     bytes.clear();
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = nextCharacter(utf8, i);
+        const char32_t c = nextUtf8Character(utf8, i);
         if (c < 0x80) {
             bytes += static_cast<char>(c);
             continue;
@@ -160,8 +100,8 @@ bool utf8ToCp437(std::string_view utf8, std::string& bytes) {
 std::wstring wideName(std::string_view utf8) {
     std::wstring wide;
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = nextCharacter(utf8, i);
-        if (c == Invalid) {
+        char32_t c = nextUtf8Character(utf8, i);
+        if (c == InvalidCharacter) {
             c = 0xFFFD;
         }
         if (sizeof(wchar_t) == 2 && c >= 0x10000) {
@@ -272,8 +212,8 @@ std::string sameNameKey(std::string_view utf8, path::Style style) {
     std::string key;
     key.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = nextCharacter(utf8, i);
-        appendUtf8(key, c == Invalid ? U'\uFFFD' : lowerCase(c));
+        const char32_t c = nextUtf8Character(utf8, i);
+        appendUtf8(key, c == InvalidCharacter ? U'\uFFFD' : lowerCase(c));
     }
     return key;
 }
@@ -283,8 +223,8 @@ std::string folderNameFor(std::string_view name) {
     std::string folder;
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t start = i;
-        const char32_t c = nextCharacter(name, i);
-        const bool refused = c == Invalid || c < 0x20 || c == 0x7F ||
+        const char32_t c = nextUtf8Character(name, i);
+        const bool refused = c == InvalidCharacter || c < 0x20 || c == 0x7F ||
                              std::u32string_view(UR"(<>:"/\|?*)").find(c) != std::u32string::npos;
         const std::string_view character = name.substr(start, i - start);
         const std::size_t size = refused ? 1 : character.size();

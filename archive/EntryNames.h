@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Utf8.h"
 #include "platform/PathRules.h"
 
 // The names of an archive's entries, read as outside input: decoded to
@@ -11,8 +12,6 @@
 // they are unpacked into. Pure functions, so that both systems' rules are
 // tested on either.
 namespace corvane::archive {
-
-bool isValidUtf8(std::string_view bytes);
 
 // Bytes in the zip format's own code page (CP437), as UTF-8.
 std::string cp437ToUtf8(std::string_view bytes);

@@ -89,6 +89,28 @@ const OwnTextSet EnglishOwnTexts = {{
     "a FIFO",                                                                    // SkipFifo
     "not a file or folder",                                                      // SkipNotAFile
     "its size is not declared",                                                  // SkipSizeUnknown
+    "it is not UTF-8 text",                                                      // OptionNotUtf8
+    "it holds a control character, such as a NUL or a line break",       // OptionControlCharacter
+    "it is empty",                                                       // OptionEmpty
+    "it is not a full path",                                             // OptionNotFullPath
+    "the data files' code page cannot hold all of its characters",       // OptionNotInCodePage
+    "the folder does not exist",                                         // OptionNoSuchDirectory
+    "it is not NAME=VALUE",                                              // OptionNotEnvironment
+    "it is not an http or https address",                                // OptionNotUrl
+    "it is not a minisign public key (56 characters starting with RW)",  // OptionNotPublicKey
+    "it was given twice",                                                // OptionGivenTwice
+    "The shard options file %1 is damaged at line %2: %3",               // OptionsDamagedAt
+    "The shard options file %1 cannot be used: %2",                      // OptionsUnusable
+    "\"%1\" cannot be used: %2",                                         // OptionValueRefused
+    "The shard %1 cannot have options: its name is not UTF-8 text.",     // OptionsNameNotUtf8
+    "Options...",                                                        // OptionsButton
+    "Shard options",                                                     // OptionsCaption
+    "Client arguments, one a line:",                                     // OptionsArguments
+    "Game directory of its own (empty: the configured one):",            // OptionsGameDir
+    "Environment variables, NAME=VALUE, one a line:",                    // OptionsEnvironment
+    "Wine prefix of a Windows client (made when missing):",              // OptionsWinePrefix
+    "Wrapper command, one word a line (such as gamemoderun):",           // OptionsWrapper
+    "Choose...",                                                         // OptionsChoose
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -178,6 +200,28 @@ const OwnTextSet ItalianOwnTexts = {{
     "una FIFO",                                                            // SkipFifo
     "non è né un file né una cartella",                                    // SkipNotAFile
     "la sua dimensione non è dichiarata",                                  // SkipSizeUnknown
+    "non è testo UTF-8",                                                   // OptionNotUtf8
+    "contiene un carattere di controllo, come un NUL o un a capo",         // OptionControlCharacter
+    "è vuoto",                                                             // OptionEmpty
+    "non è un percorso completo",                                          // OptionNotFullPath
+    "la code page dei file di dati non ne può contenere tutti i caratteri",  // OptionNotInCodePage
+    "la cartella non esiste",           // OptionNoSuchDirectory
+    "non è nella forma NOME=VALORE",    // OptionNotEnvironment
+    "non è un indirizzo http o https",  // OptionNotUrl
+    "non è una chiave pubblica minisign (56 caratteri che iniziano con RW)",  // OptionNotPublicKey
+    "è stato indicato due volte",                                             // OptionGivenTwice
+    "Il file delle opzioni degli shard %1 è danneggiato alla riga %2: %3",    // OptionsDamagedAt
+    "Il file delle opzioni degli shard %1 non è utilizzabile: %2",            // OptionsUnusable
+    "\"%1\" non è utilizzabile: %2",                                          // OptionValueRefused
+    "Lo shard %1 non può avere opzioni: il suo nome non è testo UTF-8.",      // OptionsNameNotUtf8
+    "Opzioni...",                                                             // OptionsButton
+    "Opzioni dello shard",                                                    // OptionsCaption
+    "Argomenti del client, uno per riga:",                                    // OptionsArguments
+    "Directory del gioco propria (vuota: quella configurata):",               // OptionsGameDir
+    "Variabili d'ambiente, NOME=VALORE, una per riga:",                       // OptionsEnvironment
+    "Prefisso Wine di un client Windows (creato se manca):",                  // OptionsWinePrefix
+    "Comando wrapper, una parola per riga (ad esempio gamemoderun):",         // OptionsWrapper
+    "Sfoglia...",                                                             // OptionsChoose
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -88,6 +88,28 @@ enum class OwnText : std::size_t {
     SkipFifo,                // a FIFO
     SkipNotAFile,            // anything else that is no file or folder
     SkipSizeUnknown,         // a file whose size its header does not declare
+    OptionNotUtf8,           // why an option's value is refused: not UTF-8 text
+    OptionControlCharacter,  // a control character in it
+    OptionEmpty,             // left empty
+    OptionNotFullPath,       // a folder that is not a full path
+    OptionNotInCodePage,     // a folder the data files' code page cannot hold
+    OptionNoSuchDirectory,   // a game directory that does not exist
+    OptionNotEnvironment,    // an environment variable that is not NAME=VALUE
+    OptionNotUrl,            // an update address that is not http or https
+    OptionNotPublicKey,      // an update key that is not a minisign public key
+    OptionGivenTwice,        // a key of one value given twice
+    OptionsDamagedAt,        // %1 the shard options file; %2 the line; %3 what is wrong
+    OptionsUnusable,         // %1 the shard options file; %2 what is wrong
+    OptionValueRefused,      // %1 the value; %2 why
+    OptionsNameNotUtf8,      // %1 the shard whose name the options file cannot hold
+    OptionsButton,           // the shard editor's button that opens the options
+    OptionsCaption,          // the options dialog's caption
+    OptionsArguments,        // its captions: the client's arguments
+    OptionsGameDir,          // the game directory of the shard's own
+    OptionsEnvironment,      // the environment variables
+    OptionsWinePrefix,       // the Wine prefix (Linux)
+    OptionsWrapper,          // the wrapper command (Linux)
+    OptionsChoose,           // the buttons that open the picker for a folder
     Count
 };
 
