@@ -163,8 +163,8 @@ private:
 
 }  // namespace
 
-ExportOutcome exportShard(const ShardType& shard, const std::string& zipPath,
-                          const ArchiveProgress& progress) {
+ExportOutcome exportShard(const ShardType& shard, const ShardOptions& options,
+                          const std::string& zipPath, const ArchiveProgress& progress) {
     const os::Utf8ArchiveNames names;
     const std::vector<FileToExport> files = filesOf(shard);
     ExportOutcome outcome;
@@ -206,7 +206,8 @@ ExportOutcome exportShard(const ShardType& shard, const std::string& zipPath,
         {isValidUtf8(shard.Name) ? shard.Name : "",
          isHoldableName(shard.ExeName, path::Style::Windows) && isValidUtf8(shard.ExeName)
              ? shard.ExeName
-             : ""});
+             : "",
+         options});
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch());
     zip.begin(std::string(DescriptionFileName), description.size(), {now.count(), 0}, false);

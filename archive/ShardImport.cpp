@@ -182,6 +182,7 @@ PreparedImport prepareImport(const std::string& archivePath) {
     const ShardDescription description = prepared.plan.description.value_or(ShardDescription{});
     prepared.name = description.name.empty() ? archiveBaseName(archivePath) : description.name;
     prepared.describedExecutable = description.executable;
+    prepared.options = description.options;
     prepared.executable =
         description.executable.empty() ? prepared.plan.executable : description.executable;
     return prepared;

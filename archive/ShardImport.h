@@ -67,6 +67,9 @@ struct PreparedImport {
     // The description's alone: what an update makes the shard run, keeping
     // the player's choice when the archive says nothing.
     std::string describedExecutable;
+    // The description's options, which a new shard takes (an update keeps
+    // the player's).
+    ShardOptions options;
 };
 
 // Reads the archive's entry list and plans the import. Throws ImportProblem

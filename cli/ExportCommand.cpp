@@ -19,10 +19,14 @@ int exportShard(const std::string& name, const std::string& zip, const CopyProgr
         errors << unknownShardMessage(name) << '\n';
         return CannotStart;
     }
+    const auto options = optionsHere(state, name, errors);
+    if (!options) {
+        return CannotStart;
+    }
     try {
         const InterruptCatcher catcher;
         const archive::ExportOutcome outcome =
-            archive::exportShard(*shard, zip, stopOnInterrupt(bar));
+            archive::exportShard(*shard, *options, zip, stopOnInterrupt(bar));
         out << formatText(EnglishOwnTexts[OwnText::ExportDone],
                           {name, zip, std::to_string(outcome.files)})
             << '\n';

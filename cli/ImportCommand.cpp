@@ -9,6 +9,7 @@
 #include "platform/DataFileText.h"
 #include "platform/IoError.h"
 #include "storage/ShardListFile.h"
+#include "storage/ShardOptionsFile.h"
 
 namespace corvane::cli {
 
@@ -72,6 +73,12 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
                    << '\n';
             return CannotStart;
         }
+        // The new shard takes the archive's options: the side file must be
+        // in order before anything is written.
+        const bool takesOptions = existing == nullptr && !prepared.options.empty();
+        if (takesOptions) {
+            loadShardOptions(state.BaseDir);
+        }
         const InterruptCatcher catcher;
         const auto unpacked = archive::unpackArchive(area, prepared, stopOnInterrupt(bar));
         unpacked->placeAs(folder, [&] {
@@ -86,6 +93,13 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
             }
             saveShardList(state.BaseDir + std::string(ShardListFileName), shards);
         });
+        if (takesOptions) {
+            changeShardOptions(state.BaseDir, [&](ShardOptionsTable& table) {
+                if (!table.set(name, prepared.options)) {
+                    out << formatText(EnglishOwnTexts[OwnText::OptionsNameNotUtf8], {name}) << '\n';
+                }
+            });
+        }
         for (const std::string& line :
              archive::importReport(prepared, area.folderPath(folder), EnglishOwnTexts)) {
             out << line << '\n';
@@ -101,6 +115,9 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
         return statusOf(problem);
     } catch (const IoError& error) {
         errors << "corvane: " << error.what() << '\n';
+        return CannotStart;
+    } catch (const ShardOptionsDamaged& damaged) {
+        errors << "corvane: " << damaged.what() << '\n';
         return CannotStart;
     }
 }

@@ -9,12 +9,18 @@
 
 namespace corvane::cli {
 
-int startShard(const std::string& name, std::chrono::milliseconds delay,
-               const CopyProgress& progress, std::ostream& errors) {
+int startShard(const std::string& name, const StringList& extraArguments,
+               std::chrono::milliseconds delay, const CopyProgress& progress,
+               std::ostream& errors) {
     TForm00 state;
-    if (!loadShardsHere(state, errors) || !readSettings(errors)) {
+    if (!loadShardsHere(state, errors)) {
         return CannotStart;
     }
+    const auto options = optionsHere(state, name, errors);
+    if (!options || !readSettings(errors, options->gameDir)) {
+        return CannotStart;
+    }
+    const std::string gameDir = gameDirectoryFor(state, *options);
     ShardType* shard = state.Shards.FindShard(name);
     if (shard == nullptr) {
         errors << unknownShardMessage(name) << '\n';
@@ -25,7 +31,7 @@ int startShard(const std::string& name, std::chrono::milliseconds delay,
     CopyOutcome copied;
     try {
         const CurrentDirectoryKeeper keeper;
-        copied = copyShardFiles(state, *shard, storedFlag != 0, progress);
+        copied = copyShardFiles(state, *shard, gameDir, storedFlag != 0, progress);
     } catch (const IoError& error) {
         state.Current.CloseOnStart = storedFlag;
         recordCurrent(errors);
@@ -43,7 +49,8 @@ int startShard(const std::string& name, std::chrono::milliseconds delay,
         errors << "corvane: " << report << '\n';
     }
     std::this_thread::sleep_for(delay);
-    launchClient(launchCommandFor(state, *shard));
+    launchClient(launchCommandFor(gameDir, *shard),
+                 launchOptionsFor(gameDir, *shard, *options, extraArguments));
     return copied.allCopied() ? Success : SomeFilesNotCopied;
 }
 

@@ -10,13 +10,14 @@ namespace corvane::cli {
 
 namespace {
 
-// Copies `files` again; whether all of them were.
-bool repairFiles(const TForm00& state, const std::vector<FileToCopy>& files,
-                 const CopyProgress& progress, std::ostream& out, std::ostream& errors) {
+// Copies `files` again into `gameDir`; whether all of them were.
+bool repairFiles(const TForm00& state, const std::string& gameDir,
+                 const std::vector<FileToCopy>& files, const CopyProgress& progress,
+                 std::ostream& out, std::ostream& errors) {
     if (files.empty()) {
         return true;
     }
-    const CopyOutcome copied = copyFilesAgain(state, files, progress);
+    const CopyOutcome copied = copyFilesAgain(state, gameDir, files, progress);
     out << repairDoneMessage(copied, EnglishOwnTexts) << '\n';
     if (const std::string problems = startReport(copied, EnglishOwnTexts); !problems.empty()) {
         errors << "corvane: " << problems << '\n';
@@ -29,7 +30,11 @@ bool repairFiles(const TForm00& state, const std::vector<FileToCopy>& files,
 int verifyShard(const std::string& name, bool repair, const CopyProgress& progress,
                 const CopyProgress& repairProgress, std::ostream& out, std::ostream& errors) {
     TForm00 state;
-    if (!loadShardsHere(state, errors) || !readSettings(errors)) {
+    if (!loadShardsHere(state, errors)) {
+        return CannotStart;
+    }
+    const auto options = optionsHere(state, name, errors);
+    if (!options || !readSettings(errors, options->gameDir)) {
         return CannotStart;
     }
     const ShardType* shard = state.Shards.FindShard(name);
@@ -42,7 +47,8 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
         {
             // Ctrl+C stops the verify; what was found so far is still printed.
             const InterruptCatcher catcher;
-            report = verifyShardFiles(state, *shard, stopOnInterrupt(progress));
+            report = verifyShardFiles(state, *shard, gameDirectoryFor(state, *options),
+                                      stopOnInterrupt(progress));
         }
         for (const std::string& line : verifyLines(report, EnglishOwnTexts)) {
             out << line << '\n';
@@ -57,8 +63,9 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
         // Files missing from the shard and originals missing from the store
         // are beyond a repair.
         const std::vector<FileToCopy> files = report.toRepair();
-        const bool mended = repair && repairFiles(state, files, repairProgress, out, errors) &&
-                            files.size() == report.files.size() && report.originals.empty();
+        const bool mended =
+            repair && repairFiles(state, report.gameDir, files, repairProgress, out, errors) &&
+            files.size() == report.files.size() && report.originals.empty();
         return mended ? Success : FilesNotAsInShard;
     });
 }

@@ -153,9 +153,9 @@ std::vector<FileToCopy> VerifyReport::toRepair() const {
 }
 
 VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
-                              const VerifyProgress& progress) {
+                              const std::string& gameDir, const VerifyProgress& progress) {
     VerifyReport report;
-    report.gameDir = state.Config.UODir.text();
+    report.gameDir = gameDir;
     std::vector<Pair> pairs = filesOf(shard);
     const GameStore store(dataDirectoryOf(state), report.gameDir);
     std::uint64_t total = 0;

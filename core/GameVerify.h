@@ -49,13 +49,13 @@ struct VerifyReport {
 using VerifyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // Compares each file of `shard` (an all-files shard's directory listed
-// afresh, as Start does) with the game file of the same name, byte for byte,
-// and checks the game directory's store for the originals it records. Holds
-// the store's lock meanwhile, so that no Start changes what it reads (StoreBusy
-// as StoreLock). Changes nothing. Throws IoError when an all-files shard's
+// afresh, as Start does) with the game file of the same name in `gameDir`,
+// byte for byte, and checks the game directory's store for the originals it
+// records. Holds the store's lock meanwhile, so that no Start changes what it
+// reads (StoreBusy as StoreLock). Changes nothing. Throws IoError when an all-files shard's
 // directory cannot be read or the store's record is damaged.
 VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
-                              const VerifyProgress& progress);
+                              const std::string& gameDir, const VerifyProgress& progress);
 
 // One line a finding of `report`, files first, then the store's originals,
 // in the language of `texts`.

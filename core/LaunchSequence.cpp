@@ -291,15 +291,19 @@ std::string dataDirectoryOf(const TForm00& state) {
     return state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
 }
 
-CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
-                           const CopyProgress& progress) {
+std::string gameDirectoryFor(const TForm00& state, const ShardOptions& options) {
+    return options.gameDir.empty() ? state.Config.UODir.text() : options.gameDir;
+}
+
+CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, const std::string& gameDir,
+                           bool closeOnStart, const CopyProgress& progress) {
     state.Current.LastShard.assignText(shard.Name);
     state.Current.CloseOnStart = closeOnStart ? 1 : 0;
     const std::string dataDir = dataDirectoryOf(state);
     const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
 
     CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.text();
+    outcome.gameDir = gameDir;
     outcome.total = unfit.size();
     if (!unfit.empty()) {
         outcome.failed = unfit.size();
@@ -312,8 +316,8 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
     return outcome;
 }
 
-CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& files,
-                           const CopyProgress& progress) {
+CopyOutcome copyFilesAgain(const TForm00& state, const std::string& gameDir,
+                           const std::vector<FileToCopy>& files, const CopyProgress& progress) {
     std::vector<PlannedCopy> planned(files.size());
     StringList sources;
     sources.reserve(files.size());
@@ -324,17 +328,37 @@ CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& 
         sources.push_back(files[i].source);
     }
     CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.text();
+    outcome.gameDir = gameDir;
     copyFiles(std::move(planned), sources, dataDirectoryOf(state), outcome, progress);
     return outcome;
 }
 
-std::string launchCommandFor(const TForm00& state, const ShardType& shard) {
-    return state.Config.UODir.text() + shard.ExeName;
+std::string launchCommandFor(const std::string& gameDir, const ShardType& shard) {
+    return gameDir + shard.ExeName;
 }
 
-void launchClient(const std::string& command) {
-    os::shellOpen(command);
+os::LaunchOptions launchOptionsFor(const std::string& gameDir, const ShardType& shard,
+                                   const ShardOptions& options, const StringList& extraArguments) {
+    const auto expanded = [&](const StringList& texts) {
+        StringList result;
+        result.reserve(texts.size());
+        for (const std::string& text : texts) {
+            result.push_back(withFoldersExpanded(text, gameDir, shard.Dir));
+        }
+        return result;
+    };
+    os::LaunchOptions launch;
+    launch.arguments = expanded(options.arguments);
+    const StringList extra = expanded(extraArguments);
+    launch.arguments.insert(launch.arguments.end(), extra.begin(), extra.end());
+    launch.environment = expanded(options.environment);
+    launch.winePrefix = options.winePrefix;
+    launch.wrapper = options.wrapper;
+    return launch;
+}
+
+void launchClient(const std::string& command, const os::LaunchOptions& options) {
+    os::shellOpen(command, options);
 }
 
 std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ShardOptions.h"
 #include "core/StateHolder.h"
+#include "platform/Launch.h"
 
 // Start and launch without any window: the main window is one caller, a
 // command-line start another.
@@ -49,6 +51,10 @@ private:
 // current directory when that is not set.
 std::string dataDirectoryOf(const TForm00& state);
 
+// The game directory that a shard's Start, verify and restore work in: its
+// own (the game-dir option), else the configuration's.
+std::string gameDirectoryFor(const TForm00& state, const ShardOptions& options);
+
 // Start's work on the shard found for it, up to the end of the copy loop:
 // remembers it as the last shard started together with `closeOnStart`; for an
 // all-files shard makes its directory the current one and replaces its Files
@@ -71,8 +77,8 @@ std::string dataDirectoryOf(const TForm00& state);
 // file could not load back as it is (see fitsFileEntry) is left out of Files
 // and counted as failed, so that a later save cannot inject lines. `progress`
 // counts the files to copy only.
-CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
-                           const CopyProgress& progress);
+CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, const std::string& gameDir,
+                           bool closeOnStart, const CopyProgress& progress);
 
 // A file to copy again: its source, and its name in the game directory.
 struct FileToCopy {
@@ -80,21 +86,30 @@ struct FileToCopy {
     std::string name;
 };
 
-// Copies `files` again into the game directory, as Start's copy loop does
+// Copies `files` again into the game directory `gameDir`, as Start's copy loop does
 // (the store locked, originals kept, records after each copy), but none is
 // taken for already in place: their game files were found to differ from
 // their sources. A game file whose record says it is Corvane's untouched copy
 // of the source as it still is was changed in place, and is kept as the
 // game's own file before it is replaced. Remembers nothing of the shard.
-CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& files,
-                           const CopyProgress& progress);
+CopyOutcome copyFilesAgain(const TForm00& state, const std::string& gameDir,
+                           const std::vector<FileToCopy>& files, const CopyProgress& progress);
 
 // The command the launch runs: the game directory followed by the executable.
-std::string launchCommandFor(const TForm00& state, const ShardType& shard);
+std::string launchCommandFor(const std::string& gameDir, const ShardType& shard);
 
-// Runs the command with the shell's default action. A command that cannot be
-// run is not reported: the client's absence shows for itself.
-void launchClient(const std::string& command);
+// What the shard's options add to its launch from `gameDir`: its arguments,
+// then `extraArguments` (those of one start), and its environment, with
+// %GAMEDIR% and %SHARDDIR% in them standing for those folders; on Linux its
+// Wine prefix and wrapper.
+os::LaunchOptions launchOptionsFor(const std::string& gameDir, const ShardType& shard,
+                                   const ShardOptions& options,
+                                   const StringList& extraArguments = {});
+
+// Runs the command with the shell's default action, with `options`. A
+// command that cannot be run is not reported: the client's absence shows for
+// itself.
+void launchClient(const std::string& command, const os::LaunchOptions& options = {});
 
 // One line for a copy loop that failed on some files: how many of how many,
 // into which directory, and the first of them with the system's reason, in

@@ -173,7 +173,8 @@ void withMoonglowStarted(const QDir& data, const std::function<void(const QStrin
     QDir(game).removeRecursively();
     QDir(data.filePath(QStringLiteral("Originals"))).removeRecursively();
     if (data.mkpath(game) && writeFile(game + QStringLiteral("map0.mul"), "the game's map") &&
-        corvane::copyShardFiles(*Form00, moonglow, false, {}).allCopied()) {
+        corvane::copyShardFiles(*Form00, moonglow, Form00->Config.UODir.text(), false, {})
+            .allCopied()) {
         show(game);
     }
     config.UODir = configured;
@@ -191,7 +192,8 @@ void openVerifyReport(corvane::TForm01& form01, const QDir& data) {
         const corvane::ShardType& moonglow = *Form00->Shards.FindShard("Moonglow");
         if (writeFile(game + QStringLiteral("map0.mul"), "damaged") &&
             QFile::remove(game + QStringLiteral("multi.mul"))) {
-            const corvane::VerifyReport report = corvane::verifyShardFiles(*Form00, moonglow, {});
+            const corvane::VerifyReport report =
+                corvane::verifyShardFiles(*Form00, moonglow, Form00->Config.UODir.text(), {});
             corvane::askToRepair(report, moonglow.Name, Form00->ownTexts(), &form01);
         }
     });

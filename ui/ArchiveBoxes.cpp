@@ -59,13 +59,14 @@ std::unique_ptr<archive::UnpackedFolder> unpackWithProgressBox(
     });
 }
 
-archive::ExportOutcome exportWithProgressBox(const ShardType& shard, const std::string& zip,
-                                             QWidget* parent, const OwnTextSet& texts) {
+archive::ExportOutcome exportWithProgressBox(const ShardType& shard, const ShardOptions& options,
+                                             const std::string& zip, QWidget* parent,
+                                             const OwnTextSet& texts) {
     ProgressBox box(progressLabel(OwnText::ExportProgress, zip, texts),
                     toQString(texts[OwnText::ConfirmCancel]), "ExportProgress", parent);
-    return archive::exportShard(shard, zip, [&box](std::uint64_t done, std::uint64_t total) {
-        return box.step(done, total);
-    });
+    return archive::exportShard(
+        shard, options, zip,
+        [&box](std::uint64_t done, std::uint64_t total) { return box.step(done, total); });
 }
 
 }  // namespace corvane

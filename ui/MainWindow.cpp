@@ -41,6 +41,7 @@
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
 #include "ui/ShardEditor.h"
+#include "ui/ShardOptionsSteps.h"
 #include "ui/StorableTexts.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
@@ -53,6 +54,7 @@
 namespace corvane {
 
 std::string LaunchCommand;
+os::LaunchOptions LaunchCommandOptions;
 
 namespace {
 
@@ -322,16 +324,22 @@ void TForm01::BBDeleteShardClick() {
         showMessage(QStringLiteral("You must choose the shard to delete first"));
         return;
     }
-    if (const auto position = Form00->Shards.indexOf(CBShardNames->selectedName())) {
+    if (!shardOptionsReadableOrSaySo()) {
+        return;
+    }
+    const std::string name = CBShardNames->selectedName();
+    if (const auto position = Form00->Shards.indexOf(name)) {
         Form00->Shards.removeAt(*position);
     }
     CBShardNames->removeSelected();
     BBSaveShardsClick();
+    forgetOptionsOf(name);
 }
 
 void TForm01::BBAddShardClick() {
     SetupType& setup = Form00->Setup;
     ResetShard(setup.EditShard);
+    setup.EditOptions = {};
     setup.TakenNames = CBShardNames->names();
     TForm05 editor;
     if (editor.exec() != QDialog::Accepted) {
@@ -343,6 +351,7 @@ void TForm01::BBAddShardClick() {
     added.Files = setup.EditShard.Files;
     Form00->Shards.append(std::move(added));
     BBSaveShardsClick();
+    storeEditedOptions({});
 }
 
 void TForm01::BBEditShardClick() {
@@ -355,6 +364,12 @@ void TForm01::BBEditShardClick() {
     if (shard == nullptr) {
         return;  // the chooser lists exactly the registry's names
     }
+    const std::string previousName = shard->Name;
+    const auto options = shardOptionsOrSaySo(previousName);
+    if (!options) {
+        return;
+    }
+    setup.EditOptions = *options;
     CopyShardFields(*shard, setup.EditShard);
     setup.EditShard.Files = shard->Files;
     setup.TakenNames.clear();
@@ -367,6 +382,7 @@ void TForm01::BBEditShardClick() {
     CBShardNames->removeSelected();
     CBShardNames->selectIndex(CBShardNames->addName(shard->Name));
     BBSaveShardsClick();
+    storeEditedOptions(previousName);
 }
 
 void TForm01::Exit1Click() {
@@ -447,13 +463,20 @@ void TForm01::BBStartClick() {
         if (shard == nullptr) {
             return;
         }
+        const auto options = shardOptionsOrSaySo(shard->Name);
+        if (!options) {
+            return;
+        }
+        const std::string gameDir = gameDirectoryFor(*Form00, *options);
         try {
-            copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), gaugeProgress());
+            copied = copyShardFiles(*Form00, *shard, gameDir, CBCloseOnStart->isChecked(),
+                                    gaugeProgress());
         } catch (const StoreBusy& busy) {
             showStoreBusy(busy);
             return;
         }
-        LaunchCommand = launchCommandFor(*Form00, *shard);
+        LaunchCommand = launchCommandFor(gameDir, *shard);
+        LaunchCommandOptions = launchOptionsFor(gameDir, *shard, *options);
         TimerStart->setInterval(5000);
         TimerStart->setEnabled(true);
     }
@@ -498,7 +521,15 @@ void TForm01::CreateShortcut1Click() {
 
 void TForm01::RestoreGameFiles1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
-    const std::string gameDir = Form00->Config.UODir.text();
+    // The chosen shard's game directory, which may be one of its own.
+    std::optional<ShardOptions> options = ShardOptions{};
+    if (CBShardNames->hasSelection()) {
+        options = shardOptionsOrSaySo(CBShardNames->selectedName());
+    }
+    if (!options) {
+        return;
+    }
+    const std::string gameDir = gameDirectoryFor(*Form00, *options);
     try {
         std::string question;
         {
@@ -528,8 +559,13 @@ void TForm01::VerifyGameFiles1Click() {
     if (shard == nullptr) {
         return;
     }
+    const auto options = shardOptionsOrSaySo(shard->Name);
+    if (!options) {
+        return;
+    }
     try {
-        const VerifyReport report = verifyWithProgressBox(*Form00, *shard, this);
+        const VerifyReport report =
+            verifyWithProgressBox(*Form00, *shard, gameDirectoryFor(*Form00, *options), this);
         if (report.cancelled) {
             showMessage(toQString(verifySummary(report, shard->Name, texts)));
         } else if (askToRepair(report, shard->Name, texts, this)) {
@@ -550,7 +586,7 @@ void TForm01::repairGameFiles(const VerifyReport& report) {
                 GFileFatti->hide();
             }
         });
-        copied = copyFilesAgain(*Form00, report.toRepair(), gaugeProgress());
+        copied = copyFilesAgain(*Form00, report.gameDir, report.toRepair(), gaugeProgress());
     }
     std::string message = repairDoneMessage(copied, texts);
     if (const std::string problems = startReport(copied, texts); !problems.empty()) {
@@ -603,6 +639,9 @@ void TForm01::importArchive(const std::string& archive) {
         if (!storableOrSaySo({folderPath})) {
             return;  // the shard list could not name the shard's folder
         }
+        if (!shardOptionsReadableOrSaySo()) {
+            return;
+        }
         const auto unpacked = unpackWithProgressBox(area, prepared, this, texts);
         showMessage(
             toQString(joinLines(archive::importReport(prepared, area.folderPath(folder), texts))));
@@ -614,6 +653,7 @@ void TForm01::importArchive(const std::string& archive) {
             setup.EditShard.ExeName = prepared.executable;
         }
         setup.EditShard.Dir = folderPath;
+        setup.EditOptions = prepared.options;
         setup.TakenNames = CBShardNames->names();
         TForm05 editor;
         if (editor.exec() != QDialog::Accepted) {
@@ -635,6 +675,7 @@ void TForm01::importArchive(const std::string& archive) {
         }
         Form00->Shards.append(added);
         CBShardNames->selectIndex(CBShardNames->addName(added.Name));
+        storeEditedOptions({});
     });
 }
 
@@ -683,12 +724,17 @@ void TForm01::ExportShard1Click() {
     if (shard == nullptr) {
         return;
     }
+    const auto options = shardOptionsOrSaySo(shard->Name);
+    if (!options) {
+        return;
+    }
     const auto zip = chooseZip(this, archive::folderNameFor(shard->Name) + ".zip", texts);
     if (!zip) {
         return;
     }
     try {
-        const archive::ExportOutcome outcome = exportWithProgressBox(*shard, *zip, this, texts);
+        const archive::ExportOutcome outcome =
+            exportWithProgressBox(*shard, *options, *zip, this, texts);
         showMessage(toQString(formatText(texts[OwnText::ExportDone],
                                          {shard->Name, *zip, std::to_string(outcome.files)})));
     } catch (const archive::ExportProblem& problem) {
@@ -718,7 +764,7 @@ void TForm01::showStoreBusy(const StoreBusy& busy) {
 }
 
 void TForm01::TimerStartTimer() {
-    launchClient(LaunchCommand);
+    launchClient(LaunchCommand, LaunchCommandOptions);
     TimerStart->setEnabled(false);  // one arming, one launch
     GFileFatti->hide();
     if (CBCloseOnStart->isChecked()) {

@@ -28,11 +28,11 @@ protected:
 
     CopyOutcome start() {
         const CurrentDirectoryKeeper keeper;
-        return copyShardFiles(state, shard, false, {});
+        return copyShardFiles(state, shard, state.Config.UODir.text(), false, {});
     }
 
     VerifyReport verify(const VerifyProgress& progress = {}) {
-        return verifyShardFiles(state, shard, progress);
+        return verifyShardFiles(state, shard, state.Config.UODir.text(), progress);
     }
 
     // The findings as "name: finding" lines, for a readable comparison.
@@ -103,7 +103,7 @@ TEST_F(VerifyGameFiles, RepairMendsAFileRewrittenInPlaceBehindTheQuickCheck) {
 
     const VerifyReport report = verify();
     ASSERT_EQ(findings(report), std::vector<std::string>{"differs: art.mul"});
-    const CopyOutcome repaired = copyFilesAgain(state, report.toRepair(), {});
+    const CopyOutcome repaired = copyFilesAgain(state, report.gameDir, report.toRepair(), {});
     EXPECT_TRUE(repaired.allCopied()) << repaired.firstReason;
     EXPECT_EQ(dir.read("game/art.mul"), "shard version");
     EXPECT_TRUE(verify().allRight());
@@ -122,7 +122,8 @@ TEST_F(VerifyGameFiles, RepairOfAMissingFileAddsItAndARestoreRemovesIt) {
     ASSERT_TRUE(start().allCopied());
     fs::remove(dir.file("game/new.mul"));
 
-    const CopyOutcome repaired = copyFilesAgain(state, verify().toRepair(), {});
+    const CopyOutcome repaired =
+        copyFilesAgain(state, state.Config.UODir.text(), verify().toRepair(), {});
     EXPECT_EQ(repaired.total, 1u);
     EXPECT_EQ(dir.read("game/new.mul"), "added by the shard");
     GameStore(state.BaseDir, dir.file("game/")).restore();
