@@ -49,7 +49,7 @@ std::optional<std::vector<OptionItem>> itemsOf(const StringList& given,
         std::string value = item.substr(equals + 1);
         const bool folder = *key == OptionKey::GameDir || *key == OptionKey::WinePrefix;
         if (folder && !value.empty() && !path::isFullPath(value)) {
-            value = path::withTrailingSeparator(startDirectory) + value;
+            value.insert(0, path::withTrailingSeparator(startDirectory));
         }
         items.push_back({*key, std::move(value)});
     }

@@ -27,6 +27,7 @@
 #include "ui/Messages.h"
 #include "ui/ProgressBox.h"
 #include "ui/ShardEditor.h"
+#include "ui/ShardOptionsDialog.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/Gauge.h"
@@ -159,6 +160,25 @@ void openEditor() {
     editor.exec();
 }
 
+// The options dialog as the shard editor opens it for a shard whose client
+// takes the server's address, in a game directory and (on Linux) a Wine
+// prefix of its own.
+void openOptions() {
+    corvane::ShardOptions& options = Form00->Setup.EditOptions;
+    options = {};
+    options.arguments = {"-ip", "play.moonglow.example", "--port=2593"};
+#ifdef _WIN32
+    options.gameDir = "C:\\UO Moonglow\\";
+#else
+    options.gameDir = "/home/player/uo-moonglow/";
+    options.winePrefix = "/home/player/.wine-moonglow";
+    options.wrapper = {"gamemoderun"};
+#endif
+    options.environment = {"WINEDEBUG=-all"};
+    corvane::ShardOptionsDialog dialog;
+    dialog.exec();
+}
+
 // Runs `show` while the configured game directory is a fresh one below
 // `data` holding the game's own map, into which Moonglow was started; the
 // configured game directory is put back after. Each language's picture
@@ -279,6 +299,7 @@ int main(int argc, char** argv) {
             {"picker-directory", [&] { openPicker(data, true); }},
             {"picker-files", [&] { openPicker(data, false); }},
             {"editor", [] { openEditor(); }},
+            {"options", [] { openOptions(); }},
             {"language", [] { corvane::TForm06().exec(); }},
             {"message",
              [] { corvane::showMessage(corvane::uiText(corvane::Text::GameDirMissing)); }},
