@@ -4,6 +4,7 @@
 #include "core/OwnTexts.h"
 #include "platform/Directories.h"
 #include "platform/IoError.h"
+#include "platform/LocalChannel.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
@@ -94,6 +95,10 @@ void recordCurrent(std::ostream& errors) {
 std::string unknownShardMessage(const std::string& name) {
     return "corvane: there is no shard named \"" + name +
            R"(". "corvane --list" shows the shard names.)";
+}
+
+void tellTheWindowOfTheList(const std::string& dataDir) {
+    os::tellShardListChanged(os::windowChannelName(dataDir), std::chrono::seconds(1));
 }
 
 std::string storeBusyMessage(const StoreBusy& busy) {

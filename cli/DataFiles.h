@@ -44,6 +44,10 @@ std::string unknownShardMessage(const std::string& name);
 // (StoreBusy) with StoreInUse.
 int withStore(std::ostream& errors, const std::function<int()>& work);
 
+// Tells the window open on the data directory `dataDir`, if there is one,
+// that the shard list changed, so that it shows what the command line did.
+void tellTheWindowOfTheList(const std::string& dataDir);
+
 // The message for a store that another Corvane kept for the whole wait.
 std::string storeBusyMessage(const StoreBusy& busy);
 

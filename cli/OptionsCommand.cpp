@@ -5,9 +5,12 @@
 
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
+#include "core/LockWait.h"
 #include "core/StateHolder.h"
+#include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
+#include "storage/ShardListChange.h"
 #include "storage/ShardOptionsFile.h"
 
 namespace corvane::cli {
@@ -57,21 +60,19 @@ std::optional<std::vector<OptionItem>> itemsOf(const StringList& given,
 }
 
 // Runs `change` on the shard named `name`'s options in the side file, once
-// the shard is known; a file that is damaged or cannot be written is
-// reported.
+// the shard is known, all under the shard list's lock; a file that is
+// damaged or cannot be written, or a lock another Corvane keeps, is reported.
 template <class Change>
 int changeOptionsOf(const std::string& name, std::ostream& errors, Change&& change) {
-    TForm00 state;
-    if (!loadShardsHere(state, errors)) {
-        return CannotStart;
-    }
-    if (state.Shards.FindShard(name) == nullptr) {
-        errors << unknownShardMessage(name) << '\n';
-        return CannotStart;
-    }
+    const std::string dataDir = path::withTrailingSeparator(os::currentDirectory());
     int status = Success;
     try {
-        changeShardOptions(state.BaseDir, [&](ShardOptionsTable& table) {
+        const ShardListLock lock(dataDir);
+        if (readShardListUnder(lock).FindShard(name) == nullptr) {
+            errors << unknownShardMessage(name) << '\n';
+            return CannotStart;
+        }
+        changeShardOptions(lock, [&](ShardOptionsTable& table) {
             ShardOptions options = table.of(name);
             status = change(options);
             if (status == Success && !table.set(name, std::move(options))) {
@@ -86,6 +87,9 @@ int changeOptionsOf(const std::string& name, std::ostream& errors, Change&& chan
     } catch (const IoError& error) {
         errors << "corvane: " << error.what() << '\n';
         return CannotStart;
+    } catch (const LockBusy& busy) {
+        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
+        return StoreInUse;
     }
     return status;
 }

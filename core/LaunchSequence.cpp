@@ -13,6 +13,7 @@
 #include "core/GameStore.h"
 #include "core/ListLine.h"
 #include "core/OrderedJobs.h"
+#include "core/ShardFilesLock.h"
 #include "core/WorkerThreads.h"
 #include "platform/Copy.h"
 #include "platform/DataFileText.h"
@@ -200,10 +201,12 @@ CurrentDirectoryKeeper::~CurrentDirectoryKeeper() {
 namespace {
 
 // The copy loop over `files`, whose sources' statuses are read at
-// `statusPaths`, into the game directory of `outcome`, with the store in
-// `dataDir`; `outcome` may already count files left out.
+// `statusPaths`, into the game directory of `outcome`, with its store's
+// `lock` (none: nothing to copy); `outcome` may already count files left
+// out. With `heldOn`, the lock is handed on there at the end.
 void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
-               const std::string& dataDir, CopyOutcome& outcome, const CopyProgress& progress) {
+               std::optional<StoreLock> lock, CopyOutcome& outcome, const CopyProgress& progress,
+               std::shared_ptr<const StoreLock>* heldOn) {
     const std::size_t toCopy = files.size();
     outcome.total += toCopy;
     const auto report = [&](std::size_t done) {
@@ -211,20 +214,21 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
             progress(done, toCopy);
         }
     };
-    // The store is locked before any file of the game directory is looked
+    // The store was locked before any file of the game directory is looked
     // at, so that what the plan sees stays true until the copy has ended.
-    // Its record is then read while the files' statuses are: on a second
-    // Start, these two are nearly all the work.
-    std::optional<StoreLock> lock;
-    if (!files.empty()) {
-        lock.emplace(dataDir, outcome.gameDir);
-    }
+    // Its record is read while the files' statuses are: on a second Start,
+    // these two are nearly all the work.
     auto storeRead = inBackground([&] {
         return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
                     : std::optional<GameStore>();
     });
     readStatuses(files, statusPaths, outcome.gameDir);
     std::optional<GameStore> store = storeRead.get();
+    const auto handOver = [&] {
+        if (heldOn != nullptr && store) {
+            *heldOn = std::make_shared<const StoreLock>(std::move(*store).handOverLock());
+        }
+    };
     const auto uses = nameUses(files);
     if (store) {
         skipFilesInPlace(files, uses, *store);
@@ -235,6 +239,7 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
         outcome.failed = outcome.total;
         outcome.firstFailed = files.front().source;
         report(toCopy);
+        handOver();
         return;
     }
     const auto toWrite = static_cast<std::size_t>(
@@ -283,6 +288,37 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
     if (writes) {
         store->save();
     }
+    handOver();
+}
+
+// Start's work: under its folder's lock and its store's, taken first and
+// in that order, the shard is remembered, listed and copied.
+CopyOutcome startCopy(TForm00& state, ShardType& shard, const std::string& gameDir,
+                      bool closeOnStart, const std::string& dataDir, const CopyProgress& progress,
+                      std::shared_ptr<const StoreLock>* heldUntilLaunch) {
+    // An all-files shard's folder is read whole, never midway through an
+    // update's swap.
+    std::optional<ShardFilesLock> folder;
+    if (shard.AllFiles && !shard.Dir.empty()) {
+        folder.emplace(dataDir, shard.Dir, ShardFilesLock::Access::Read);
+    }
+    CopyOutcome outcome;
+    outcome.gameDir = gameDir;
+    StoreLock store(dataDir, outcome.gameDir);
+    state.Current.LastShard.assignText(shard.Name);
+    state.Current.CloseOnStart = closeOnStart ? 1 : 0;
+    const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
+    outcome.total = unfit.size();
+    if (!unfit.empty()) {
+        outcome.failed = unfit.size();
+        outcome.firstFailed = sourceOf(shard, unfit.front());
+        outcome.firstNameUnfit = true;
+    }
+    // An all-files shard's directory is the current one: its bare names spare
+    // the system a walk along the whole path.
+    copyFiles(shardCopies(shard), shard.Files, std::move(store), outcome, progress,
+              heldUntilLaunch);
+    return outcome;
 }
 
 }  // namespace
@@ -296,24 +332,10 @@ std::string gameDirectoryFor(const TForm00& state, const ShardOptions& options) 
 }
 
 CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, const std::string& gameDir,
-                           bool closeOnStart, const CopyProgress& progress) {
-    state.Current.LastShard.assignText(shard.Name);
-    state.Current.CloseOnStart = closeOnStart ? 1 : 0;
-    const std::string dataDir = dataDirectoryOf(state);
-    const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
-
-    CopyOutcome outcome;
-    outcome.gameDir = gameDir;
-    outcome.total = unfit.size();
-    if (!unfit.empty()) {
-        outcome.failed = unfit.size();
-        outcome.firstFailed = sourceOf(shard, unfit.front());
-        outcome.firstNameUnfit = true;
-    }
-    // An all-files shard's directory is the current one: its bare names spare
-    // the system a walk along the whole path.
-    copyFiles(shardCopies(shard), shard.Files, dataDir, outcome, progress);
-    return outcome;
+                           bool closeOnStart, const CopyProgress& progress,
+                           std::shared_ptr<const StoreLock>* heldUntilLaunch) {
+    return startCopy(state, shard, gameDir, closeOnStart, dataDirectoryOf(state), progress,
+                     heldUntilLaunch);
 }
 
 CopyOutcome copyFilesAgain(const TForm00& state, const std::string& gameDir,
@@ -329,7 +351,11 @@ CopyOutcome copyFilesAgain(const TForm00& state, const std::string& gameDir,
     }
     CopyOutcome outcome;
     outcome.gameDir = gameDir;
-    copyFiles(std::move(planned), sources, dataDirectoryOf(state), outcome, progress);
+    std::optional<StoreLock> lock;
+    if (!planned.empty()) {
+        lock.emplace(dataDirectoryOf(state), outcome.gameDir);
+    }
+    copyFiles(std::move(planned), sources, std::move(lock), outcome, progress, nullptr);
     return outcome;
 }
 

@@ -20,7 +20,7 @@ const OwnTextSet EnglishOwnTexts = {{
     "Restored %3: original files put back: %1, added files removed: %2",  // RestoreDone
     "Files changed since Corvane wrote them, left alone: %1. First: %2",  // RestoreLeftAlone
     "Files kept aside that were not put back, as the game directory has files of their "
-    "names: %1, in %2",  // RestoreSetAside
+    "names: %1, in %2. First: %3",  // RestoreSetAside
     "Corvane's record of the game's original files was missing or incomplete: game files "
     "it could not account for were kept aside before being replaced: %1, in %2",  // StartSetAside
     "the record of the game's original files cannot hold its name",  // NameNotRecordable
@@ -89,7 +89,15 @@ const OwnTextSet EnglishOwnTexts = {{
     "a FIFO",                                                                    // SkipFifo
     "not a file or folder",                                                      // SkipNotAFile
     "its size is not declared",                                                  // SkipSizeUnknown
-    "it is not UTF-8 text",                                                      // OptionNotUtf8
+    "Another Corvane is changing the shard list in %1, so nothing was done. Try again when it "
+    "has finished.",  // ShardListBusy
+    "Another Corvane is using the files of the shard in %1, so nothing was done. Try again when "
+    "it has finished.",                                                           // ShardFilesBusy
+    "Waiting for another Corvane, which is working on the game directory %1...",  // StoreWait
+    "Waiting for another Corvane, which is changing the shard list in %1...",     // ShardListWait
+    "Waiting for another Corvane, which is using the files of the shard in %1...",  // ShardFilesWait
+    "Waiting for the client of the shard just started to be launched...",           // LaunchWait
+    "it is not UTF-8 text",                                                         // OptionNotUtf8
     "it holds a control character, such as a NUL or a line break",       // OptionControlCharacter
     "it is empty",                                                       // OptionEmpty
     "it is not a full path",                                             // OptionNotFullPath
@@ -131,7 +139,7 @@ const OwnTextSet ItalianOwnTexts = {{
     "Directory %3 ripristinata: file originali rimessi: %1, file aggiunti rimossi: %2",  // RestoreDone
     "File modificati dopo la copia di Corvane, lasciati com'erano: %1. Primo: %2",  // RestoreLeftAlone
     "File conservati a parte e non rimessi, perché nella directory del gioco ci sono file "
-    "con lo stesso nome: %1, in %2",  // RestoreSetAside
+    "con lo stesso nome: %1, in %2. Primo: %3",  // RestoreSetAside
     "Il registro dei file originali del gioco mancava o era incompleto: i file del gioco "
     "non riconosciuti sono stati conservati a parte prima di essere sostituiti: %1, in %2",  // StartSetAside
     "il registro dei file originali del gioco non ammette il suo nome",  // NameNotRecordable
@@ -200,10 +208,18 @@ const OwnTextSet ItalianOwnTexts = {{
     "una FIFO",                                                            // SkipFifo
     "non è né un file né una cartella",                                    // SkipNotAFile
     "la sua dimensione non è dichiarata",                                  // SkipSizeUnknown
-    "non è testo UTF-8",                                                   // OptionNotUtf8
-    "contiene un carattere di controllo, come un NUL o un a capo",         // OptionControlCharacter
-    "è vuoto",                                                             // OptionEmpty
-    "non è un percorso completo",                                          // OptionNotFullPath
+    "Un altro Corvane sta modificando l'elenco degli shard in %1, quindi non è stato fatto "
+    "nulla. Riprova quando avrà finito.",  // ShardListBusy
+    "Un altro Corvane sta usando i file dello shard in %1, quindi non è stato fatto nulla. "
+    "Riprova quando avrà finito.",  // ShardFilesBusy
+    "In attesa di un altro Corvane, che sta lavorando sulla directory del gioco %1...",  // StoreWait
+    "In attesa di un altro Corvane, che sta modificando l'elenco degli shard in %1...",  // ShardListWait
+    "In attesa di un altro Corvane, che sta usando i file dello shard in %1...",  // ShardFilesWait
+    "In attesa dell'avvio del client dello shard appena avviato...",              // LaunchWait
+    "non è testo UTF-8",                                                          // OptionNotUtf8
+    "contiene un carattere di controllo, come un NUL o un a capo",  // OptionControlCharacter
+    "è vuoto",                                                      // OptionEmpty
+    "non è un percorso completo",                                   // OptionNotFullPath
     "la code page dei file di dati non ne può contenere tutti i caratteri",  // OptionNotInCodePage
     "la cartella non esiste",           // OptionNoSuchDirectory
     "non è nella forma NOME=VALORE",    // OptionNotEnvironment

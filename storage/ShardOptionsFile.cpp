@@ -271,15 +271,18 @@ ShardOptions readShardOptions(const std::string& dataDir, std::string_view name)
 
 void changeShardOptions(const std::string& dataDir,
                         const std::function<void(ShardOptionsTable&)>& change) {
-    // The read, the change and the write make one step: the lock of the
-    // shard list and its side files covers them.
-    const ShardOptionsTable before = loadShardOptions(dataDir);
+    changeShardOptions(ShardListLock(dataDir), change);
+}
+
+void changeShardOptions(const ShardListLock& lock,
+                        const std::function<void(ShardOptionsTable&)>& change) {
+    const ShardOptionsTable before = loadShardOptions(lock.dataDir());
     ShardOptionsTable after = before;
     change(after);
     if (after == before) {
         return;
     }
-    const auto writer = os::ReplacingWriter::open(shardOptionsPath(dataDir));
+    const auto writer = os::ReplacingWriter::open(shardOptionsPath(lock.dataDir()));
     writer->write(formatShardOptions(after));
     writer->commit();
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/OwnTexts.h"
+#include "core/ShardListLock.h"
 #include "core/ShardOptions.h"
 
 // The side file of shard options, beside the shard list, which stays as
@@ -97,11 +98,15 @@ ShardOptionsTable loadShardOptions(const std::string& dataDir);
 // loadShardOptions reads them.
 ShardOptions readShardOptions(const std::string& dataDir, std::string_view name);
 
-// Every change of the side file goes through here: it is read, `change`
-// changes the table, and the table is written back with the replacing writer
-// when it changed. Throws ShardOptionsDamaged (nothing is written then) and
-// IoError (the previous file stays).
+// Every change of the side file goes through here: under the lock of the
+// shard list and its side files, it is read, `change` changes the table, and
+// the table is written back with the replacing writer when it changed.
+// Throws ShardOptionsDamaged (nothing is written then), IoError (the
+// previous file stays) and LockBusy (see ShardListLock).
 void changeShardOptions(const std::string& dataDir,
+                        const std::function<void(ShardOptionsTable&)>& change);
+// The same as a part of a change of the list, under its `lock`, held.
+void changeShardOptions(const ShardListLock& lock,
                         const std::function<void(ShardOptionsTable&)>& change);
 
 }  // namespace corvane

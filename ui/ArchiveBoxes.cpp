@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "core/StateHolder.h"
 #include "platform/PathRules.h"
 #include "ui/LocalText.h"
 #include "ui/Messages.h"
@@ -65,7 +66,7 @@ archive::ExportOutcome exportWithProgressBox(const ShardType& shard, const Shard
     ProgressBox box(progressLabel(OwnText::ExportProgress, zip, texts),
                     toQString(texts[OwnText::ConfirmCancel]), "ExportProgress", parent);
     return archive::exportShard(
-        shard, options, zip,
+        Form00->BaseDir, shard, options, zip,
         [&box](std::uint64_t done, std::uint64_t total) { return box.step(done, total); });
 }
 

@@ -13,11 +13,12 @@ void sayDamaged(const ShardOptionsDamaged& damaged) {
     showMessage(toQString(damaged.message(Form00->ownTexts())));
 }
 
-// Runs `step`, a change of the side file; a damaged file is named instead.
+// Runs `step`, a change of the side file under `lock`; a damaged file is
+// named instead.
 template <class Step>
-void changeOrSaySo(Step&& step) {
+void changeOrSaySo(const ShardListLock& lock, Step&& step) {
     try {
-        changeShardOptions(Form00->BaseDir, step);
+        changeShardOptions(lock, step);
     } catch (const ShardOptionsDamaged& damaged) {
         sayDamaged(damaged);
     }
@@ -38,12 +39,12 @@ bool shardOptionsReadableOrSaySo() {
     return shardOptionsOrSaySo({}).has_value();
 }
 
-void storeEditedOptions(const std::string& previousName) {
+void storeEditedOptions(const ShardListLock& lock, const std::string& previousName) {
     const std::string& name = Form00->Setup.EditShard.Name;
     const ShardOptions& options = Form00->Setup.EditOptions;
     const bool previousStays = previousName.empty() || previousName == name ||
                                Form00->Shards.FindShard(previousName) != nullptr;
-    changeOrSaySo([&](ShardOptionsTable& table) {
+    changeOrSaySo(lock, [&](ShardOptionsTable& table) {
         if (!previousStays) {
             table.remove(previousName);
         }
@@ -54,9 +55,9 @@ void storeEditedOptions(const std::string& previousName) {
     });
 }
 
-void forgetOptionsOf(const std::string& name) {
+void forgetOptionsOf(const ShardListLock& lock, const std::string& name) {
     if (Form00->Shards.FindShard(name) == nullptr) {
-        changeOrSaySo([&](ShardOptionsTable& table) { table.remove(name); });
+        changeOrSaySo(lock, [&](ShardOptionsTable& table) { table.remove(name); });
     }
 }
 

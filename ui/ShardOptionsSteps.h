@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ShardListLock.h"
 #include "core/ShardOptions.h"
 
 // The window's steps with the side file of shard options, beside the shard
@@ -18,12 +19,14 @@ std::optional<ShardOptions> shardOptionsOrSaySo(const std::string& name);
 // begin; a message box says why not.
 bool shardOptionsReadableOrSaySo();
 
-// After the shard editor's OK: Setup.EditOptions become the options of the
-// name in Setup.EditShard. The name the shard had (`previousName`; empty for
-// a new shard) keeps its own only while a shard still bears it.
-void storeEditedOptions(const std::string& previousName);
+// After the shard editor's OK, with the shard list's `lock` held for the
+// change of the list: Setup.EditOptions become the options of the name in
+// Setup.EditShard. The name the shard had (`previousName`; empty for a new
+// shard) keeps its own only while a shard still bears it.
+void storeEditedOptions(const ShardListLock& lock, const std::string& previousName);
 
-// After a Delete: the options of `name` go once no shard bears it.
-void forgetOptionsOf(const std::string& name);
+// After a Delete, with `lock` held likewise: the options of `name` go once
+// no shard bears it.
+void forgetOptionsOf(const ShardListLock& lock, const std::string& name);
 
 }  // namespace corvane

@@ -110,9 +110,9 @@ TEST_F(VerifyGameFiles, RepairMendsAFileRewrittenInPlaceBehindTheQuickCheck) {
     EXPECT_EQ(start().skipped, 1u);
 
     // The restore gives back what the game last wrote; the first original
-    // stays in the store, set aside.
+    // stays in the store, set aside, so not all is back.
     const RestoreOutcome restored = GameStore(state.BaseDir, dir.file("game/")).restore();
-    EXPECT_TRUE(restored.complete());
+    EXPECT_FALSE(restored.complete());
     EXPECT_EQ(restored.setAside, 1u);
     EXPECT_EQ(dir.read("game/art.mul"), "patchedersion");
 }

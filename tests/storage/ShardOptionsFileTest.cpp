@@ -169,7 +169,8 @@ TEST(ShardOptionsFile, AChangeIsWrittenOnlyWhenItChangesSomething) {
         ASSERT_TRUE(table.set("Alpha", someOptions()));
     });
     EXPECT_EQ(readShardOptions(dir.path(), "Alpha"), someOptions());
-    EXPECT_EQ(dir.entryCount(), 1U);
+    EXPECT_EQ(dir.entryCount(), 2U);  // the file and the lock of the list and its side files
+    EXPECT_TRUE(dir.exists("Shards.zem.lock"));
 }
 
 TEST(ShardOptionsFile, ADamagedFileIsNeitherChangedNorReplaced) {
@@ -181,7 +182,7 @@ TEST(ShardOptionsFile, ADamagedFileIsNeitherChangedNorReplaced) {
                  ShardOptionsDamaged);
     EXPECT_FALSE(changed);
     EXPECT_EQ(dir.read("ShardOptions.toml"), damaged);
-    EXPECT_EQ(dir.entryCount(), 1U);
+    EXPECT_EQ(dir.entryCount(), 2U);  // and the lock: no new file beside it
 }
 
 TEST(ShardOptionsFile, ANameThatIsNoUtf8CannotHaveOptions) {

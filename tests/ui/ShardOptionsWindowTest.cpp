@@ -260,7 +260,7 @@ TEST_F(ShardOptionsWindow, StartVerifyAndRestoreWorkInTheShardsOwnGameDirectory)
     EXPECT_EQ(LaunchCommand, alphaOptions.gameDir + "client.exe");
     EXPECT_EQ(LaunchCommandOptions.arguments, alphaOptions.arguments);
     EXPECT_EQ(LaunchCommandOptions.environment, alphaOptions.environment);
-    child<QTimer>(&window, "TimerStart")->stop();
+    window.TimerStartTimer();  // the launch lets the store go
 
     // The Restore of the chosen shard asks about its own game directory.
     QString asked;
