@@ -66,12 +66,7 @@ struct PlannedCopy {
     std::optional<os::FileStatus> status;       // of the source, when it is a regular file
     std::optional<os::FileStatus> destination;  // the game file or link of that name
     bool skip = false;
-    // Copied again whatever the store's record says: its game file's bytes
-    // are known to differ from the source's.
-    bool again = false;
-    // The record says the game file holds Corvane's copy of the source as it
-    // still is, but its bytes differ: the game rewrote it in place.
-    bool changedInPlace = false;
+    WriteFor writeFor = WriteFor::Start;
     os::ReadOnlyDestination readOnly = os::ReadOnlyDestination::Refuse;
     os::OsResult result;
     os::CopiedFile copied;  // once written
@@ -88,16 +83,10 @@ void readStatuses(std::vector<PlannedCopy>& files, const StringList& statusPaths
     for (const PlannedCopy& file : files) {
         names.push_back(file.name);
     }
-    // Read side by side: on a second Start of a large shard, nearly all the
-    // time goes into these two status calls per file. Where no thread can be
-    // had, one is read after the other.
-    auto destinationsRead =
-        inBackground([&] { return os::fileStatuses(gameDir, names, os::Links::DoNotFollow); });
-    const auto sources = os::fileStatuses({}, statusPaths, os::Links::Follow);
-    const auto destinations = destinationsRead.get();
+    const StatusesSideBySide statuses = readStatusesSideBySide({}, statusPaths, gameDir, names);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].status = sources[i];
-        files[i].destination = destinations[i];
+        files[i].status = statuses.sources[i];
+        files[i].destination = statuses.games[i];
         if (!path::isBareFileName(files[i].name) || !os::fitsDataFile(files[i].name)) {
             files[i].result = {false, {}};
         }
@@ -124,8 +113,7 @@ std::unordered_map<std::string_view, std::size_t> nameUses(const std::vector<Pla
 }
 
 // Marks the files that an earlier Start copied and that are still in place.
-// A name that comes twice is written each time, so that the last one wins. A
-// file to copy again whose record says it is in place was changed in place.
+// A name that comes twice is written each time, so that the last one wins.
 void skipFilesInPlace(std::vector<PlannedCopy>& files,
                       const std::unordered_map<std::string_view, std::size_t>& uses,
                       const GameStore& store) {
@@ -133,10 +121,8 @@ void skipFilesInPlace(std::vector<PlannedCopy>& files,
         return;
     }
     for (PlannedCopy& file : files) {
-        const bool inPlace =
-            file.status && uses.at(file.name) == 1 &&
-            store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
-        (file.again ? file.changedInPlace : file.skip) = inPlace;
+        file.skip = file.status && uses.at(file.name) == 1 &&
+                    store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
     }
 }
 
@@ -180,7 +166,7 @@ void keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
     for (PlannedCopy& file : files) {
         if (file.writes()) {
             const PreparedWrite prepared =
-                store.prepare(file.name, *file.status, file.destination, file.changedInPlace);
+                store.prepare(file.name, *file.status, file.destination, file.writeFor);
             file.result = prepared.result;
             if (prepared.replacesOwnCopy) {
                 file.readOnly = os::ReadOnlyDestination::Replace;
@@ -200,13 +186,13 @@ CurrentDirectoryKeeper::~CurrentDirectoryKeeper() {
 
 namespace {
 
-// The copy loop over `files`, whose sources' statuses are read at
-// `statusPaths`, into the game directory of `outcome`, with its store's
-// `lock` (none: nothing to copy); `outcome` may already count files left
-// out. With `heldOn`, the lock is handed on there at the end.
-void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
-               std::optional<StoreLock> lock, CopyOutcome& outcome, const CopyProgress& progress,
-               std::shared_ptr<const StoreLock>* heldOn) {
+// The copy loop over `files`, planned (their statuses read and the files in
+// place marked) under `store` (none when there are no files), into the game
+// directory of `outcome`; `uses` counts their names. `outcome` may already
+// count files left out.
+void copyPlanned(std::vector<PlannedCopy>& files,
+                 const std::unordered_map<std::string_view, std::size_t>& uses, GameStore* store,
+                 CopyOutcome& outcome, const CopyProgress& progress) {
     const std::size_t toCopy = files.size();
     outcome.total += toCopy;
     const auto report = [&](std::size_t done) {
@@ -214,32 +200,12 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
             progress(done, toCopy);
         }
     };
-    // The store was locked before any file of the game directory is looked
-    // at, so that what the plan sees stays true until the copy has ended.
-    // Its record is read while the files' statuses are: on a second Start,
-    // these two are nearly all the work.
-    auto storeRead = inBackground([&] {
-        return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
-                    : std::optional<GameStore>();
-    });
-    readStatuses(files, statusPaths, outcome.gameDir);
-    std::optional<GameStore> store = storeRead.get();
-    const auto handOver = [&] {
-        if (heldOn != nullptr && store) {
-            *heldOn = std::make_shared<const StoreLock>(std::move(*store).handOverLock());
-        }
-    };
-    const auto uses = nameUses(files);
-    if (store) {
-        skipFilesInPlace(files, uses, *store);
-    }
     report(0);
     if (!hasRoomFor(files, outcome.gameDir)) {
         outcome.noRoom = true;
         outcome.failed = outcome.total;
         outcome.firstFailed = files.front().source;
         report(toCopy);
-        handOver();
         return;
     }
     const auto toWrite = static_cast<std::size_t>(
@@ -288,7 +254,27 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
     if (writes) {
         store->save();
     }
-    handOver();
+}
+
+// A Start's copy loop over `files`, whose sources' statuses are read at
+// `statusPaths`, under the store's `lock`, taken before any file of the game
+// directory is looked at, so that what the plan sees stays true until the
+// copy has ended; with `heldOn`, the lock is handed on there at the end.
+void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths, StoreLock lock,
+               CopyOutcome& outcome, const CopyProgress& progress,
+               std::shared_ptr<const StoreLock>* heldOn) {
+    // The store's record is read while the files' statuses are: on a second
+    // Start, these two are nearly all the work.
+    auto storeRead =
+        inBackground([&] { return std::optional<GameStore>(std::in_place, std::move(lock)); });
+    readStatuses(files, statusPaths, outcome.gameDir);
+    std::optional<GameStore> store = storeRead.get();
+    const auto uses = nameUses(files);
+    skipFilesInPlace(files, uses, *store);
+    copyPlanned(files, uses, &*store, outcome, progress);
+    if (heldOn != nullptr) {
+        *heldOn = std::make_shared<const StoreLock>(std::move(*store).handOverLock());
+    }
 }
 
 // Start's work: under its folder's lock and its store's, taken first and
@@ -323,6 +309,20 @@ CopyOutcome startCopy(TForm00& state, ShardType& shard, const std::string& gameD
 
 }  // namespace
 
+StatusesSideBySide readStatusesSideBySide(const std::string& sourceDirectory,
+                                          const StringList& sources, const std::string& gameDir,
+                                          const StringList& names) {
+    // Side by side: on a second Start of a large shard, nearly all the time
+    // goes into these two status calls per file. Where no thread can be
+    // had, one is read after the other.
+    auto gameRead =
+        inBackground([&] { return os::fileStatuses(gameDir, names, os::Links::DoNotFollow); });
+    StatusesSideBySide statuses;
+    statuses.sources = os::fileStatuses(sourceDirectory, sources, os::Links::Follow);
+    statuses.games = gameRead.get();
+    return statuses;
+}
+
 std::string dataDirectoryOf(const TForm00& state) {
     return state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
 }
@@ -338,24 +338,21 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, const std::string& 
                      heldUntilLaunch);
 }
 
-CopyOutcome copyFilesAgain(const TForm00& state, const std::string& gameDir,
-                           const std::vector<FileToCopy>& files, const CopyProgress& progress) {
+CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& files,
+                           const CopyProgress& progress) {
     std::vector<PlannedCopy> planned(files.size());
     StringList sources;
     sources.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         planned[i].source = files[i].source;
         planned[i].name = files[i].name;
-        planned[i].again = true;
+        planned[i].writeFor = WriteFor::Repair;
         sources.push_back(files[i].source);
     }
     CopyOutcome outcome;
-    outcome.gameDir = gameDir;
-    std::optional<StoreLock> lock;
-    if (!planned.empty()) {
-        lock.emplace(dataDirectoryOf(state), outcome.gameDir);
-    }
-    copyFiles(std::move(planned), sources, std::move(lock), outcome, progress, nullptr);
+    outcome.gameDir = store.gameDir();
+    readStatuses(planned, sources, outcome.gameDir);
+    copyPlanned(planned, nameUses(planned), &store, outcome, progress);
     return outcome;
 }
 

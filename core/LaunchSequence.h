@@ -3,17 +3,21 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ShardOptions.h"
 #include "core/StateHolder.h"
 #include "core/StoreLock.h"
+#include "platform/FileStatus.h"
 #include "platform/Launch.h"
 
 // Start and launch without any window: the main window is one caller, a
 // command-line start another.
 namespace corvane {
+
+class GameStore;
 
 // Told the number of files copied so far and the number to copy: once with 0
 // before the first copy, then after each file, whether or not it was copied.
@@ -48,6 +52,18 @@ public:
 private:
     std::string m_directory;
 };
+
+// The statuses of shard files and of the game files of their names, as a
+// Start reads them: side by side, each a directory at a time. `sources` are
+// names in `sourceDirectory` (paths where it is empty), links followed;
+// `names` are in `gameDir`, links not followed.
+struct StatusesSideBySide {
+    std::vector<std::optional<os::FileStatus>> sources;
+    std::vector<std::optional<os::FileStatus>> games;
+};
+StatusesSideBySide readStatusesSideBySide(const std::string& sourceDirectory,
+                                          const StringList& sources, const std::string& gameDir,
+                                          const StringList& names);
 
 // The data directory that holds the game directory's store: BaseDir, or the
 // current directory when that is not set.
@@ -94,14 +110,13 @@ struct FileToCopy {
     std::string name;
 };
 
-// Copies `files` again into the game directory `gameDir`, as Start's copy loop does
-// (the store locked, originals kept, records after each copy), but none is
-// taken for already in place: their game files were found to differ from
-// their sources. A game file whose record says it is Corvane's untouched copy
-// of the source as it still is was changed in place, and is kept as the
-// game's own file before it is replaced. Remembers nothing of the shard.
-CopyOutcome copyFilesAgain(const TForm00& state, const std::string& gameDir,
-                           const std::vector<FileToCopy>& files, const CopyProgress& progress);
+// Copies `files` again into the game directory of `store`, which the caller
+// holds, as Start's copy loop does (originals kept, records after each
+// copy), but none is taken for already in place, and what the game wrote
+// over Corvane's copy is replaced, not kept (WriteFor::Repair). Remembers
+// nothing of the shard.
+CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& files,
+                           const CopyProgress& progress);
 
 // The command the launch runs: the game directory followed by the executable.
 std::string launchCommandFor(const std::string& gameDir, const ShardType& shard);

@@ -49,6 +49,10 @@ const OwnTextSet EnglishOwnTexts = {{
     "Repair",                               // RepairButton
     "Close",                                // CloseButton
     "Files copied again into %2: %1",       // RepairDone
+    "Files already as the shard has them by then, "
+    "left alone: %1",  // RepairAlreadyRight
+    "Files changed since the verify, left as they are (verify again): %1. "
+    "First: %2",  // RepairChangedSince
     "\"%1\" cannot be kept in Corvane's files: the system's code page cannot hold all of its "
     "characters. Choose a name or folder without them.",  // NotInCodePage
     "Import a shard from an archive...",                  // ImportItem
@@ -168,6 +172,10 @@ const OwnTextSet ItalianOwnTexts = {{
     "Ripara",                                        // RepairButton
     "Chiudi",                                        // CloseButton
     "File copiati di nuovo nella directory %2: %1",  // RepairDone
+    "File già come li ha lo shard, "
+    "lasciati come sono: %1",  // RepairAlreadyRight
+    "File cambiati dopo la verifica, lasciati come sono (verifica di nuovo): %1. "
+    "Primo: %2",  // RepairChangedSince
     "\"%1\" non può essere conservato nei file di Corvane: la tabella codici del sistema non "
     "ne può contenere tutti i caratteri. Scegli un nome o una cartella senza di essi.",  // NotInCodePage
     "Importa uno shard da un archivio...",                           // ImportItem

@@ -51,6 +51,8 @@ enum class OwnText : std::size_t {
     RepairButton,            // the report's button that copies the files again
     CloseButton,             // the report's button that closes it
     RepairDone,              // %1 files copied again; %2 the game directory
+    RepairAlreadyRight,      // %1 files found by then as the shard has them
+    RepairChangedSince,      // %1 files changed since the verify; %2 the first
     NotInCodePage,           // %1 a name or path that the data files' code page cannot hold
     ImportItem,              // the File menu's item that imports a shard from an archive
     UpdateItem,              // the File menu's item that updates the chosen shard from one

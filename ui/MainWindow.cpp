@@ -672,7 +672,7 @@ void TForm01::VerifyGameFiles1Click() {
 
 void TForm01::repairGameFiles(const VerifyReport& report) {
     const OwnTextSet& texts = Form00->ownTexts();
-    CopyOutcome copied;
+    RepairOutcome repaired;
     {
         // The gauge shows the copy; it stays for Start only when a Start is armed.
         const auto hideGauge = qScopeGuard([this] {
@@ -680,10 +680,12 @@ void TForm01::repairGameFiles(const VerifyReport& report) {
                 GFileFatti->hide();
             }
         });
-        copied = copyFilesAgain(*Form00, report.gameDir, report.toRepair(), gaugeProgress());
+        // The report stayed open while the store was free: the repair takes
+        // its lock again and mends only what is still as the verify saw it.
+        repaired = corvane::repairGameFiles(*Form00, report, gaugeProgress());
     }
-    std::string message = repairDoneMessage(copied, texts);
-    if (const std::string problems = startReport(copied, texts); !problems.empty()) {
+    std::string message = repairDoneMessage(repaired, texts);
+    if (const std::string problems = startReport(repaired.copied, texts); !problems.empty()) {
         message += '\n' + problems;
     }
     showMessage(toQString(message));

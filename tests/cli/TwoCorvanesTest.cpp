@@ -21,6 +21,7 @@
 #include "core/StoreLock.h"
 #include "platform/Directories.h"
 #include "storage/ShardListFile.h"
+#include "support/CorvaneCommands.h"
 #include "support/GameTree.h"
 #include "support/OverlappingShards.h"
 #include "support/ProgramRun.h"
@@ -54,18 +55,10 @@ protected:
         std::filesystem::remove_all(dir.file("data/Originals"));
     }
 
-    Command command(Command arguments) const {
-        arguments.insert(arguments.begin(), {"--data-dir", dir.file("data")});
-        return arguments;
-    }
-
-    test::ProgramResult corvane(const Command& arguments) const {
-        return test::runProgram(CORVANE_PROGRAM, command(arguments), environment, dir.path());
-    }
+    test::ProgramResult corvane(const Command& arguments) const { return commands.run(arguments); }
 
     std::unique_ptr<test::RunningProgram> corvaneInBackground(const Command& arguments) const {
-        return std::make_unique<test::RunningProgram>(CORVANE_PROGRAM, command(arguments),
-                                                      dir.path(), environment);
+        return commands.inBackground(arguments);
     }
 
     // Runs `prepare`, then `first` and `second` side by side, the second
@@ -108,6 +101,7 @@ protected:
     test::TempDir dir;
     std::map<std::string, std::string> environment{{"HOME", dir.file("home")},
                                                    {"PATH", "/usr/bin:/bin"}};
+    test::CorvaneCommands commands{CORVANE_PROGRAM, dir.file("data"), dir.path(), environment};
 };
 
 TEST_F(TwoCorvanes, StartBesideStart) {
