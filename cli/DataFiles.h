@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,8 +21,15 @@ bool loadShardsHere(TForm00& state, std::ostream& errors);
 
 // Reads the current-state and configuration files into the state holder, as
 // the first activation does; true when the game directory is set and
-// exists. Says what is wrong on `errors` otherwise.
-bool readSettings(std::ostream& errors);
+// exists: `ownGameDir`, a shard's own, when given, which needs no
+// configuration. Says what is wrong on `errors` otherwise.
+bool readSettings(std::ostream& errors, const std::string& ownGameDir = {});
+
+// The options of the shards named `name` from the side file beside the
+// shard list of `state`; nothing, once `errors` says why, when the file is
+// damaged.
+std::optional<ShardOptions> optionsHere(const TForm00& state, const std::string& name,
+                                        std::ostream& errors);
 
 // Writes the current-state file now, as the main window does at close;
 // a failure is reported on `errors`.

@@ -260,9 +260,9 @@ std::vector<FileToCopy> VerifyReport::toRepair() const {
 }
 
 HeldVerify verifyAndHoldStore(const TForm00& state, const ShardType& shard,
-                              const VerifyProgress& progress) {
+                              const std::string& gameDir, const VerifyProgress& progress) {
     VerifyReport report;
-    report.gameDir = state.Config.UODir.text();
+    report.gameDir = gameDir;
     // Locked before anything is read, so that no Start changes what the
     // verify sees; the store's record is read, and its originals checked,
     // while the files are compared.
@@ -285,8 +285,8 @@ HeldVerify verifyAndHoldStore(const TForm00& state, const ShardType& shard,
 }
 
 VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
-                              const VerifyProgress& progress) {
-    return verifyAndHoldStore(state, shard, progress).report;
+                              const std::string& gameDir, const VerifyProgress& progress) {
+    return verifyAndHoldStore(state, shard, gameDir, progress).report;
 }
 
 RepairOutcome repairGameFiles(GameStore& store, const VerifyReport& report,

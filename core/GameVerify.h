@@ -53,14 +53,14 @@ struct VerifyReport {
 using VerifyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // Compares each file of `shard` (an all-files shard's directory listed
-// afresh, as Start does) with the game file of the same name, byte for byte,
-// several side by side, and checks the game directory's store for the
+// afresh, as Start does) with the game file of the same name in `gameDir`,
+// byte for byte, several side by side, and checks the game directory's store for the
 // originals it records. Holds the store's lock meanwhile, so that no Start
 // changes what it reads (StoreBusy as StoreLock). Changes nothing. Throws
 // IoError when an all-files shard's directory cannot be read or the store's
 // record is damaged.
 VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
-                              const VerifyProgress& progress);
+                              const std::string& gameDir, const VerifyProgress& progress);
 
 // A verify's report with the store it held, still locked: a repair made with
 // it finds the game directory as the verify left it.
@@ -71,7 +71,7 @@ struct HeldVerify {
 
 // verifyShardFiles, keeping the store's lock once the verify has ended.
 HeldVerify verifyAndHoldStore(const TForm00& state, const ShardType& shard,
-                              const VerifyProgress& progress);
+                              const std::string& gameDir, const VerifyProgress& progress);
 
 // What a repair did. It mends only what its verify found: a game file that
 // changed since is mended only when it is by then the shard's copy (left

@@ -111,6 +111,7 @@ const OwnTextSet EnglishOwnTexts = {{
     "Waiting for another Corvane, which is changing the shard list in %1...",     // ShardListWait
     "Waiting for another Corvane, which is using the files of the shard in %1...",  // ShardFilesWait
     "Waiting for the client of the shard just started to be launched...",           // LaunchWait
+    "Waiting for another Corvane, which is importing a shard into %1...",           // ImportWait
     "it has no name",                                                               // SkipNoName
     "its name is not UTF-8, though the archive says it is",  // SkipNameUnreadable
     "[entry %1]",                                            // UnnamedEntry
@@ -124,6 +125,28 @@ const OwnTextSet EnglishOwnTexts = {{
     "The archive %1 asks for %2 MB of memory to be unpacked (its %3 compression's dictionary), "
     "more than the %4 MB Corvane gives an archive, so nothing was unpacked. Packed with a "
     "smaller dictionary (xz -8, 7z -mx=7 or less), it can be imported.",  // ArchiveTooDemanding
+    "it is not UTF-8 text",                                               // OptionNotUtf8
+    "it holds a control character, such as a NUL or a line break",        // OptionControlCharacter
+    "it is empty",                                                        // OptionEmpty
+    "it is not a full path",                                              // OptionNotFullPath
+    "the data files' code page cannot hold all of its characters",        // OptionNotInCodePage
+    "the folder does not exist",                                          // OptionNoSuchDirectory
+    "it is not NAME=VALUE",                                               // OptionNotEnvironment
+    "it is not an http or https address",                                 // OptionNotUrl
+    "it is not a minisign public key (56 characters starting with RW)",   // OptionNotPublicKey
+    "it was given twice",                                                 // OptionGivenTwice
+    "The shard options file %1 is damaged at line %2: %3",                // OptionsDamagedAt
+    "The shard options file %1 cannot be used: %2",                       // OptionsUnusable
+    "\"%1\" cannot be used: %2",                                          // OptionValueRefused
+    "The shard %1 cannot have options: its name is not UTF-8 text.",      // OptionsNameNotUtf8
+    "Options...",                                                         // OptionsButton
+    "Shard options",                                                      // OptionsCaption
+    "Client arguments, one a line:",                                      // OptionsArguments
+    "Game directory of its own (empty: the configured one):",             // OptionsGameDir
+    "Environment variables, NAME=VALUE, one a line:",                     // OptionsEnvironment
+    "Wine prefix of a Windows client (made when missing):",               // OptionsWinePrefix
+    "Wrapper command, one word a line (such as gamemoderun):",            // OptionsWrapper
+    "Choose...",                                                          // OptionsChoose
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -233,6 +256,7 @@ const OwnTextSet ItalianOwnTexts = {{
     "In attesa di un altro Corvane, che sta modificando l'elenco degli shard in %1...",  // ShardListWait
     "In attesa di un altro Corvane, che sta usando i file dello shard in %1...",  // ShardFilesWait
     "In attesa dell'avvio del client dello shard appena avviato...",              // LaunchWait
+    "In attesa di un altro Corvane, che sta importando uno shard in %1...",       // ImportWait
     "non ha un nome",                                                             // SkipNoName
     "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",  // SkipNameUnreadable
     "[voce %1]",                                                      // UnnamedEntry
@@ -246,7 +270,29 @@ const OwnTextSet ItalianOwnTexts = {{
     "L'archivio %1 chiede %2 MB di memoria per essere estratto (il dizionario della sua "
     "compressione %3), più dei %4 MB che Corvane concede a un archivio, quindi non è stato "
     "estratto nulla. Compresso con un dizionario più piccolo (xz -8, 7z -mx=7 o meno), si può "
-    "importare.",  // ArchiveTooDemanding
+    "importare.",                                                   // ArchiveTooDemanding
+    "non è testo UTF-8",                                            // OptionNotUtf8
+    "contiene un carattere di controllo, come un NUL o un a capo",  // OptionControlCharacter
+    "è vuoto",                                                      // OptionEmpty
+    "non è un percorso completo",                                   // OptionNotFullPath
+    "la code page dei file di dati non ne può contenere tutti i caratteri",  // OptionNotInCodePage
+    "la cartella non esiste",           // OptionNoSuchDirectory
+    "non è nella forma NOME=VALORE",    // OptionNotEnvironment
+    "non è un indirizzo http o https",  // OptionNotUrl
+    "non è una chiave pubblica minisign (56 caratteri che iniziano con RW)",  // OptionNotPublicKey
+    "è stato indicato due volte",                                             // OptionGivenTwice
+    "Il file delle opzioni degli shard %1 è danneggiato alla riga %2: %3",    // OptionsDamagedAt
+    "Il file delle opzioni degli shard %1 non è utilizzabile: %2",            // OptionsUnusable
+    "\"%1\" non è utilizzabile: %2",                                          // OptionValueRefused
+    "Lo shard %1 non può avere opzioni: il suo nome non è testo UTF-8.",      // OptionsNameNotUtf8
+    "Opzioni...",                                                             // OptionsButton
+    "Opzioni dello shard",                                                    // OptionsCaption
+    "Argomenti del client, uno per riga:",                                    // OptionsArguments
+    "Directory del gioco propria (vuota: quella configurata):",               // OptionsGameDir
+    "Variabili d'ambiente, NOME=VALORE, una per riga:",                       // OptionsEnvironment
+    "Prefisso Wine di un client Windows (creato se manca):",                  // OptionsWinePrefix
+    "Comando wrapper, una parola per riga (ad esempio gamemoderun):",         // OptionsWrapper
+    "Sfoglia...",                                                             // OptionsChoose
 }};
 
 OwnText forCount(OwnText text, std::uint64_t count) {
