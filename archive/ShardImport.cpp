@@ -6,9 +6,11 @@
 #include <set>
 #include <vector>
 
+#include "core/ShardFolderSwap.h"
 #include "platform/ArchiveFile.h"
 #include "platform/DataFileText.h"
 #include "platform/Directories.h"
+#include "platform/IoError.h"
 #include "platform/PathRules.h"
 
 namespace corvane::archive {
@@ -188,8 +190,8 @@ PreparedImport prepareImport(const std::string& archivePath) {
 }
 
 ImportArea::ImportArea(const std::string& dataDir, std::chrono::milliseconds wait)
-    : m_directory(path::withTrailingSeparator(path::withTrailingSeparator(dataDir) +
-                                              std::string(ImportFolderName))),
+    : m_dataDir(path::withTrailingSeparator(dataDir)),
+      m_directory(path::withTrailingSeparator(m_dataDir + std::string(ImportFolderName))),
       m_lock(madeLockFile(m_directory), wait),
       m_recordedDirectory(path::withTrailingSeparator(os::dataFileSpelling(m_directory))) {
     if (m_lock.state() == os::FileLock::State::Busy) {
@@ -202,8 +204,14 @@ ImportArea::ImportArea(const std::string& dataDir, std::chrono::milliseconds wai
 }
 
 void ImportArea::removeLeftovers() {
+    // A swap that a killed Corvane left is finished or undone first: its
+    // folders are what it needs for that.
+    const std::vector<std::string> underWay = finishStaleSwaps(m_dataDir);
     for (const std::string& name : os::namesIn(m_directory).value_or(std::vector<std::string>{})) {
         const std::string path = m_directory + name;
+        if (std::find(underWay.begin(), underWay.end(), path) != underWay.end()) {
+            continue;
+        }
         if (name.starts_with(UnpackingPrefix)) {
             os::removeTree(path);
         } else if (name.starts_with(PreviousPrefix)) {
@@ -265,30 +273,19 @@ std::string UnpackedFolder::path() const {
     return m_area.directory() + m_name;
 }
 
-void UnpackedFolder::placeAs(const std::string& folder, const std::function<void()>& record) {
+ShardRegistry UnpackedFolder::placeAs(const std::string& folder, const ShardListEdit& edit) {
     const std::string target = withoutTrailingSeparator(m_area.folderPath(folder));
-    const std::string aside = m_area.directory() + std::string(PreviousPrefix) + folder;
-    const bool replacing = os::directoryExists(target);
-    const os::OsResult placed = replacing ? os::swapInDirectory(path(), target, aside)
-                                          : os::renameDirectory(path(), target);
-    if (!placed) {
-        failed(target, placed.reason);
-    }
+    const ShardFilesLock files(m_area.dataDir(), target, ShardFilesLock::Access::Replace);
+    ShardRegistry written;
     try {
-        record();
-    } catch (...) {
-        // The previous folder, or none, goes back; the new one is removed.
-        if (replacing) {
-            os::swapInDirectory(aside, target, path());
-        } else {
-            os::renameDirectory(target, path());
-        }
-        throw;
+        written = changeShardListSwapping(
+            m_area.dataDir(), files,
+            {target, path(), m_area.directory() + std::string(PreviousPrefix) + folder}, edit);
+    } catch (const IoError& error) {
+        throw ImportProblem(ImportProblem::Kind::Failed, error.what());
     }
     m_placed = true;
-    if (replacing) {
-        os::removeTree(aside);
-    }
+    return written;
 }
 
 std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,

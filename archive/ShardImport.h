@@ -11,6 +11,7 @@
 
 #include "archive/ImportPlan.h"
 #include "platform/FileLock.h"
+#include "storage/ShardListChange.h"
 
 // Importing a shard's archive: its files unpacked into a folder of their own
 // under the data directory's "Shards" folder, first under a temporary name,
@@ -89,6 +90,8 @@ public:
     // Throws ImportProblem (Busy, Failed).
     explicit ImportArea(const std::string& dataDir, std::chrono::milliseconds wait = DefaultWait);
 
+    // The data directory, with a trailing separator.
+    const std::string& dataDir() const { return m_dataDir; }
     // The import folder, with a trailing separator.
     const std::string& directory() const { return m_directory; }
     // The full path of the folder `folder` in it, with a trailing separator.
@@ -105,6 +108,7 @@ public:
 private:
     void removeLeftovers();
 
+    std::string m_dataDir;
     std::string m_directory;
     os::FileLock m_lock;              // made with the directory, which a short spelling needs
     std::string m_recordedDirectory;  // m_directory as the shard list records it
@@ -122,11 +126,12 @@ public:
     // Where the files are now.
     std::string path() const;
     // Puts the files in place as the folder `folder` of the import folder,
-    // in the place of what is there (the previous folder is removed once
-    // `record` has run), then runs `record` (saving the shard list). When
-    // `record` throws, everything goes back as it was and the exception
-    // passes on. Throws ImportProblem (Failed).
-    void placeAs(const std::string& folder, const std::function<void()>& record);
+    // in the place of what is there (whose files are removed), and changes
+    // the shard list by `edit`, as one step (see changeShardListSwapping),
+    // once no Corvane reads the folder's files. Returns the list as written.
+    // Throws ImportProblem (Failed), LockBusy, IoError or what `edit`
+    // throws: nothing has changed then.
+    ShardRegistry placeAs(const std::string& folder, const ShardListEdit& edit);
 
 private:
     const ImportArea& m_area;

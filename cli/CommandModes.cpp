@@ -13,6 +13,7 @@
 #include "cli/StartCommand.h"
 #include "cli/TerminalProgress.h"
 #include "cli/VerifyCommand.h"
+#include "cli/WaitNotice.h"
 #include "platform/DataDirectory.h"
 #include "platform/Directories.h"
 #include "platform/PathRules.h"
@@ -85,6 +86,8 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
             }
             break;
     }
+    static WaitNotice waitNotice(std::cerr);
+    setLockWaitObserver(&waitNotice);
     switch (commandLine.mode) {
         case Mode::Start:
             return startShard(commandLine.shard,

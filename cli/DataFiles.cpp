@@ -4,6 +4,7 @@
 #include "core/OwnTexts.h"
 #include "platform/Directories.h"
 #include "platform/IoError.h"
+#include "platform/LocalChannel.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
@@ -77,8 +78,8 @@ std::string unknownShardMessage(const std::string& name) {
            R"(". "corvane --list" shows the shard names.)";
 }
 
-std::string storeBusyMessage(const StoreBusy& busy) {
-    return "corvane: " + formatText(EnglishOwnTexts[OwnText::StoreBusy], {busy.gameDir()});
+void tellTheWindowOfTheList(const std::string& dataDir) {
+    os::tellShardListChanged(os::windowChannelName(dataDir), std::chrono::seconds(1));
 }
 
 int withStore(std::ostream& errors, const std::function<int()>& work) {
@@ -87,8 +88,8 @@ int withStore(std::ostream& errors, const std::function<int()>& work) {
     } catch (const IoError& error) {
         errors << "corvane: " << error.what() << '\n';
         return CannotStart;
-    } catch (const StoreBusy& busy) {
-        errors << storeBusyMessage(busy) << '\n';
+    } catch (const LockBusy& busy) {
+        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
         return StoreInUse;
     }
 }

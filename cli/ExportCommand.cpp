@@ -4,7 +4,9 @@
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupts.h"
+#include "core/LockWait.h"
 #include "core/StateHolder.h"
+#include "platform/IoError.h"
 
 namespace corvane::cli {
 
@@ -22,7 +24,7 @@ int exportShard(const std::string& name, const std::string& zip, const CopyProgr
     try {
         const InterruptCatcher catcher;
         const archive::ExportOutcome outcome =
-            archive::exportShard(*shard, zip, stopOnInterrupt(bar));
+            archive::exportShard(state.BaseDir, *shard, zip, stopOnInterrupt(bar));
         out << formatText(EnglishOwnTexts[OwnText::ExportDone],
                           {name, zip, std::to_string(outcome.files)})
             << '\n';
@@ -32,6 +34,12 @@ int exportShard(const std::string& name, const std::string& zip, const CopyProgr
                << '\n';
         return problem.kind() == archive::ExportProblem::Kind::Cancelled ? Interrupted
                                                                          : ExportFailed;
+    } catch (const LockBusy& busy) {
+        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
+        return StoreInUse;
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << '\n';
+        return ExportFailed;
     }
 }
 

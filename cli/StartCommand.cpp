@@ -23,18 +23,18 @@ int startShard(const std::string& name, std::chrono::milliseconds delay,
     // The flag is kept byte for byte; Start would store the window's box.
     const auto storedFlag = state.Current.CloseOnStart;
     CopyOutcome copied;
+    std::shared_ptr<const StoreLock> storeHeld;
     try {
         const CurrentDirectoryKeeper keeper;
-        copied = copyShardFiles(state, *shard, storedFlag != 0, progress);
+        copied = copyShardFiles(state, *shard, storedFlag != 0, progress, &storeHeld);
     } catch (const IoError& error) {
         state.Current.CloseOnStart = storedFlag;
         recordCurrent(errors);
         errors << "corvane: " << error.what() << '\n';
         return CannotStart;
-    } catch (const StoreBusy& busy) {
-        state.Current.CloseOnStart = storedFlag;
-        recordCurrent(errors);
-        errors << storeBusyMessage(busy) << '\n';
+    } catch (const LockBusy& busy) {
+        // Refused: nothing was done, and nothing is remembered.
+        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
         return StoreInUse;
     }
     state.Current.CloseOnStart = storedFlag;
@@ -42,6 +42,8 @@ int startShard(const std::string& name, std::chrono::milliseconds delay,
     if (const std::string report = startReport(copied, EnglishOwnTexts); !report.empty()) {
         errors << "corvane: " << report << '\n';
     }
+    // The store stays held until the client is launched, so that no other
+    // Start or restore changes its files meanwhile.
     std::this_thread::sleep_for(delay);
     launchClient(launchCommandFor(state, *shard));
     return copied.allCopied() ? Success : SomeFilesNotCopied;

@@ -28,12 +28,14 @@ struct RestoreOutcome {
     std::vector<std::string> notRestored;
     std::size_t setAside = 0;    // files kept aside that could not go back
     std::string asideDirectory;  // where those are
+    std::string firstSetAside;   // the name of the first of them
 
     bool nothingToDo() const {
         return putBack == 0 && removed == 0 && leftAlone.empty() && notRestored.empty() &&
                setAside == 0;
     }
-    bool complete() const { return leftAlone.empty() && notRestored.empty(); }
+    // Everything is back as it was: no file changed, held or kept aside.
+    bool complete() const { return leftAlone.empty() && notRestored.empty() && setAside == 0; }
 };
 
 // A kept original that is not as the store recorded it.
@@ -77,6 +79,10 @@ public:
     // manifest when it cannot be read or is damaged, also when it records
     // another game directory.
     explicit GameStore(StoreLock lock);
+
+    // Hands the store's lock over to a caller that goes on holding it once
+    // it is done with the store (a Start, until its client is launched).
+    StoreLock handOverLock() && { return std::move(m_lock); }
     // Takes the lock of `gameDir`'s store under `dataDir` first, waiting as
     // StoreLock does (StoreBusy when it stays taken).
     GameStore(const std::string& dataDir, const std::string& gameDir)

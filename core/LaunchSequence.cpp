@@ -13,6 +13,7 @@
 #include "core/GameStore.h"
 #include "core/ListLine.h"
 #include "core/OrderedJobs.h"
+#include "core/ShardFilesLock.h"
 #include "core/WorkerThreads.h"
 #include "platform/Copy.h"
 #include "platform/DataFileText.h"
@@ -256,17 +257,15 @@ void copyPlanned(std::vector<PlannedCopy>& files,
 }
 
 // A Start's copy loop over `files`, whose sources' statuses are read at
-// `statusPaths`, with the store in `dataDir`.
+// `statusPaths`, with its store's `lock` (none: nothing to copy). With
+// `heldOn`, the lock is handed on there at the end.
 void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
-               const std::string& dataDir, CopyOutcome& outcome, const CopyProgress& progress) {
-    // The store is locked before any file of the game directory is looked
+               std::optional<StoreLock> lock, CopyOutcome& outcome, const CopyProgress& progress,
+               std::shared_ptr<const StoreLock>* heldOn) {
+    // The store was locked before any file of the game directory is looked
     // at, so that what the plan sees stays true until the copy has ended.
-    // Its record is then read while the files' statuses are: on a second
-    // Start, these two are nearly all the work.
-    std::optional<StoreLock> lock;
-    if (!files.empty()) {
-        lock.emplace(dataDir, outcome.gameDir);
-    }
+    // Its record is read while the files' statuses are: on a second Start,
+    // these two are nearly all the work.
     auto storeRead = inBackground([&] {
         return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
                     : std::optional<GameStore>();
@@ -278,6 +277,39 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
         skipFilesInPlace(files, uses, *store);
     }
     copyPlanned(files, uses, store ? &*store : nullptr, outcome, progress);
+    if (heldOn != nullptr && store) {
+        *heldOn = std::make_shared<const StoreLock>(std::move(*store).handOverLock());
+    }
+}
+
+// Start's work: under its folder's lock and its store's, taken first and
+// in that order, the shard is remembered, listed and copied.
+CopyOutcome startCopy(TForm00& state, ShardType& shard, bool closeOnStart,
+                      const std::string& dataDir, const CopyProgress& progress,
+                      std::shared_ptr<const StoreLock>* heldUntilLaunch) {
+    // An all-files shard's folder is read whole, never midway through an
+    // update's swap.
+    std::optional<ShardFilesLock> folder;
+    if (shard.AllFiles && !shard.Dir.empty()) {
+        folder.emplace(dataDir, shard.Dir, ShardFilesLock::Access::Read);
+    }
+    CopyOutcome outcome;
+    outcome.gameDir = state.Config.UODir.text();
+    StoreLock store(dataDir, outcome.gameDir);
+    state.Current.LastShard.assignText(shard.Name);
+    state.Current.CloseOnStart = closeOnStart ? 1 : 0;
+    const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
+    outcome.total = unfit.size();
+    if (!unfit.empty()) {
+        outcome.failed = unfit.size();
+        outcome.firstFailed = sourceOf(shard, unfit.front());
+        outcome.firstNameUnfit = true;
+    }
+    // An all-files shard's directory is the current one: its bare names spare
+    // the system a walk along the whole path.
+    copyFiles(shardCopies(shard), shard.Files, std::move(store), outcome, progress,
+              heldUntilLaunch);
+    return outcome;
 }
 
 }  // namespace
@@ -301,24 +333,9 @@ std::string dataDirectoryOf(const TForm00& state) {
 }
 
 CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
-                           const CopyProgress& progress) {
-    state.Current.LastShard.assignText(shard.Name);
-    state.Current.CloseOnStart = closeOnStart ? 1 : 0;
-    const std::string dataDir = dataDirectoryOf(state);
-    const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
-
-    CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.text();
-    outcome.total = unfit.size();
-    if (!unfit.empty()) {
-        outcome.failed = unfit.size();
-        outcome.firstFailed = sourceOf(shard, unfit.front());
-        outcome.firstNameUnfit = true;
-    }
-    // An all-files shard's directory is the current one: its bare names spare
-    // the system a walk along the whole path.
-    copyFiles(shardCopies(shard), shard.Files, dataDir, outcome, progress);
-    return outcome;
+                           const CopyProgress& progress,
+                           std::shared_ptr<const StoreLock>* heldUntilLaunch) {
+    return startCopy(state, shard, closeOnStart, dataDirectoryOf(state), progress, heldUntilLaunch);
 }
 
 CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& files,

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/StateHolder.h"
+#include "core/StoreLock.h"
 #include "platform/FileStatus.h"
 
 // Start and launch without any window: the main window is one caller, a
@@ -72,14 +74,19 @@ std::string dataDirectoryOf(const TForm00& state);
 // be made current or read: nothing is copied then); copies each file into the
 // game directory, replacing files of the same names, except those already in
 // place: files that an earlier Start copied from the same source file, where
-// neither has changed since (see GameStore::holdsCopyOf). Before the first
+// neither has changed since (see GameStore::holdsCopyOf). The shard's files
+// are read under their folder's lock (see ShardFilesLock), so that an
+// update never swaps them midway. Before the first
 // replacement of an original game file it is kept in the game directory's
 // store in the data directory (BaseDir, or the current directory when that
 // is not set; see GameStore); the store's manifest is saved before any file
 // is written (IoError when it cannot be: nothing is copied then). The store
-// is locked from before the plan to the end of the copy (StoreBusy when
-// another Corvane holds it for all of StoreLock's wait: nothing is copied
-// then). When the
+// is locked from before the plan to the end of the copy, and on in
+// `heldUntilLaunch` when given, for the caller to let go once the client is
+// launched, so that no other Start or restore changes the files the client
+// is launched on (StoreBusy when another Corvane holds it for all of
+// StoreLock's wait: nothing is copied then, and the shard is not
+// remembered). When the
 // game directory's file system has no room for the files to copy, none is
 // copied and all of them count as failed. A file that cannot be copied is
 // counted and the loop goes on; so is a file whose name the store cannot
@@ -88,7 +95,8 @@ std::string dataDirectoryOf(const TForm00& state);
 // and counted as failed, so that a later save cannot inject lines. `progress`
 // counts the files to copy only.
 CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
-                           const CopyProgress& progress);
+                           const CopyProgress& progress,
+                           std::shared_ptr<const StoreLock>* heldUntilLaunch = nullptr);
 
 // A file to copy again: its source, and its name in the game directory.
 struct FileToCopy {

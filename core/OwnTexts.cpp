@@ -20,7 +20,7 @@ const OwnTextSet EnglishOwnTexts = {{
     "Restored %3: original files put back: %1, added files removed: %2",  // RestoreDone
     "Files changed since Corvane wrote them, left alone: %1. First: %2",  // RestoreLeftAlone
     "Files kept aside that were not put back, as the game directory has files of their "
-    "names: %1, in %2",  // RestoreSetAside
+    "names: %1, in %2. First: %3",  // RestoreSetAside
     "Corvane's record of the game's original files was missing or incomplete: game files "
     "it could not account for were kept aside before being replaced: %1, in %2",  // StartSetAside
     "the record of the game's original files cannot hold its name",  // NameNotRecordable
@@ -93,6 +93,14 @@ const OwnTextSet EnglishOwnTexts = {{
     "a FIFO",                                                                    // SkipFifo
     "not a file or folder",                                                      // SkipNotAFile
     "its size is not declared",                                                  // SkipSizeUnknown
+    "Another Corvane is changing the shard list in %1, so nothing was done. Try again when it "
+    "has finished.",  // ShardListBusy
+    "Another Corvane is using the files of the shard in %1, so nothing was done. Try again when "
+    "it has finished.",                                                           // ShardFilesBusy
+    "Waiting for another Corvane, which is working on the game directory %1...",  // StoreWait
+    "Waiting for another Corvane, which is changing the shard list in %1...",     // ShardListWait
+    "Waiting for another Corvane, which is using the files of the shard in %1...",  // ShardFilesWait
+    "Waiting for the client of the shard just started to be launched...",           // LaunchWait
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -113,7 +121,7 @@ const OwnTextSet ItalianOwnTexts = {{
     "Directory %3 ripristinata: file originali rimessi: %1, file aggiunti rimossi: %2",  // RestoreDone
     "File modificati dopo la copia di Corvane, lasciati com'erano: %1. Primo: %2",  // RestoreLeftAlone
     "File conservati a parte e non rimessi, perché nella directory del gioco ci sono file "
-    "con lo stesso nome: %1, in %2",  // RestoreSetAside
+    "con lo stesso nome: %1, in %2. Primo: %3",  // RestoreSetAside
     "Il registro dei file originali del gioco mancava o era incompleto: i file del gioco "
     "non riconosciuti sono stati conservati a parte prima di essere sostituiti: %1, in %2",  // StartSetAside
     "il registro dei file originali del gioco non ammette il suo nome",  // NameNotRecordable
@@ -186,6 +194,14 @@ const OwnTextSet ItalianOwnTexts = {{
     "una FIFO",                                                            // SkipFifo
     "non è né un file né una cartella",                                    // SkipNotAFile
     "la sua dimensione non è dichiarata",                                  // SkipSizeUnknown
+    "Un altro Corvane sta modificando l'elenco degli shard in %1, quindi non è stato fatto "
+    "nulla. Riprova quando avrà finito.",  // ShardListBusy
+    "Un altro Corvane sta usando i file dello shard in %1, quindi non è stato fatto nulla. "
+    "Riprova quando avrà finito.",  // ShardFilesBusy
+    "In attesa di un altro Corvane, che sta lavorando sulla directory del gioco %1...",  // StoreWait
+    "In attesa di un altro Corvane, che sta modificando l'elenco degli shard in %1...",  // ShardListWait
+    "In attesa di un altro Corvane, che sta usando i file dello shard in %1...",  // ShardFilesWait
+    "In attesa dell'avvio del client dello shard appena avviato...",              // LaunchWait
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -26,7 +26,7 @@ enum class OwnText : std::size_t {
     NothingToRestore,      // %1 the game directory
     RestoreDone,           // %1 originals put back; %2 files removed; %3 where
     RestoreLeftAlone,      // %1 how many; %2 the first with the reason
-    RestoreSetAside,       // %1 files kept aside that stay there; %2 where
+    RestoreSetAside,       // %1 files kept aside that stay there; %2 where; %3 the first
     StartSetAside,         // %1 game files no record explained, kept aside; %2 where
     NameNotRecordable,     // why a file was not copied: the store's record cannot hold its name
     ConfirmOk,             // the buttons of a confirmation, as the designed dialogs name theirs
@@ -90,6 +90,12 @@ enum class OwnText : std::size_t {
     SkipFifo,                // a FIFO
     SkipNotAFile,            // anything else that is no file or folder
     SkipSizeUnknown,         // a file whose size its header does not declare
+    ShardListBusy,           // %1 the data directory whose shard list another Corvane is changing
+    ShardFilesBusy,          // %1 the shard's folder that another Corvane is reading or replacing
+    StoreWait,               // %1 the game directory another Corvane is working on: waiting
+    ShardListWait,           // %1 the data directory whose shard list is being changed: waiting
+    ShardFilesWait,          // %1 the shard's folder that is being read or replaced: waiting
+    LaunchWait,              // the window's own Start is waiting to launch its client
     Count
 };
 

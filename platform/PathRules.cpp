@@ -29,6 +29,14 @@ std::string withTrailingSeparator(std::string path, Style style) {
     return path;
 }
 
+std::string withoutTrailingSeparator(std::string path, Style style) {
+    const bool driveRoot = style == Style::Windows && path.size() == 3 && path[1] == ':';
+    if (path.size() > 1 && path.back() == separator(style) && !driveRoot) {
+        path.pop_back();
+    }
+    return path;
+}
+
 std::string_view fileNamePart(std::string_view path, Style style) {
     const std::string_view delimiters = style == Style::Windows ? "\\:" : "/";
     const std::size_t last = path.find_last_of(delimiters);

@@ -24,6 +24,10 @@ constexpr char separator(Style style) {
 // An empty path stays empty.
 std::string withTrailingSeparator(std::string path, Style style = NativeStyle);
 
+// `path` without the directory separator it ends with, unless that separator
+// is all there is ("/") or ends a drive's root ("C:\").
+std::string withoutTrailingSeparator(std::string path, Style style = NativeStyle);
+
 // The file-name part: everything after the last separator (on Windows also
 // after the last colon), or the whole text when there is none.
 std::string_view fileNamePart(std::string_view path, Style style = NativeStyle);

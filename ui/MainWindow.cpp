@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -23,11 +24,14 @@
 #include "core/Credits.h"
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
+#include "core/ShardListLock.h"
 #include "core/StateHolder.h"
 #include "platform/Directories.h"
+#include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "platform/Shortcut.h"
 #include "storage/SettingsFiles.h"
+#include "storage/ShardListChange.h"
 #include "storage/ShardListFile.h"
 #include "storage/StaleSaves.h"
 #include "ui/AboutBox.h"
@@ -81,6 +85,21 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// Removes what killed saves left beside the data files, under the shard
+// list's lock, so that a save another Corvane is making meanwhile keeps its
+// new file. A data directory where no lock can be made (read-only) has no
+// other writer either; one whose list is being changed is left for later.
+void removeStaleSavesHere(const std::string& dataDir) {
+    std::optional<ShardListLock> lock;
+    try {
+        lock.emplace(dataDir, std::chrono::milliseconds(0));
+    } catch (const LockBusy&) {
+        return;
+    } catch (const IoError&) {
+    }
+    removeStaleSaves(dataDir);
+}
+
 bool isEnterKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return false;
@@ -113,7 +132,11 @@ TForm01::TForm01(FontWarmUp* fonts, QWidget* parent) : QMainWindow(parent) {
     new ActivationHook(this, [this] { FormActivate(); });
 }
 
-TForm01::~TForm01() = default;
+TForm01::~TForm01() {
+    if (Form00 != nullptr && !Form00->BaseDir.empty()) {
+        setLockWaitObserver(nullptr);
+    }
+}
 
 void TForm01::createControls(const QPixmap& emblem) {
     auto* client = new QWidget(this);
@@ -231,8 +254,9 @@ void TForm01::FormActivate() {
 
 void TForm01::firstActivation() {
     Form00->BaseDir = path::withTrailingSeparator(os::currentDirectory());
+    setLockWaitObserver(this);
     centreOnScreen(this);
-    removeStaleSaves(Form00->BaseDir);
+    removeStaleSavesHere(Form00->BaseDir);
     BBLoadShardsClick();
     settingsSteps();
     CBShardNamesChange();
@@ -322,6 +346,11 @@ void TForm01::BBDeleteShardClick() {
         showMessage(QStringLiteral("You must choose the shard to delete first"));
         return;
     }
+    const ShardListLock lock(Form00->BaseDir);
+    takeInShardList(lock);
+    if (!CBShardNames->hasSelection()) {
+        return;  // another Corvane deleted it already
+    }
     if (const auto position = Form00->Shards.indexOf(CBShardNames->selectedName())) {
         Form00->Shards.removeAt(*position);
     }
@@ -337,6 +366,8 @@ void TForm01::BBAddShardClick() {
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
+    const ShardListLock lock(Form00->BaseDir);
+    takeInShardList(lock);
     CBShardNames->selectIndex(CBShardNames->addName(setup.EditShard.Name));
     ShardType added;
     CopyShardFields(setup.EditShard, added);
@@ -358,13 +389,23 @@ void TForm01::BBEditShardClick() {
     CopyShardFields(*shard, setup.EditShard);
     setup.EditShard.Files = shard->Files;
     setup.TakenNames.clear();
+    const std::string editedName = shard->Name;
     TForm05 editor;
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
+    const ShardListLock lock(Form00->BaseDir);
+    takeInShardList(lock);
+    shard = Form00->Shards.FindShard(editedName);
+    if (shard == nullptr) {
+        // Another Corvane deleted it meanwhile: the edit makes it anew.
+        Form00->Shards.append(ShardType{});
+        shard = &Form00->Shards[Form00->Shards.size() - 1];
+    } else if (CBShardNames->hasSelection()) {
+        CBShardNames->removeSelected();
+    }
     CopyShardFields(setup.EditShard, *shard);
     shard->Files = setup.EditShard.Files;
-    CBShardNames->removeSelected();
     CBShardNames->selectIndex(CBShardNames->addName(shard->Name));
     BBSaveShardsClick();
 }
@@ -383,19 +424,73 @@ void TForm01::BBLoadShardsClick() {
     if (preloaded) {
         Form00->Shards = std::move(preloaded->shards);
         CBShardNames->setSortedNames(namesOf(Form00->Shards), preloaded->texts, preloaded->order);
+        m_listSeen = Form00->Shards;
         if (preloaded->failure) {
             std::rethrow_exception(preloaded->failure);
         }
         return;
     }
     // The chooser lists whatever was loaded, also when a read fails part-way.
-    const auto listLoaded =
-        qScopeGuard([this] { CBShardNames->setNames(namesOf(Form00->Shards)); });
+    const auto listLoaded = qScopeGuard([this] {
+        CBShardNames->setNames(namesOf(Form00->Shards));
+        m_listSeen = Form00->Shards;
+    });
     loadShardList(path, Form00->Shards);
 }
 
 void TForm01::BBSaveShardsClick() {
     saveShardList(Form00->BaseDir + std::string(ShardListFileName), Form00->Shards);
+    m_listSeen = Form00->Shards;
+}
+
+void TForm01::takeInShardListSoon() {
+    // A handler may hold a record of the registry, or a dialog a name of the
+    // chooser: the list is taken in between handlers only. Before the first
+    // activation there is nothing to take in yet.
+    if (Form00 == nullptr || Form00->BaseDir.empty()) {
+        return;
+    }
+    if (runningHandlers() > 0 || QApplication::activeModalWidget() != nullptr) {
+        if (!m_takeInPending) {
+            m_takeInPending = true;
+            QTimer::singleShot(200, this, [this] {
+                m_takeInPending = false;
+                takeInShardListSoon();
+            });
+        }
+        return;
+    }
+    runHandler([this] {
+        try {
+            const ShardListLock lock(Form00->BaseDir, std::chrono::milliseconds(0));
+            takeInShardList(lock);
+        } catch (const LockBusy&) {
+            m_takeInPending = false;
+            QTimer::singleShot(200, this, [this] { takeInShardListSoon(); });
+        }
+    });
+}
+
+void TForm01::takeInShardList(const ShardListLock& lock) {
+    ShardRegistry onDisk = readShardListUnder(lock);
+    if (onDisk != m_listSeen) {
+        adoptShardList(onDisk);
+    }
+}
+
+void TForm01::adoptShardList(const ShardRegistry& written) {
+    m_listSeen = written;
+    Form00->Shards = withStartedFiles(written, Form00->Shards);
+    const bool selected = CBShardNames->hasSelection();
+    const std::string chosen = selected ? CBShardNames->selectedName() : std::string();
+    const QString typed = CBShardNames->currentText();
+    CBShardNames->setNames(namesOf(Form00->Shards));
+    if (const int index = selected ? CBShardNames->indexOf(chosen) : -1; index >= 0) {
+        CBShardNames->selectIndex(index);
+    } else {
+        CBShardNames->setEditText(selected ? QString() : typed);
+    }
+    CBShardNamesChange();
 }
 
 void TForm01::BBCaricaLinguaClick() {
@@ -448,9 +543,10 @@ void TForm01::BBStartClick() {
             return;
         }
         try {
-            copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), gaugeProgress());
-        } catch (const StoreBusy& busy) {
-            showStoreBusy(busy);
+            copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), gaugeProgress(),
+                                    &m_launchHold);
+        } catch (const LockBusy& busy) {
+            showLockBusy(busy);
             return;
         }
         LaunchCommand = launchCommandFor(*Form00, *shard);
@@ -517,8 +613,8 @@ void TForm01::RestoreGameFiles1Click() {
             const RestoreOutcome restored = GameStore(Form00->BaseDir, gameDir).restore();
             showMessage(toQString(restoreMessage(gameDir, restored, texts)));
         }
-    } catch (const StoreBusy& busy) {
-        showStoreBusy(busy);
+    } catch (const LockBusy& busy) {
+        showLockBusy(busy);
     }
 }
 
@@ -535,8 +631,8 @@ void TForm01::VerifyGameFiles1Click() {
         } else if (askToRepair(report, shard->Name, texts, this)) {
             repairGameFiles(report);
         }
-    } catch (const StoreBusy& busy) {
-        showStoreBusy(busy);
+    } catch (const LockBusy& busy) {
+        showLockBusy(busy);
     }
 }
 
@@ -624,19 +720,12 @@ void TForm01::importArchive(const std::string& archive) {
         ShardType added;
         CopyShardFields(setup.EditShard, added);
         added.Files = setup.EditShard.Files;
-        const auto record = [&] {
-            ShardRegistry shards = Form00->Shards;
-            shards.append(added);
-            saveShardList(Form00->BaseDir + std::string(ShardListFileName), shards);
-        };
+        const ShardListEdit append = [&](ShardRegistry& shards) { shards.append(added); };
         // A player who pointed the shard elsewhere does without the files.
-        if (added.AllFiles && added.Dir == folderPath) {
-            unpacked->placeAs(folder, record);
-        } else {
-            record();
-        }
-        Form00->Shards.append(added);
-        CBShardNames->selectIndex(CBShardNames->addName(added.Name));
+        adoptShardList(added.AllFiles && added.Dir == folderPath
+                           ? unpacked->placeAs(folder, append)
+                           : changeShardList(Form00->BaseDir, append));
+        CBShardNames->selectIndex(CBShardNames->lastIndexOf(added.Name));
     });
 }
 
@@ -666,16 +755,18 @@ void TForm01::updateFromArchive(ShardType& shard, const archive::ImportArea& are
     const auto unpacked = unpackWithProgressBox(area, prepared, this, texts);
     ShardType updated = shard;
     archive::updateShard(updated, prepared.describedExecutable, area.recordedPath(folder));
-    const auto position = Form00->Shards.indexOf(shard.Name);
-    unpacked->placeAs(folder, [&] {
-        ShardRegistry shards = Form00->Shards;
-        shards[*position] = updated;
-        saveShardList(Form00->BaseDir + std::string(ShardListFileName), shards);
-    });
-    shard = updated;
+    // The record as it is in the list now: another Corvane may have changed
+    // the list meanwhile. One it deleted comes back with the new files.
+    adoptShardList(unpacked->placeAs(folder, [&](ShardRegistry& shards) {
+        if (ShardType* onDisk = shards.FindShard(updated.Name)) {
+            archive::updateShard(*onDisk, prepared.describedExecutable, updated.Dir);
+        } else {
+            shards.append(updated);
+        }
+    }));
     std::vector<std::string> lines = archive::importReport(prepared, updated.Dir, texts);
     lines.insert(lines.begin(),
-                 formatText(texts[OwnText::ShardUpdated], {shard.Name, prepared.archivePath}));
+                 formatText(texts[OwnText::ShardUpdated], {updated.Name, prepared.archivePath}));
     showMessage(toQString(joinLines(lines)));
 }
 
@@ -695,6 +786,8 @@ void TForm01::ExportShard1Click() {
                                          {shard->Name, *zip, std::to_string(outcome.files)})));
     } catch (const archive::ExportProblem& problem) {
         showMessage(toQString(archive::exportProblemMessage(problem, shard->Name, *zip, texts)));
+    } catch (const LockBusy& busy) {
+        showLockBusy(busy);
     }
 }
 
@@ -703,6 +796,8 @@ void TForm01::withImport(const std::string& file, const std::function<void()>& w
         work();
     } catch (const archive::ImportProblem& problem) {
         showMessage(toQString(archive::importProblemMessage(problem, file, Form00->ownTexts())));
+    } catch (const LockBusy& busy) {
+        showLockBusy(busy);
     }
 }
 
@@ -715,12 +810,34 @@ ShardType* TForm01::chosenShard(OwnText noShard) {
     return Form00->Shards.FindShard(CBShardNames->selectedName());
 }
 
-void TForm01::showStoreBusy(const StoreBusy& busy) {
-    showMessage(toQString(formatText(Form00->ownTexts()[OwnText::StoreBusy], {busy.gameDir()})));
+void TForm01::showLockBusy(const LockBusy& busy) {
+    if (!busy.cancelled()) {
+        showMessage(toQString(lockBusyMessage(busy, Form00->ownTexts())));
+    }
+}
+
+bool TForm01::waiting(LockedThing thing, const std::string& subject,
+                      std::chrono::milliseconds waited) {
+    if (QThread::currentThread() != thread()) {
+        return true;  // no box but on the window's thread
+    }
+    // A wait for this window's own Start, armed to launch, ends with that
+    // launch: the timer runs while the box is shown.
+    const bool ownLaunch =
+        thing == LockedThing::GameDirectory && m_launchHold && m_launchHold->gameDir() == subject;
+    const OwnTextSet& texts = Form00->ownTexts();
+    return m_waitBox.waiting(toQString(ownLaunch ? std::string(texts[OwnText::LaunchWait])
+                                                 : lockWaitMessage(thing, subject, texts)),
+                             waited);
+}
+
+void TForm01::waitEnded() {
+    m_waitBox.ended();
 }
 
 void TForm01::TimerStartTimer() {
     launchClient(LaunchCommand);
+    m_launchHold.reset();           // the client runs on its shard's files: others may go on
     TimerStart->setEnabled(false);  // one arming, one launch
     GFileFatti->hide();
     if (CBCloseOnStart->isChecked()) {

@@ -36,8 +36,9 @@ public:
     Role role() const { return m_role; }
 
     // The first window only: a later start on the same directory runs
-    // `comeForward` from the message loop.
-    void serve(std::function<void()> comeForward);
+    // `comeForward` from the message loop, and a change of the shard list by
+    // the command line `shardListChanged`.
+    void serve(std::function<void()> comeForward, std::function<void()> shardListChanged);
 
 private:
     std::string m_channel;

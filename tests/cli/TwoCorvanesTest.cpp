@@ -153,6 +153,7 @@ TEST_F(TwoCorvanes, WhileAnotherHoldsTheStoreStartRestoreAndVerifyDoNothingAndSa
     ASSERT_TRUE(test::waitForFile(dir.file("launched")));
     std::filesystem::remove(dir.file("launched"));
     const test::Tree started = test::listing(dir.file("game"));
+    const std::string currentBefore = dir.read("data/CV10.cur");
     const std::string lockFile =
         dir.file("data/Originals/") + storeKey(os::canonicalDirectory(dir.file("game/"))) + ".lock";
     test::RunningProgram other(CORVANE_HOLD_FILE, {"lock", lockFile, dir.file("held")});
@@ -164,9 +165,15 @@ TEST_F(TwoCorvanes, WhileAnotherHoldsTheStoreStartRestoreAndVerifyDoNothingAndSa
     for (auto* refused : {start.get(), restore.get(), verify.get()}) {
         EXPECT_EQ(refused->wait(60s), StoreInUse);
         EXPECT_EQ(refused->errors(),
-                  "corvane: Another Corvane is working on the game directory " + dir.file("game/") +
+                  "corvane: Waiting for another Corvane, which is working on the game directory " +
+                      dir.file("game/") +
+                      "...\n"
+                      "corvane: Another Corvane is working on the game directory " +
+                      dir.file("game/") +
                       ", so nothing was done. Try again when it has finished.\n");
     }
+    // A refused Start remembers nothing.
+    EXPECT_EQ(dir.read("data/CV10.cur"), currentBefore);
     EXPECT_EQ(test::describeDifference(started, test::listing(dir.file("game"))), "");
     std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(dir.exists("launched"));

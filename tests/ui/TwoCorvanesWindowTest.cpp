@@ -5,6 +5,7 @@
 // exactly. And the window's Start and Restore while another Corvane holds
 // the store do nothing and say so.
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +72,7 @@ TEST_F(TwoCorvanesWindow, TheWindowsStartBesideACommandLineStartLosesNoOriginal)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         const std::optional<QString> message = pressStart();
         EXPECT_FALSE(message.has_value()) << message->toStdString();
+        window.TimerStartTimer();  // the countdown runs out: the store is let go
         EXPECT_EQ(other->wait(60s), 0) << other->errors();
         const RestoreOutcome restored = GameStore(dir.path(), dir.file("game/")).restore();
         EXPECT_TRUE(restored.leftAlone.empty()) << restored.leftAlone.front();
@@ -85,31 +87,48 @@ TEST_F(TwoCorvanesWindow, TheWindowsStartBesideACommandLineStartLosesNoOriginal)
               << " of " << trials << " trials\n";
 }
 
-TEST_F(TwoCorvanesWindow, WhileAnotherHoldsTheStoreStartRestoreAndVerifyDoNothingAndSaySo) {
+// While another Corvane holds the store, the window's Start, Restore and
+// Verify wait in a box that says so; given up, each has done nothing. A
+// Start that waits goes on the moment the store is free.
+TEST_F(TwoCorvanesWindow, WhileAnotherHoldsTheStoreStartRestoreAndVerifyWaitInABoxAndCanGiveUp) {
     const std::string lockFile =
         dir.file("Originals/") + storeKey(os::canonicalDirectory(dir.file("game/"))) + ".lock";
     dir.makeDirectory("Originals");
-    test::RunningProgram other(CORVANE_HOLD_FILE, {"lock", lockFile, dir.file("held")});
-    ASSERT_TRUE(test::waitForFile(dir.file("held"))) << other.errors();
+    auto other = std::make_unique<test::RunningProgram>(
+        CORVANE_HOLD_FILE, std::vector<std::string>{"lock", lockFile, dir.file("held")});
+    ASSERT_TRUE(test::waitForFile(dir.file("held"))) << other->errors();
     const test::Tree before = test::listing(dir.file("game"));
-    const QString busy = QStringLiteral(
-                             "Another Corvane is working on the game directory %1, so nothing "
-                             "was done. Try again when it has finished.")
-                             .arg(QString::fromStdString(dir.file("game/")));
+    const QString waiting =
+        QStringLiteral("Waiting for another Corvane, which is working on the game directory %1...")
+            .arg(QString::fromStdString(dir.file("game/")));
 
-    EXPECT_EQ(pressStart(), busy);
+    for (const char* action : {"BBStart", "RestoreGameFiles1", "VerifyGameFiles1"}) {
+        QString text;
+        test::ModalScript script;
+        script.then(test::onLockWaitBox(&text));
+        EXPECT_EQ(script.run([&] {
+            if (std::string_view(action) == "BBStart") {
+                QTest::mouseClick(child<QPushButton>(&window, action), Qt::LeftButton);
+            } else {
+                child<QAction>(&window, action)->trigger();
+            }
+        }),
+                  1)
+            << action;
+        EXPECT_EQ(text, waiting) << action;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << action;  // no message after
+    }
     EXPECT_FALSE(child<QTimer>(&window, "TimerStart")->isActive());  // no launch armed
-    EXPECT_EQ(
-        test::answerMessageBox([this] { child<QAction>(&window, "RestoreGameFiles1")->trigger(); }),
-        busy);
-    EXPECT_EQ(
-        test::answerMessageBox([this] { child<QAction>(&window, "VerifyGameFiles1")->trigger(); }),
-        busy);
     EXPECT_EQ(test::describeDifference(before, test::listing(dir.file("game"))), "");
 
-    other.kill();
-    EXPECT_EQ(pressStart(), std::nullopt);
+    test::ModalScript script;
+    script.then(test::onLockWaitBox(nullptr, [&](QWidget*) { other.reset(); }));
+    EXPECT_EQ(script.run([this] {
+        QTest::mouseClick(child<QPushButton>(&window, "BBStart"), Qt::LeftButton);
+    }),
+              1);
     EXPECT_TRUE(child<QTimer>(&window, "TimerStart")->isActive());
+    EXPECT_NE(test::describeDifference(before, test::listing(dir.file("game"))), "");
 }
 
 }  // namespace
