@@ -257,27 +257,22 @@ void copyPlanned(std::vector<PlannedCopy>& files,
 }
 
 // A Start's copy loop over `files`, whose sources' statuses are read at
-// `statusPaths`, with its store's `lock` (none: nothing to copy). With
-// `heldOn`, the lock is handed on there at the end.
-void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
-               std::optional<StoreLock> lock, CopyOutcome& outcome, const CopyProgress& progress,
+// `statusPaths`, under the store's `lock`, taken before any file of the game
+// directory is looked at, so that what the plan sees stays true until the
+// copy has ended; with `heldOn`, the lock is handed on there at the end.
+void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths, StoreLock lock,
+               CopyOutcome& outcome, const CopyProgress& progress,
                std::shared_ptr<const StoreLock>* heldOn) {
-    // The store was locked before any file of the game directory is looked
-    // at, so that what the plan sees stays true until the copy has ended.
-    // Its record is read while the files' statuses are: on a second Start,
-    // these two are nearly all the work.
-    auto storeRead = inBackground([&] {
-        return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
-                    : std::optional<GameStore>();
-    });
+    // The store's record is read while the files' statuses are: on a second
+    // Start, these two are nearly all the work.
+    auto storeRead =
+        inBackground([&] { return std::optional<GameStore>(std::in_place, std::move(lock)); });
     readStatuses(files, statusPaths, outcome.gameDir);
     std::optional<GameStore> store = storeRead.get();
     const auto uses = nameUses(files);
-    if (store) {
-        skipFilesInPlace(files, uses, *store);
-    }
-    copyPlanned(files, uses, store ? &*store : nullptr, outcome, progress);
-    if (heldOn != nullptr && store) {
+    skipFilesInPlace(files, uses, *store);
+    copyPlanned(files, uses, &*store, outcome, progress);
+    if (heldOn != nullptr) {
         *heldOn = std::make_shared<const StoreLock>(std::move(*store).handOverLock());
     }
 }

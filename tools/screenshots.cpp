@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -209,6 +210,15 @@ void showImportProgress(corvane::TForm01& form01) {
     }
 }
 
+// The box that shows while another Corvane holds the game directory's
+// store, until the screenshot closes it.
+void showLockWait(corvane::TForm01& form01) {
+    while (form01.waiting(corvane::LockedThing::GameDirectory, GamePath,
+                          std::chrono::milliseconds(1000))) {
+    }
+    form01.waitEnded();
+}
+
 // The main window while Start copies the second of three files.
 bool grabMainWindow(corvane::TForm01& form01, const QString& file) {
     auto* gauge = form01.findChild<corvane::Gauge*>(QStringLiteral("GFileFatti"));
@@ -285,6 +295,7 @@ int main(int argc, char** argv) {
             {"restore", [&] { openRestoreConfirmation(form01, data); }},
             {"verify", [&] { openVerifyReport(form01, data); }},
             {"import", [&] { showImportProgress(form01); }},
+            {"wait", [&] { showLockWait(form01); }},
         };
         bool saved = grabMainWindow(form01, file("main"));
         for (const auto& dialog : dialogs) {

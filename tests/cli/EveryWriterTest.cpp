@@ -199,12 +199,14 @@ TEST_F(EveryWriter, TwoUpdatesOfAShardElsewhereLeaveOneFolderAndItsRecord) {
 }
 
 // The client of the first Start, launched 5 s after its copy, notes what
-// the game directory holds at its launch.
+// the game directory holds at its launch: a file that a second Start and a
+// restore each reach late, after some hundred others, so that the client
+// has read it before anything that comes after its launch could.
 class DuringTheWait : public EveryWriter {
 protected:
     DuringTheWait() {
         const std::string client = dir.file("game/client");
-        dir.write("game/client", "#!/bin/sh\nhead -c 5 " + dir.file("game/") + "f000.mul >> " +
+        dir.write("game/client", "#!/bin/sh\nhead -c 5 " + dir.file("game/") + "f149.mul >> " +
                                      dir.file("seen") + "\n");
         std::filesystem::permissions(client, std::filesystem::perms::owner_all);
         ShardRegistry registry;
@@ -223,8 +225,13 @@ TEST_F(DuringTheWait, AStartOrARestoreWaitsForTheLaunchAndTheClientStartsOnItsSh
         auto other = inBackground(second);
         ASSERT_EQ(first->wait(60s), 0) << first->errors();
         ASSERT_EQ(other->wait(60s), 0) << other->errors();
-        // A's own file at A's launch, then B's at B's.
-        EXPECT_EQ(dir.read("seen"), second[0] == "--start" ? "old fnew f" : "old f");
+        // A's own file at A's launch, then B's at B's (a client runs on its
+        // own, after its Corvane has ended).
+        const std::string expected = second[0] == "--start" ? "old fnew f" : "old f";
+        for (int i = 0; i < 100 && dir.read("seen").size() < expected.size(); ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(dir.read("seen"), expected);
         EXPECT_NE(other->errors().find("corvane: Waiting for another Corvane, which is working "
                                        "on the game directory " +
                                        dir.file("game/") + "..."),

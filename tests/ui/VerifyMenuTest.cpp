@@ -105,11 +105,9 @@ TEST_F(VerifyMenu, ReportsTheWrongFilesAndRepairCopiesThemAgain) {
 TEST_F(VerifyMenu, RepairThenRestoreGivesBackTheTrueOriginal) {
     GameStore(state.BaseDir, dir.file("game/")).restore();
     // Whole seconds, which every system's std::filesystem sets back exactly.
-    const auto second = [](int s) {
-        return std::chrono::floor<std::chrono::seconds>(
-                   std::filesystem::file_time_type::clock::now()) -
-               std::chrono::seconds(s);
-    };
+    const auto now =
+        std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now());
+    const auto second = [now](int s) { return now - std::chrono::seconds(s); };
     dir.write("game/map0.mul", "the game's map");
     std::filesystem::last_write_time(dir.file("game/map0.mul"), second(100));
     std::filesystem::last_write_time(dir.file("shard/map0.mul"), second(50));
