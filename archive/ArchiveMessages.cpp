@@ -49,7 +49,7 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
         case Kind::SameName:
             return formatText(texts[OwnText::ArchiveSameName], {archive, problem.detail()});
         case Kind::NoRoom:
-            return formatText(texts[OwnText::ArchiveNoRoom],
+            return formatText(texts[forCount(OwnText::ArchiveNoRoom, problem.available() >> 20)],
                               {archive, megabytes(problem.needed()),
                                std::to_string(problem.available() >> 20), problem.detail()});
         case Kind::WrongSize:
@@ -68,19 +68,20 @@ std::vector<std::string> importReport(const PreparedImport& prepared, const std:
                                       const OwnTextSet& texts) {
     const ImportPlan& plan = prepared.plan;
     std::vector<std::string> lines;
-    std::string unpacked =
-        formatText(texts[OwnText::ImportUnpacked], {std::to_string(plan.files), folder});
+    std::string unpacked = formatText(texts[forCount(OwnText::ImportUnpacked, plan.files)],
+                                      {std::to_string(plan.files), folder});
     if (plan.filesInSubfolders > 0) {
-        unpacked += ' ' + formatText(texts[OwnText::ImportInSubfolders],
-                                     {std::to_string(plan.filesInSubfolders)});
+        unpacked +=
+            ' ' + formatText(texts[forCount(OwnText::ImportInSubfolders, plan.filesInSubfolders)],
+                             {std::to_string(plan.filesInSubfolders)});
     }
     lines.push_back(unpacked);
     if (plan.descriptionBad) {
         lines.emplace_back(texts[OwnText::ImportDescriptionBad]);
     }
     if (!plan.skipped.empty()) {
-        lines.push_back(
-            formatText(texts[OwnText::ImportSkipped], {std::to_string(plan.skipped.size())}));
+        lines.push_back(formatText(texts[forCount(OwnText::ImportSkipped, plan.skipped.size())],
+                                   {std::to_string(plan.skipped.size())}));
         for (const SkippedEntry& entry : plan.skipped) {
             lines.push_back(entry.name + " (" + std::string(texts[skipText(entry.reason)]) + ")");
         }

@@ -25,7 +25,7 @@ int exportShard(const std::string& name, const std::string& zip, const CopyProgr
         const InterruptCatcher catcher;
         const archive::ExportOutcome outcome =
             archive::exportShard(state.BaseDir, *shard, zip, stopOnInterrupt(bar));
-        out << formatText(EnglishOwnTexts[OwnText::ExportDone],
+        out << formatText(EnglishOwnTexts[forCount(OwnText::ExportDone, outcome.files)],
                           {name, zip, std::to_string(outcome.files)})
             << '\n';
         return Success;

@@ -1,5 +1,7 @@
 #include "core/OwnTexts.h"
 
+#include <utility>
+
 namespace corvane {
 
 const OwnTextSet EnglishOwnTexts = {{
@@ -36,7 +38,9 @@ const OwnTextSet EnglishOwnTexts = {{
     "You must choose the shard to verify first",                              // VerifyNoShard
     "Verifying the game files of %1...",                                      // VerifyProgress
     "The game directory %2 holds all %3 files of %1 as the shard has them.",  // VerifyAllRight
+    "The game directory %2 holds the one file of %1 as the shard has it.",    // VerifyAllRightOne
     "%3 of the %4 files of %1 are not in the game directory %2 as the shard has them.",  // VerifyWrong
+    "Of the files of %1, %3 of %4 is not in the game directory %2 as the shard has it.",  // VerifyWrongOne
     "Original game files missing from Corvane's store or changed there: %1",  // VerifyOriginalsWrong
     "The verify of %1 was cancelled.",                                        // VerifyCancelled
     "differs: %1",                                                            // FindingDiffers
@@ -69,18 +73,24 @@ const OwnTextSet EnglishOwnTexts = {{
     "The archive %1 holds two entries named %2, so nothing was unpacked.",       // ArchiveSameName
     "The files of the archive %1 need %2 MB, but only %3 MB are free in %4, so nothing was "
     "unpacked.",  // ArchiveNoRoom
+    "The files of the archive %1 need %2 MB, but only %3 MB is free in %4, so nothing was "
+    "unpacked.",  // ArchiveNoRoomOne
     "The entry %2 of the archive %1 does not hold the bytes its header declares, so nothing "
     "was unpacked.",                                          // ArchiveWrongSize
     "Nothing was unpacked from the archive %1: %2",           // ImportFailed
     "The import of %1 was cancelled; nothing was unpacked.",  // ImportCancelled
     "Another Corvane is importing a shard into %1. Try again when it has finished.",  // ImportBusy
     "%1 files unpacked into %2.",                                    // ImportUnpacked
+    "%1 file unpacked into %2.",                                     // ImportUnpackedOne
     "%1 of them are in sub-folders, which a Start does not copy.",   // ImportInSubfolders
+    "%1 of them is in a sub-folder, which a Start does not copy.",   // ImportInSubfoldersOne
     "%1 entries of the archive were not unpacked:",                  // ImportSkipped
+    "%1 entry of the archive was not unpacked:",                     // ImportSkippedOne
     "The archive's description file is not valid and was ignored.",  // ImportDescriptionBad
     "A shard named %1 exists. Replace its files with those of the archive %2?",  // UpdateConfirm
     "The shard %1 was updated from the archive %2.",                             // ShardUpdated
     "The shard %1 was exported to %2 (%3 files).",                               // ExportDone
+    "The shard %1 was exported to %2 (%3 file).",                                // ExportDoneOne
     "Cannot export the shard %1: %2",                                            // ExportFailed
     "The export to %1 was cancelled; nothing was written.",                      // ExportCancelled
     "it leads out of the shard's folder",                                        // SkipParent
@@ -137,7 +147,9 @@ const OwnTextSet ItalianOwnTexts = {{
     "Devi prima scegliere lo shard da verificare",              // VerifyNoShard
     "Verifica dei file del gioco di %1...",                     // VerifyProgress
     "La directory del gioco %2 contiene tutti i %3 file di %1 come li ha lo shard.",  // VerifyAllRight
+    "La directory del gioco %2 contiene l'unico file di %1 come lo ha lo shard.",  // VerifyAllRightOne
     "File di %1 diversi da come li ha lo shard nella directory del gioco %2: %3 su %4.",  // VerifyWrong
+    "File di %1 diverso da come lo ha lo shard nella directory del gioco %2: %3 su %4.",  // VerifyWrongOne
     "File originali del gioco mancanti o modificati nell'archivio di Corvane: %1",  // VerifyOriginalsWrong
     "La verifica di %1 è stata annullata.",          // VerifyCancelled
     "diverso: %1",                                   // FindingDiffers
@@ -170,18 +182,24 @@ const OwnTextSet ItalianOwnTexts = {{
     "L'archivio %1 contiene due voci di nome %2, quindi non è stato estratto nulla.",  // ArchiveSameName
     "I file dell'archivio %1 occupano %2 MB, ma in %4 ne restano liberi solo %3, quindi non è "
     "stato estratto nulla.",  // ArchiveNoRoom
+    "I file dell'archivio %1 occupano %2 MB, ma in %4 ne resta libero solo %3, quindi non è "
+    "stato estratto nulla.",  // ArchiveNoRoomOne
     "La voce %2 dell'archivio %1 non contiene i byte dichiarati nella sua intestazione, quindi "
     "non è stato estratto nulla.",                                          // ArchiveWrongSize
     "Non è stato estratto nulla dall'archivio %1: %2",                      // ImportFailed
     "L'importazione di %1 è stata annullata; non è stato estratto nulla.",  // ImportCancelled
     "Un altro Corvane sta importando uno shard in %1. Riprova quando avrà finito.",  // ImportBusy
-    "File estratti in %2: %1.",                                                // ImportUnpacked
-    "Di questi, %1 sono in sottocartelle, che Start non copia.",               // ImportInSubfolders
-    "Voci dell'archivio non estratte: %1",                                     // ImportSkipped
+    "File estratti in %2: %1.",                                    // ImportUnpacked
+    "%1 file estratto in %2.",                                     // ImportUnpackedOne
+    "Di questi, %1 sono in sottocartelle, che Start non copia.",   // ImportInSubfolders
+    "Di questi, %1 è in una sottocartella, che Start non copia.",  // ImportInSubfoldersOne
+    "Voci dell'archivio non estratte: %1",                         // ImportSkipped
+    "Voce dell'archivio non estratta: %1",                         // ImportSkippedOne
     "Il file di descrizione dell'archivio non è valido ed è stato ignorato.",  // ImportDescriptionBad
     "Esiste già uno shard di nome %1. Sostituirne i file con quelli dell'archivio %2?",  // UpdateConfirm
     "Lo shard %1 è stato aggiornato dall'archivio %2.",                    // ShardUpdated
     "Lo shard %1 è stato esportato in %2 (%3 file).",                      // ExportDone
+    "Lo shard %1 è stato esportato in %2 (%3 file).",                      // ExportDoneOne
     "Impossibile esportare lo shard %1: %2",                               // ExportFailed
     "L'esportazione in %1 è stata annullata; non è stato scritto nulla.",  // ExportCancelled
     "porta fuori dalla cartella dello shard",                              // SkipParent
@@ -203,6 +221,28 @@ const OwnTextSet ItalianOwnTexts = {{
     "In attesa di un altro Corvane, che sta usando i file dello shard in %1...",  // ShardFilesWait
     "In attesa dell'avvio del client dello shard appena avviato...",              // LaunchWait
 }};
+
+OwnText forCount(OwnText text, std::uint64_t count) {
+    // Each counted text with a form of its own for one.
+    static constexpr std::pair<OwnText, OwnText> FormsForOne[] = {
+        {OwnText::CopyFailedMany, OwnText::CopyFailedOne},
+        {OwnText::VerifyAllRight, OwnText::VerifyAllRightOne},
+        {OwnText::VerifyWrong, OwnText::VerifyWrongOne},
+        {OwnText::ArchiveNoRoom, OwnText::ArchiveNoRoomOne},
+        {OwnText::ImportUnpacked, OwnText::ImportUnpackedOne},
+        {OwnText::ImportInSubfolders, OwnText::ImportInSubfoldersOne},
+        {OwnText::ImportSkipped, OwnText::ImportSkippedOne},
+        {OwnText::ExportDone, OwnText::ExportDoneOne},
+    };
+    if (count == 1) {
+        for (const auto& [many, one] : FormsForOne) {
+            if (many == text) {
+                return one;
+            }
+        }
+    }
+    return text;
+}
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string text;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -38,7 +39,9 @@ enum class OwnText : std::size_t {
     VerifyNoShard,    // that item with no shard chosen
     VerifyProgress,   // %1 the shard being verified
     VerifyAllRight,   // %1 the shard; %2 the game directory; %3 files compared
-    VerifyWrong,  // %1 the shard; %2 the game directory; %3 files found wrong; %4 files compared
+    VerifyAllRightOne,  // the same for one file compared
+    VerifyWrong,     // %1 the shard; %2 the game directory; %3 files found wrong; %4 files compared
+    VerifyWrongOne,  // the same for one file found wrong
     VerifyOriginalsWrong,    // %1 kept originals missing from the store or changed there
     VerifyCancelled,         // %1 the shard
     FindingDiffers,          // %1 the game file's name
@@ -67,17 +70,22 @@ enum class OwnText : std::size_t {
     ArchiveEncrypted,        // %1 the archive
     ArchiveSameName,         // %1 the archive; %2 the name two entries share
     ArchiveNoRoom,           // %1 the archive; %2 MB needed; %3 MB free; %4 where
+    ArchiveNoRoomOne,        // the same with 1 MB free
     ArchiveWrongSize,        // %1 the archive; %2 the entry
     ImportFailed,            // %1 the archive; %2 the file and the system's reason
     ImportCancelled,         // %1 the archive
     ImportBusy,              // %1 the folder another Corvane is importing into
     ImportUnpacked,          // %1 files unpacked; %2 where
+    ImportUnpackedOne,       // the same for one file
     ImportInSubfolders,      // %1 of them in sub-folders, which a Start does not copy
+    ImportInSubfoldersOne,   // the same for one file
     ImportSkipped,           // %1 how many entries were not unpacked; the list follows
+    ImportSkippedOne,        // the same for one entry
     ImportDescriptionBad,    // the archive's description file was ignored
     UpdateConfirm,           // %1 the shard; %2 the archive
     ShardUpdated,            // %1 the shard; %2 the archive
     ExportDone,              // %1 the shard; %2 the zip; %3 files
+    ExportDoneOne,           // the same for one file
     ExportFailed,            // %1 the shard; %2 the file and the reason
     ExportCancelled,         // %1 the zip
     SkipParent,              // why an entry was not unpacked: it leads out of the folder
@@ -109,6 +117,12 @@ struct OwnTextSet {
 
 extern const OwnTextSet EnglishOwnTexts;
 extern const OwnTextSet ItalianOwnTexts;
+
+// The form of the counted text `text` for `count`: its entry for one where
+// it has one (`CopyFailedMany` has `CopyFailedOne`, `ImportUnpacked` has
+// `ImportUnpackedOne`, ...), else `text` itself. `count` is the number the
+// text's words agree with.
+OwnText forCount(OwnText text, std::uint64_t count);
 
 // `pattern` with %1 … %9 replaced by the arguments in order; a marker without
 // an argument, and any other %, stays as it is.

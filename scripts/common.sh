@@ -26,6 +26,10 @@ CORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian "${CORVANE_INSTALL_CHECK_PACKAGES[@]}
 # patch, for libarchive for Windows (scripts/windows-libarchive).
 CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine xdotool nsis zip
     unzip python3 libz-mingw-w64-dev patch)
+# What the tests of the real windows with a window manager need besides
+# Xvfb: openbox, xdotool to click and minimize, and xprop and xwininfo
+# (x11-utils) to read the windows' owners, stacking and states.
+CORVANE_WINDOW_MANAGER_PACKAGES=(openbox xdotool x11-utils)
 # What ./lint needs: the formatter, clang-tidy, and for the keys of its
 # cache, git and python3.
 CORVANE_LINT_PACKAGES=(clang-format clang-tidy git python3)

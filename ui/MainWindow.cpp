@@ -279,7 +279,7 @@ void TForm01::settingsSteps() {
 
 // No configuration yet: ask for the language, then for the configuration.
 void TForm01::firstRun() {
-    TForm06 chooser;
+    TForm06 chooser(this);
     chooser.exec();  // a choice is stored at once, so the result does not matter
     Form00->BBApplicaLinguaCorrenteClick();
     Configuration1Click();
@@ -300,7 +300,7 @@ void TForm01::FormClose() {
 }
 
 void TForm01::Configuration1Click() {
-    TForm02 dialog;
+    TForm02 dialog(this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -362,7 +362,7 @@ void TForm01::BBAddShardClick() {
     SetupType& setup = Form00->Setup;
     ResetShard(setup.EditShard);
     setup.TakenNames = CBShardNames->names();
-    TForm05 editor;
+    TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
@@ -390,7 +390,7 @@ void TForm01::BBEditShardClick() {
     setup.EditShard.Files = shard->Files;
     setup.TakenNames.clear();
     const std::string editedName = shard->Name;
-    TForm05 editor;
+    TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
@@ -518,7 +518,7 @@ void TForm01::BBCaricaLinguaClick() {
 }
 
 void TForm01::Help2Click() {
-    TForm07 viewer;
+    TForm07 viewer(this);
     viewer.exec();
 }
 
@@ -526,7 +526,7 @@ void TForm01::About1Click() {
     Form00->Setup.AboutName = credits::ScrambledName;
     Form00->Setup.AboutNick = credits::ScrambledNick;
     Form00->Setup.AboutWeb = credits::ScrambledWeb;
-    TForm04 about;
+    TForm04 about(this);
     about.exec();
 }
 
@@ -713,7 +713,7 @@ void TForm01::importArchive(const std::string& archive) {
         }
         setup.EditShard.Dir = folderPath;
         setup.TakenNames = CBShardNames->names();
-        TForm05 editor;
+        TForm05 editor(this);
         if (editor.exec() != QDialog::Accepted) {
             return;  // what was unpacked goes with `unpacked`
         }
@@ -782,7 +782,7 @@ void TForm01::ExportShard1Click() {
     }
     try {
         const archive::ExportOutcome outcome = exportWithProgressBox(*shard, *zip, this, texts);
-        showMessage(toQString(formatText(texts[OwnText::ExportDone],
+        showMessage(toQString(formatText(texts[forCount(OwnText::ExportDone, outcome.files)],
                                          {shard->Name, *zip, std::to_string(outcome.files)})));
     } catch (const archive::ExportProblem& problem) {
         showMessage(toQString(archive::exportProblemMessage(problem, shard->Name, *zip, texts)));

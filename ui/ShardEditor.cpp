@@ -151,7 +151,7 @@ void TForm05::BBChooseFilesClick() {
         setup.PickFiles = LBFiles->entries();
         setup.PickAllFiles = false;
     }
-    TForm03 picker;
+    TForm03 picker(this);
     if (picker.exec() != QDialog::Accepted || !storableOrSaySo({setup.PickDir}) ||
         !storableOrSaySo(setup.PickFiles)) {
         return;
