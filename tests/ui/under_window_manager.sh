@@ -9,10 +9,10 @@
 # a Wine prefix of its own, fresh, without Wine's virtual desktop.
 # A dialog and a message box are owned by the main window: a click on the
 # main window leaves them in front. A second start brings the minimized
-# window back, also with a box open over it. The about box's texts do not
-# cover each other, and a space after a one-letter word shows, in real
-# windows (UI_TESTS' checks, on the system's own window platform, with its
-# fonts).
+# window back, also with a box open over it. Every dialog belongs to the
+# window it was opened from, the about box's texts do not cover each other,
+# and a space after a one-letter word shows, in real windows (UI_TESTS'
+# checks, on the system's own window platform, with its fonts).
 set -euo pipefail
 mode=$1
 build=$2
@@ -165,8 +165,8 @@ wait_for 30 is_active "$main" || fail "the main window is not the active window 
 kill "$window" 2>/dev/null || true
 window=
 
-echo "== texts as drawn"
-run_ui_tests --gtest_filter=AboutBox.TextsDoNotOverlap:Look.TheSpaceAfterAOneLetterWordShows \
-    >"$work/texts.log" 2>&1 || { fail "texts drawn over each other or without their spaces"; cat "$work/texts.log"; }
+echo "== every dialog's owner and texts as drawn"
+run_ui_tests --gtest_filter=MainWindow.DialogsAndBoxesBelongToTheWindowTheyWereOpenedFrom:AboutBox.TextsDoNotOverlap:Look.TheSpaceAfterAOneLetterWordShows \
+    >"$work/ui_tests.log" 2>&1 || { fail "ui_tests on the system's window platform"; cat "$work/ui_tests.log"; }
 
 end_checks "under a window manager ($mode): passed"
