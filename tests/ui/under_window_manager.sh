@@ -47,16 +47,6 @@ stop() {
 }
 trap stop EXIT
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 root_property() {  # NAME: the root window's property, as xprop prints it
     xprop -root "$1" 2>/dev/null
 }
