@@ -7,12 +7,13 @@
 # native: PROGRAM is the command-line program, which hands the window over;
 # wine: the Windows build's portable folder, installed and run under Wine in
 # a Wine prefix of its own, fresh, without Wine's virtual desktop.
-# A dialog and a message box are owned by the main window: a click on the
-# main window leaves them in front. A second start brings the minimized
-# window back, also with a box open over it. Every dialog belongs to the
-# window it was opened from, the about box's texts do not cover each other,
-# and a space after a one-letter word shows, in real windows (UI_TESTS'
-# checks, on the system's own window platform, with its fonts).
+# The first run's dialogs and a message box belong to the main window and
+# stay in front of it, and active, after a click on it. A second start
+# brings the minimized window back, also with a box open over it. Then
+# UI_TESTS' checks of real windows run on the system's own window platform
+# with its fonts: every dialog and box belongs to the window it was opened
+# from, the about box's texts do not cover each other, and a space after a
+# one-letter word shows.
 set -euo pipefail
 mode=$1
 build=$2
@@ -143,7 +144,7 @@ xdotool windowminimize "$main"
 wait_for 50 in_state "$main" Iconic || fail "the main window was not minimized"
 second_start "under a message box"
 wait_for 50 in_state "$main" Normal || fail "the main window stayed minimized under a message box"
-expect_equal "the message box after the second start" Normal "$(wm_state "$box")"
+wait_for 50 in_state "$box" Normal || fail "the message box stayed minimized"
 wait_for 30 is_active "$box" || fail "the message box is not the active window after a second start"
 xdotool key Return
 wait_for 50 is_active "$main" || fail "the main window is not active once the box closed"
