@@ -37,12 +37,11 @@ mkdir "$work/data"
 export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$work/runtime"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox=$!
+openbox=
 window=
 stop() {
     [ -z "$window" ] || kill "$window" 2>/dev/null || true
-    kill "$openbox" 2>/dev/null || true
+    [ -z "$openbox" ] || kill "$openbox" 2>/dev/null || true
     if [ "$mode" = wine ]; then "$wineserver" -k 2>/dev/null || true; fi
     rm -rf "$work"
 }
@@ -51,8 +50,21 @@ trap stop EXIT
 root_property() {  # NAME: the root window's property, as xprop prints it
     xprop -root "$1" 2>/dev/null
 }
-wait_for 100 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "FAILED: openbox did not start"; cat "$work/openbox.log"; exit 1; }
+manager_answers() { root_property _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+manager_runs() { kill -0 "$openbox" 2>/dev/null && manager_answers; }
+manager_settled() { ! kill -0 "$openbox" 2>/dev/null || manager_answers; }
+# The display can refuse a first client on a busy machine: openbox then
+# ends at once, and starts again.
+for _ in 1 2 3; do
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    openbox=$!
+    wait_for 100 manager_settled || true
+    manager_runs && break
+    kill "$openbox" 2>/dev/null || true
+    openbox=
+    sleep 1
+done
+[ -n "$openbox" ] || { echo "FAILED: openbox did not start"; cat "$work/openbox.log"; exit 1; }
 
 # The one visible window whose title matches $1, as the X id xprop prints
 # (0x...); nothing when there is none.
