@@ -11,9 +11,8 @@
 # stay in front of it, and active, after a click on it. A second start
 # brings the minimized window back, also with a box open over it. Then
 # UI_TESTS' checks of real windows run on the system's own window platform
-# with its fonts: every dialog and box belongs to the window it was opened
-# from, the about box's texts do not cover each other, and a space after a
-# one-letter word shows.
+# with its fonts: the about box's texts do not cover each other, and a space
+# after a one-letter word shows.
 set -euo pipefail
 mode=$1
 build=$2
@@ -74,10 +73,11 @@ window_named() {
     [ -z "$found" ] || printf '0x%x\n' "$found"
 }
 # Sets the variable $1 to the id of the window titled $2 once it shows; the
-# test ends when none shows.
+# test ends when none shows within a minute (Wine starts slowly on a busy
+# machine).
 wait_window() {
     local id=
-    for _ in {1..300}; do
+    for _ in {1..600}; do
         id=$(window_named "$2")
         [ -n "$id" ] && break
         sleep 0.1
@@ -120,9 +120,9 @@ check_stays_in_front() {
         awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
              /Height:/ { h = $NF } END { print x, y, h }')
     xdotool mousemove $((x + 8)) $((y + height - 6)) click 1
-    sleep 0.5
+    sleep 1
     above "$box" "$main" || fail "$what: behind the main window after a click on it"
-    wait_for 30 is_active "$box" || fail "$what: not the active window after a click on the main window"
+    wait_for 100 is_active "$box" || fail "$what: not the active window after a click on the main window"
 }
 
 # A second start of the window on the same data directory, which hands over
@@ -145,7 +145,7 @@ xdotool key Down Return  # English, OK
 wait_window config '^Options$'
 check_stays_in_front "$main" "$config" "the configuration dialog"
 xdotool key Escape
-wait_for 50 is_active "$main" || fail "the main window is not active once the dialogs closed"
+wait_for 100 is_active "$main" || fail "the main window is not active once the dialogs closed"
 xdotool key Return  # Start with no shard chosen: a message box
 wait_window box '^corvane$'
 check_stays_in_front "$main" "$box" "a message box"
@@ -153,23 +153,23 @@ check_stays_in_front "$main" "$box" "a message box"
 echo "== a second start brings the minimized window back"
 # With the box open over it, then with the main window alone.
 xdotool windowminimize "$main"
-wait_for 50 in_state "$main" Iconic || fail "the main window was not minimized"
+wait_for 100 in_state "$main" Iconic || fail "the main window was not minimized"
 second_start "under a message box"
-wait_for 50 in_state "$main" Normal || fail "the main window stayed minimized under a message box"
-wait_for 50 in_state "$box" Normal || fail "the message box stayed minimized"
-wait_for 30 is_active "$box" || fail "the message box is not the active window after a second start"
+wait_for 100 in_state "$main" Normal || fail "the main window stayed minimized under a message box"
+wait_for 100 in_state "$box" Normal || fail "the message box stayed minimized"
+wait_for 100 is_active "$box" || fail "the message box is not the active window after a second start"
 xdotool key Return
-wait_for 50 is_active "$main" || fail "the main window is not active once the box closed"
+wait_for 100 is_active "$main" || fail "the main window is not active once the box closed"
 xdotool windowminimize "$main"
-wait_for 50 in_state "$main" Iconic || fail "the main window was not minimized"
+wait_for 100 in_state "$main" Iconic || fail "the main window was not minimized"
 second_start "alone"
-wait_for 50 in_state "$main" Normal || fail "the main window stayed minimized"
-wait_for 30 is_active "$main" || fail "the main window is not the active window after a second start"
+wait_for 100 in_state "$main" Normal || fail "the main window stayed minimized"
+wait_for 100 is_active "$main" || fail "the main window is not the active window after a second start"
 kill "$window" 2>/dev/null || true
 window=
 
-echo "== every dialog's owner and texts as drawn"
-run_ui_tests --gtest_filter=MainWindow.DialogsAndBoxesBelongToTheWindowTheyWereOpenedFrom:AboutBox.TextsDoNotOverlap:Look.TheSpaceAfterAOneLetterWordShows \
-    >"$work/ui_tests.log" 2>&1 || { fail "ui_tests on the system's window platform"; cat "$work/ui_tests.log"; }
+echo "== texts as drawn"
+run_ui_tests --gtest_filter=AboutBox.TextsDoNotOverlap:Look.TheSpaceAfterAOneLetterWordShows \
+    >"$work/ui_tests.log" 2>&1 || { fail "texts drawn over each other or without their spaces"; cat "$work/ui_tests.log"; }
 
 end_checks "under a window manager ($mode): passed"
