@@ -103,7 +103,7 @@ std::wstring wideName(std::string_view utf8) {
     std::wstring wide;
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t c = nextCharacter(utf8, i);
-        if (c == Invalid) {
+        if (c == InvalidCharacter) {
             c = 0xFFFD;
         }
         if (sizeof(wchar_t) == 2 && c >= 0x10000) {
@@ -215,7 +215,7 @@ std::string sameNameKey(std::string_view utf8, path::Style style) {
     key.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t c = nextCharacter(utf8, i);
-        appendUtf8(key, c == Invalid ? U'\uFFFD' : lowerCase(c));
+        appendUtf8(key, c == InvalidCharacter ? U'\uFFFD' : lowerCase(c));
     }
     return key;
 }
@@ -242,7 +242,7 @@ std::string folderNameFor(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t start = i;
         const char32_t c = nextCharacter(name, i);
-        const bool refused = c == Invalid || c < 0x20 || c == 0x7F ||
+        const bool refused = c == InvalidCharacter || c < 0x20 || c == 0x7F ||
                              std::u32string_view(UR"(<>:"/\|?*)").find(c) != std::u32string::npos;
         const std::string_view character = name.substr(start, i - start);
         const std::size_t size = refused ? 1 : character.size();

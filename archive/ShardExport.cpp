@@ -166,7 +166,8 @@ private:
 }  // namespace
 
 ExportOutcome exportShard(const std::string& dataDir, const ShardType& shard,
-                          const std::string& zipPath, const ArchiveProgress& progress) {
+                          const ShardOptions& options, const std::string& zipPath,
+                          const ArchiveProgress& progress) {
     std::optional<ShardFilesLock> folder;
     if (shard.AllFiles && !shard.Dir.empty()) {
         folder.emplace(dataDir, shard.Dir, ShardFilesLock::Access::Read);
@@ -212,7 +213,8 @@ ExportOutcome exportShard(const std::string& dataDir, const ShardType& shard,
         {isValidUtf8(shard.Name) ? shard.Name : "",
          isHoldableName(shard.ExeName, path::Style::Windows) && isValidUtf8(shard.ExeName)
              ? shard.ExeName
-             : ""});
+             : "",
+         options});
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch());
     zip.begin(std::string(DescriptionFileName), description.size(), {now.count(), 0}, false);

@@ -8,6 +8,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InstalledFiles.h"
+#include "cli/OptionsCommand.h"
 #include "cli/PublishCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/ShortcutCommand.h"
@@ -61,7 +62,11 @@ bool enterDataDirectory(const CommandLine& commandLine) {
 }
 
 int runToolkitFreeMode(const CommandLine& commandLine) {
+    const std::string startDirectory = os::currentDirectory();
     const std::string archive = fromStartDirectory(commandLine.archive);
+    const auto gameDirectory = commandLine.gameDirectory
+                                   ? std::optional(fromStartDirectory(*commandLine.gameDirectory))
+                                   : std::nullopt;
     switch (commandLine.mode) {
         case Mode::Window:
         case Mode::List:
@@ -88,6 +93,9 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
         case Mode::Verify:
         case Mode::Import:
         case Mode::Export:
+        case Mode::Options:
+        case Mode::SetOption:
+        case Mode::UnsetOption:
             if (!enterDataDirectory(commandLine)) {
                 return CannotStart;
             }
@@ -97,13 +105,13 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
     setLockWaitObserver(&waitNotice);
     switch (commandLine.mode) {
         case Mode::Start:
-            return startShard(commandLine.shard,
+            return startShard(commandLine.shard, commandLine.clientArguments,
                               commandLine.wait ? StartDelay : std::chrono::milliseconds(0),
                               terminalProgress(stderr), std::cerr);
         case Mode::CreateShortcut:
             return createShortcut(commandLine.shard);
         case Mode::Restore:
-            return restoreGameFiles(std::cout, std::cerr);
+            return restoreGameFiles(gameDirectory, std::cout, std::cerr);
         case Mode::Verify:
             return verifyShard(commandLine.shard, commandLine.repair,
                                terminalProgress(stderr, "Verifying", false),
@@ -115,6 +123,13 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
         case Mode::Export:
             return exportShard(commandLine.shard, archive,
                                terminalProgress(stderr, "Writing", false), std::cout, std::cerr);
+        case Mode::Options:
+            return printShardOptions(commandLine.shard, std::cout, std::cerr);
+        case Mode::SetOption:
+            return setShardOptions(commandLine.shard, commandLine.optionItems, startDirectory,
+                                   std::cerr);
+        case Mode::UnsetOption:
+            return unsetShardOption(commandLine.shard, commandLine.optionItems.front(), std::cerr);
         default:
             return CannotStart;
     }

@@ -21,10 +21,14 @@ int exportShard(const std::string& name, const std::string& zip, const CopyProgr
         errors << unknownShardMessage(name) << '\n';
         return CannotStart;
     }
+    const auto options = optionsHere(state, name, errors);
+    if (!options) {
+        return CannotStart;
+    }
     try {
         const InterruptCatcher catcher;
         const archive::ExportOutcome outcome =
-            archive::exportShard(state.BaseDir, *shard, zip, stopOnInterrupt(bar));
+            archive::exportShard(state.BaseDir, *shard, *options, zip, stopOnInterrupt(bar));
         out << archive::exportedMessage(name, zip, outcome.files, EnglishOwnTexts) << '\n';
         return Success;
     } catch (const archive::ExportProblem& problem) {

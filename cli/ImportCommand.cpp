@@ -12,6 +12,7 @@
 #include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "storage/ShardListFile.h"
+#include "storage/ShardOptionsFile.h"
 
 namespace corvane::cli {
 
@@ -38,8 +39,6 @@ int statusOf(const ImportProblem& problem) {
     switch (problem.kind()) {
         case ImportProblem::Kind::Cancelled:
             return Interrupted;
-        case ImportProblem::Kind::Busy:
-            return StoreInUse;
         default:
             return ArchiveRefused;
     }
@@ -93,6 +92,12 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
                    << '\n';
             return CannotStart;
         }
+        // The new shard takes the archive's options: the side file must be
+        // in order before anything is written.
+        const bool takesOptions = existing == nullptr && !prepared.options.empty();
+        if (takesOptions) {
+            loadShardOptions(state.BaseDir);
+        }
         const auto unpacked = archive::unpackArchive(area, prepared, stopOnInterrupt(bar));
         // The list as it is now: the window may have added, changed or
         // removed a shard meanwhile.
@@ -114,6 +119,13 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
             }
         });
         tellTheWindowOfTheList(state.BaseDir);
+        if (takesOptions) {
+            changeShardOptions(state.BaseDir, [&](ShardOptionsTable& table) {
+                if (!table.set(name, prepared.options)) {
+                    out << formatText(EnglishOwnTexts[OwnText::OptionsNameNotUtf8], {name}) << '\n';
+                }
+            });
+        }
         for (const std::string& line :
              archive::importReport(prepared, area.folderPath(folder), EnglishOwnTexts)) {
             out << line << '\n';
@@ -137,6 +149,9 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
         return StoreInUse;
     } catch (const IoError& error) {
         errors << "corvane: " << visibleText(error.what()) << '\n';
+        return CannotStart;
+    } catch (const ShardOptionsDamaged& damaged) {
+        errors << "corvane: " << damaged.what() << '\n';
         return CannotStart;
     }
 }

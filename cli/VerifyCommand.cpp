@@ -33,7 +33,11 @@ bool repairFiles(GameStore& store, const VerifyReport& report, const CopyProgres
 int verifyShard(const std::string& name, bool repair, const CopyProgress& progress,
                 const CopyProgress& repairProgress, std::ostream& out, std::ostream& errors) {
     TForm00 state;
-    if (!loadShardsHere(state, errors) || !readSettings(errors)) {
+    if (!loadShardsHere(state, errors)) {
+        return CannotStart;
+    }
+    const auto options = optionsHere(state, name, errors);
+    if (!options || !readSettings(errors, options->gameDir)) {
         return CannotStart;
     }
     const ShardType* shard = state.Shards.FindShard(name);
@@ -50,7 +54,8 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
         {
             // Ctrl+C stops the verify; what was found so far is still printed.
             const InterruptCatcher catcher;
-            HeldVerify held = verifyAndHoldStore(state, *shard, stopOnInterrupt(progress));
+            HeldVerify held = verifyAndHoldStore(state, *shard, gameDirectoryFor(state, *options),
+                                                 stopOnInterrupt(progress));
             report = std::move(held.report);
             if (repair) {
                 store.emplace(std::move(held.store));

@@ -279,8 +279,8 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths, St
 
 // Start's work: under its folder's lock and its store's, taken first and
 // in that order, the shard is remembered, listed and copied.
-CopyOutcome startCopy(TForm00& state, ShardType& shard, bool closeOnStart,
-                      const std::string& dataDir, const CopyProgress& progress,
+CopyOutcome startCopy(TForm00& state, ShardType& shard, const std::string& gameDir,
+                      bool closeOnStart, const std::string& dataDir, const CopyProgress& progress,
                       std::shared_ptr<const StoreLock>* heldUntilLaunch) {
     // An all-files shard's folder is read whole, never midway through an
     // update's swap.
@@ -289,7 +289,7 @@ CopyOutcome startCopy(TForm00& state, ShardType& shard, bool closeOnStart,
         folder.emplace(dataDir, shard.Dir, ShardFilesLock::Access::Read);
     }
     CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.text();
+    outcome.gameDir = gameDir;
     StoreLock store(dataDir, outcome.gameDir);
     state.Current.LastShard.assignText(shard.Name);
     state.Current.CloseOnStart = closeOnStart ? 1 : 0;
@@ -327,10 +327,15 @@ std::string dataDirectoryOf(const TForm00& state) {
     return state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
 }
 
-CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
-                           const CopyProgress& progress,
+std::string gameDirectoryFor(const TForm00& state, const ShardOptions& options) {
+    return options.gameDir.empty() ? state.Config.UODir.text() : options.gameDir;
+}
+
+CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, const std::string& gameDir,
+                           bool closeOnStart, const CopyProgress& progress,
                            std::shared_ptr<const StoreLock>* heldUntilLaunch) {
-    return startCopy(state, shard, closeOnStart, dataDirectoryOf(state), progress, heldUntilLaunch);
+    return startCopy(state, shard, gameDir, closeOnStart, dataDirectoryOf(state), progress,
+                     heldUntilLaunch);
 }
 
 CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& files,
@@ -351,12 +356,32 @@ CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& file
     return outcome;
 }
 
-std::string launchCommandFor(const TForm00& state, const ShardType& shard) {
-    return state.Config.UODir.text() + shard.ExeName;
+std::string launchCommandFor(const std::string& gameDir, const ShardType& shard) {
+    return gameDir + shard.ExeName;
 }
 
-void launchClient(const std::string& command) {
-    os::shellOpen(command);
+os::LaunchOptions launchOptionsFor(const std::string& gameDir, const ShardType& shard,
+                                   const ShardOptions& options, const StringList& extraArguments) {
+    const auto expanded = [&](const StringList& texts) {
+        StringList result;
+        result.reserve(texts.size());
+        for (const std::string& text : texts) {
+            result.push_back(withFoldersExpanded(text, gameDir, shard.Dir));
+        }
+        return result;
+    };
+    os::LaunchOptions launch;
+    launch.arguments = expanded(options.arguments);
+    const StringList extra = expanded(extraArguments);
+    launch.arguments.insert(launch.arguments.end(), extra.begin(), extra.end());
+    launch.environment = expanded(options.environment);
+    launch.winePrefix = options.winePrefix;
+    launch.wrapper = options.wrapper;
+    return launch;
+}
+
+void launchClient(const std::string& command, const os::LaunchOptions& options) {
+    os::shellOpen(command, options);
 }
 
 std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts) {

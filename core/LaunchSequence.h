@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/ShardOptions.h"
 #include "core/StateHolder.h"
 #include "core/StoreLock.h"
 #include "platform/FileStatus.h"
+#include "platform/Launch.h"
 
 // Start and launch without any window: the main window is one caller, a
 // command-line start another.
@@ -67,6 +69,10 @@ StatusesSideBySide readStatusesSideBySide(const std::string& sourceDirectory,
 // current directory when that is not set.
 std::string dataDirectoryOf(const TForm00& state);
 
+// The game directory that a shard's Start, verify and restore work in: its
+// own (the game-dir option), else the configuration's.
+std::string gameDirectoryFor(const TForm00& state, const ShardOptions& options);
+
 // Start's work on the shard found for it, up to the end of the copy loop:
 // remembers it as the last shard started together with `closeOnStart`; for an
 // all-files shard makes its directory the current one and replaces its Files
@@ -94,8 +100,8 @@ std::string dataDirectoryOf(const TForm00& state);
 // file could not load back as it is (see fitsFileEntry) is left out of Files
 // and counted as failed, so that a later save cannot inject lines. `progress`
 // counts the files to copy only.
-CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
-                           const CopyProgress& progress,
+CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, const std::string& gameDir,
+                           bool closeOnStart, const CopyProgress& progress,
                            std::shared_ptr<const StoreLock>* heldUntilLaunch = nullptr);
 
 // A file to copy again: its source, and its name in the game directory.
@@ -113,11 +119,20 @@ CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& file
                            const CopyProgress& progress);
 
 // The command the launch runs: the game directory followed by the executable.
-std::string launchCommandFor(const TForm00& state, const ShardType& shard);
+std::string launchCommandFor(const std::string& gameDir, const ShardType& shard);
 
-// Runs the command with the shell's default action. A command that cannot be
-// run is not reported: the client's absence shows for itself.
-void launchClient(const std::string& command);
+// What the shard's options add to its launch from `gameDir`: its arguments,
+// then `extraArguments` (those of one start), and its environment, with
+// %GAMEDIR% and %SHARDDIR% in them standing for those folders; on Linux its
+// Wine prefix and wrapper.
+os::LaunchOptions launchOptionsFor(const std::string& gameDir, const ShardType& shard,
+                                   const ShardOptions& options,
+                                   const StringList& extraArguments = {});
+
+// Runs the command with the shell's default action, with `options`. A
+// command that cannot be run is not reported: the client's absence shows for
+// itself.
+void launchClient(const std::string& command, const os::LaunchOptions& options = {});
 
 // One line for a copy loop that failed on some files: how many of how many,
 // into which directory, and the first of them with the system's reason, in

@@ -111,7 +111,43 @@ const OwnTextSet EnglishOwnTexts = {{
     "Waiting for another Corvane, which is changing the shard list in %1...",     // ShardListWait
     "Waiting for another Corvane, which is using the files of the shard in %1...",  // ShardFilesWait
     "Waiting for the client of the shard just started to be launched...",           // LaunchWait
-    "The server of the shard %1 could not be reached at %2: %3",  // SyncUnreachable
+    "Waiting for another Corvane, which is importing a shard into %1...",           // ImportWait
+    "it has no name",                                                               // SkipNoName
+    "its name is not UTF-8, though the archive says it is",  // SkipNameUnreadable
+    "[entry %1]",                                            // UnnamedEntry
+    "The archive %1 is damaged in its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedIn
+    "The archive %1 is damaged after its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedAfter
+    "The archive %1 is damaged at its first entry (%2), so nothing was unpacked.",  // ArchiveDamagedAtStart
+    "and %1 more entries (%2)",  // ImportSkippedBeyond
+    "The archive %1 holds more than %2 entries, more than Corvane unpacks, so nothing was "
+    "unpacked.",      // ArchiveTooManyEntries
+    "Reading %1...",  // ImportReading
+    "The archive %1 asks for %2 MB of memory to be unpacked (its %3 compression's dictionary), "
+    "more than the %4 MB Corvane gives an archive, so nothing was unpacked. Packed with a "
+    "smaller dictionary (xz -8, 7z -mx=7 or less), it can be imported.",  // ArchiveTooDemanding
+    "it is not UTF-8 text",                                               // OptionNotUtf8
+    "it holds a control character, such as a NUL or a line break",        // OptionControlCharacter
+    "it is empty",                                                        // OptionEmpty
+    "it is not a full path",                                              // OptionNotFullPath
+    "the data files' code page cannot hold all of its characters",        // OptionNotInCodePage
+    "the folder does not exist",                                          // OptionNoSuchDirectory
+    "it is not NAME=VALUE",                                               // OptionNotEnvironment
+    "it is not an http or https address",                                 // OptionNotUrl
+    "it is not a minisign public key (56 characters starting with RW)",   // OptionNotPublicKey
+    "it was given twice",                                                 // OptionGivenTwice
+    "The shard options file %1 is damaged at line %2: %3",                // OptionsDamagedAt
+    "The shard options file %1 cannot be used: %2",                       // OptionsUnusable
+    "\"%1\" cannot be used: %2",                                          // OptionValueRefused
+    "The shard %1 cannot have options: its name is not UTF-8 text.",      // OptionsNameNotUtf8
+    "Options...",                                                         // OptionsButton
+    "Shard options",                                                      // OptionsCaption
+    "Client arguments, one a line:",                                      // OptionsArguments
+    "Game directory of its own (empty: the configured one):",             // OptionsGameDir
+    "Environment variables, NAME=VALUE, one a line:",                     // OptionsEnvironment
+    "Wine prefix of a Windows client (made when missing):",               // OptionsWinePrefix
+    "Wrapper command, one word a line (such as gamemoderun):",            // OptionsWrapper
+    "Choose...",                                                          // OptionsChoose
+    "The server of the shard %1 could not be reached at %2: %3",          // SyncUnreachable
     "The update of the shard %1 was refused: %2 is larger than a manifest or its signature may be",  // SyncTooLarge
     "The update of the shard %1 was refused: the manifest at %2 is not signed by the shard's key, "
     "or was altered",  // SyncBadSignature
@@ -129,8 +165,8 @@ const OwnTextSet EnglishOwnTexts = {{
     "The file %2 of the shard %1 could not be downloaded from %3: %4",     // SyncDownloadFailed
     "The update of the shard %1 needs %2 MB in %4, where %3 MB are free",  // SyncNoRoom
     "The update of the shard %1 could not write %2: %3",                   // SyncFailed
-    "Another Corvane is updating the shard %1, or importing beside it, so nothing was done. Try "
-    "again when it has finished.",  // SyncBusy
+    "Another Corvane is updating the shard %1, so nothing was done. Try again when it has "
+    "finished.",  // SyncBusy
     "The update of the shard %1 was stopped; what was downloaded is kept for the next one",  // SyncCancelled
     "The shard keeps the files it had.",                                    // SyncKept
     "The shard starts with the files it has.",                              // SyncStartsAnyway
@@ -155,19 +191,6 @@ const OwnTextSet EnglishOwnTexts = {{
     "The manifest there is of version %1: publish a higher version",          // PublishNotNewer
     "Which file the shard runs is not clear: give it with --executable",      // PublishNoExecutable
     "Cannot publish: %1",                                                     // PublishFailed
-    "it has no name",                                                         // SkipNoName
-    "its name is not UTF-8, though the archive says it is",                   // SkipNameUnreadable
-    "[entry %1]",                                                             // UnnamedEntry
-    "The archive %1 is damaged in its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedIn
-    "The archive %1 is damaged after its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedAfter
-    "The archive %1 is damaged at its first entry (%2), so nothing was unpacked.",  // ArchiveDamagedAtStart
-    "and %1 more entries (%2)",  // ImportSkippedBeyond
-    "The archive %1 holds more than %2 entries, more than Corvane unpacks, so nothing was "
-    "unpacked.",      // ArchiveTooManyEntries
-    "Reading %1...",  // ImportReading
-    "The archive %1 asks for %2 MB of memory to be unpacked (its %3 compression's dictionary), "
-    "more than the %4 MB Corvane gives an archive, so nothing was unpacked. Packed with a "
-    "smaller dictionary (xz -8, 7z -mx=7 or less), it can be imported.",  // ArchiveTooDemanding
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -277,7 +300,44 @@ const OwnTextSet ItalianOwnTexts = {{
     "In attesa di un altro Corvane, che sta modificando l'elenco degli shard in %1...",  // ShardListWait
     "In attesa di un altro Corvane, che sta usando i file dello shard in %1...",  // ShardFilesWait
     "In attesa dell'avvio del client dello shard appena avviato...",              // LaunchWait
-    "Il server dello shard %1 non è raggiungibile all'indirizzo %2: %3",          // SyncUnreachable
+    "In attesa di un altro Corvane, che sta importando uno shard in %1...",       // ImportWait
+    "non ha un nome",                                                             // SkipNoName
+    "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",  // SkipNameUnreadable
+    "[voce %1]",                                                      // UnnamedEntry
+    "L'archivio %1 è danneggiato nella voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedIn
+    "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
+    "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart
+    "e altre %1 voci (%2)",  // ImportSkippedBeyond
+    "L'archivio %1 contiene più di %2 voci, più di quante Corvane ne estragga, quindi non è "
+    "stato estratto nulla.",  // ArchiveTooManyEntries
+    "Lettura di %1...",       // ImportReading
+    "L'archivio %1 chiede %2 MB di memoria per essere estratto (il dizionario della sua "
+    "compressione %3), più dei %4 MB che Corvane concede a un archivio, quindi non è stato "
+    "estratto nulla. Compresso con un dizionario più piccolo (xz -8, 7z -mx=7 o meno), si può "
+    "importare.",                                                   // ArchiveTooDemanding
+    "non è testo UTF-8",                                            // OptionNotUtf8
+    "contiene un carattere di controllo, come un NUL o un a capo",  // OptionControlCharacter
+    "è vuoto",                                                      // OptionEmpty
+    "non è un percorso completo",                                   // OptionNotFullPath
+    "la code page dei file di dati non ne può contenere tutti i caratteri",  // OptionNotInCodePage
+    "la cartella non esiste",           // OptionNoSuchDirectory
+    "non è nella forma NOME=VALORE",    // OptionNotEnvironment
+    "non è un indirizzo http o https",  // OptionNotUrl
+    "non è una chiave pubblica minisign (56 caratteri che iniziano con RW)",  // OptionNotPublicKey
+    "è stato indicato due volte",                                             // OptionGivenTwice
+    "Il file delle opzioni degli shard %1 è danneggiato alla riga %2: %3",    // OptionsDamagedAt
+    "Il file delle opzioni degli shard %1 non è utilizzabile: %2",            // OptionsUnusable
+    "\"%1\" non è utilizzabile: %2",                                          // OptionValueRefused
+    "Lo shard %1 non può avere opzioni: il suo nome non è testo UTF-8.",      // OptionsNameNotUtf8
+    "Opzioni...",                                                             // OptionsButton
+    "Opzioni dello shard",                                                    // OptionsCaption
+    "Argomenti del client, uno per riga:",                                    // OptionsArguments
+    "Directory del gioco propria (vuota: quella configurata):",               // OptionsGameDir
+    "Variabili d'ambiente, NOME=VALORE, una per riga:",                       // OptionsEnvironment
+    "Prefisso Wine di un client Windows (creato se manca):",                  // OptionsWinePrefix
+    "Comando wrapper, una parola per riga (ad esempio gamemoderun):",         // OptionsWrapper
+    "Sfoglia...",                                                             // OptionsChoose
+    "Il server dello shard %1 non è raggiungibile all'indirizzo %2: %3",      // SyncUnreachable
     "L'aggiornamento dello shard %1 è stato rifiutato: %2 è più grande di quanto possa esserlo un "
     "manifesto o la sua firma",  // SyncTooLarge
     "L'aggiornamento dello shard %1 è stato rifiutato: il manifesto in %2 non è firmato con la "
@@ -298,8 +358,8 @@ const OwnTextSet ItalianOwnTexts = {{
     "Impossibile scaricare il file %2 dello shard %1 da %3: %4",  // SyncDownloadFailed
     "L'aggiornamento dello shard %1 richiede %2 MB in %4, dove ne sono liberi %3",  // SyncNoRoom
     "L'aggiornamento dello shard %1 non ha potuto scrivere %2: %3",                 // SyncFailed
-    "Un altro Corvane sta aggiornando lo shard %1, o importando accanto a esso, quindi non è stato "
-    "fatto nulla. Riprova quando avrà finito.",  // SyncBusy
+    "Un altro Corvane sta aggiornando lo shard %1, quindi non è stato fatto nulla. Riprova "
+    "quando avrà finito.",  // SyncBusy
     "L'aggiornamento dello shard %1 è stato interrotto; quanto scaricato è conservato per il "
     "prossimo",                                 // SyncCancelled
     "Lo shard conserva i file che aveva.",      // SyncKept
@@ -326,20 +386,6 @@ const OwnTextSet ItalianOwnTexts = {{
     "Il manifesto lì è della versione %1: pubblica una versione più alta",  // PublishNotNewer
     "Non è chiaro quale file esegue lo shard: indicalo con --executable",   // PublishNoExecutable
     "Impossibile pubblicare: %1",                                           // PublishFailed
-    "non ha un nome",                                                       // SkipNoName
-    "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",        // SkipNameUnreadable
-    "[voce %1]",                                                            // UnnamedEntry
-    "L'archivio %1 è danneggiato nella voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedIn
-    "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
-    "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart
-    "e altre %1 voci (%2)",  // ImportSkippedBeyond
-    "L'archivio %1 contiene più di %2 voci, più di quante Corvane ne estragga, quindi non è "
-    "stato estratto nulla.",  // ArchiveTooManyEntries
-    "Lettura di %1...",       // ImportReading
-    "L'archivio %1 chiede %2 MB di memoria per essere estratto (il dizionario della sua "
-    "compressione %3), più dei %4 MB che Corvane concede a un archivio, quindi non è stato "
-    "estratto nulla. Compresso con un dizionario più piccolo (xz -8, 7z -mx=7 o meno), si può "
-    "importare.",  // ArchiveTooDemanding
 }};
 
 OwnText forCount(OwnText text, std::uint64_t count) {

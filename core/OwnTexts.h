@@ -104,6 +104,39 @@ enum class OwnText : std::size_t {
     ShardListWait,           // %1 the data directory whose shard list is being changed: waiting
     ShardFilesWait,          // %1 the shard's folder that is being read or replaced: waiting
     LaunchWait,              // the window's own Start is waiting to launch its client
+    ImportWait,              // %1 the folder another Corvane is importing into: waiting
+    SkipNoName,              // a file with an empty name, or "."
+    SkipNameUnreadable,      // a name the format says is UTF-8 and that is not
+    UnnamedEntry,            // %1 the place in the archive of an entry whose name cannot be read
+    ArchiveDamagedIn,        // %1 the archive; %2 the entry whose data is damaged; %3 the reason
+    ArchiveDamagedAfter,     // %1 the archive; %2 the entry after which a header is damaged; %3
+    ArchiveDamagedAtStart,   // %1 the archive; %2 the reason: its first header is damaged
+    ImportSkippedBeyond,     // %1 how many more entries were not unpacked; %2 for which reason
+    ArchiveTooManyEntries,   // %1 the archive; %2 how many entries an import reads at most
+    ImportReading,           // %1 the archive whose entries are being read
+    ArchiveTooDemanding,     // %1 the archive; %2 MB it asks for; %3 its compression; %4 MB at most
+    OptionNotUtf8,           // why an option's value is refused: not UTF-8 text
+    OptionControlCharacter,  // a control character in it
+    OptionEmpty,             // left empty
+    OptionNotFullPath,       // a folder that is not a full path
+    OptionNotInCodePage,     // a folder the data files' code page cannot hold
+    OptionNoSuchDirectory,   // a game directory that does not exist
+    OptionNotEnvironment,    // an environment variable that is not NAME=VALUE
+    OptionNotUrl,            // an update address that is not http or https
+    OptionNotPublicKey,      // an update key that is not a minisign public key
+    OptionGivenTwice,        // a key of one value given twice
+    OptionsDamagedAt,        // %1 the shard options file; %2 the line; %3 what is wrong
+    OptionsUnusable,         // %1 the shard options file; %2 what is wrong
+    OptionValueRefused,      // %1 the value; %2 why
+    OptionsNameNotUtf8,      // %1 the shard whose name the options file cannot hold
+    OptionsButton,           // the shard editor's button that opens the options
+    OptionsCaption,          // the options dialog's caption
+    OptionsArguments,        // its captions: the client's arguments
+    OptionsGameDir,          // the game directory of the shard's own
+    OptionsEnvironment,      // the environment variables
+    OptionsWinePrefix,       // the Wine prefix (Linux)
+    OptionsWrapper,          // the wrapper command (Linux)
+    OptionsChoose,           // the buttons that open the picker for a folder
     SyncUnreachable,         // %1 the shard; %2 the address; %3 why: no answer, an error, a timeout
     SyncTooLarge,            // %1 the shard; %2 the manifest or signature larger than it may be
     SyncBadSignature,        // %1 the shard; %2 the manifest's address
@@ -143,17 +176,7 @@ enum class OwnText : std::size_t {
     PublishSameName,   // %1 the name
     PublishNotNewer,   // %1 the version published there
     PublishNoExecutable,
-    PublishFailed,          // %1 the file and the system's reason
-    SkipNoName,             // a file with an empty name, or "."
-    SkipNameUnreadable,     // a name the format says is UTF-8 and that is not
-    UnnamedEntry,           // %1 the place in the archive of an entry whose name cannot be read
-    ArchiveDamagedIn,       // %1 the archive; %2 the entry whose data is damaged; %3 the reason
-    ArchiveDamagedAfter,    // %1 the archive; %2 the entry after which a header is damaged; %3
-    ArchiveDamagedAtStart,  // %1 the archive; %2 the reason: its first header is damaged
-    ImportSkippedBeyond,    // %1 how many more entries were not unpacked; %2 for which reason
-    ArchiveTooManyEntries,  // %1 the archive; %2 how many entries an import reads at most
-    ImportReading,          // %1 the archive whose entries are being read
-    ArchiveTooDemanding,    // %1 the archive; %2 MB it asks for; %3 its compression; %4 MB at most
+    PublishFailed,  // %1 the file and the system's reason
     Count
 };
 

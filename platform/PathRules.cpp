@@ -84,6 +84,17 @@ std::string_view windowsDrivePart(std::string_view path) {
     return {};
 }
 
+bool isFullPath(std::string_view path, Style style) {
+    if (style == Style::Posix) {
+        return path.starts_with('/');
+    }
+    const std::string_view drive = windowsDrivePart(path);
+    if (drive.size() == 2) {
+        return path.size() > 2 && (path[2] == '\\' || path[2] == '/');
+    }
+    return drive.size() > 2 && drive.find('\\', 2) != std::string_view::npos;
+}
+
 std::string posixDrivePart(std::string_view path, const std::vector<std::string>& mountPoints) {
     std::string_view best;
     if (path.starts_with('/')) {

@@ -48,6 +48,11 @@ std::string directoryOf(std::string_view path, Style style = NativeStyle);
 // "/" on POSIX.
 std::string_view defaultRoot(Style style = NativeStyle);
 
+// Whether `path` names the same place from any current directory: on
+// Windows a drive letter, colon and separator ("C:\x") or a network path
+// ("\\server\share"); on POSIX a path that starts with "/".
+bool isFullPath(std::string_view path, Style style = NativeStyle);
+
 // Windows drive part: the leading letter and colon ("C:"), the leading server
 // and share of a network path ("\\server\share"), or empty.
 std::string_view windowsDrivePart(std::string_view path);

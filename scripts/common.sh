@@ -5,8 +5,8 @@
 # Installed without the packages they only recommend, so a list names what
 # it relies on (xauth: xvfb-run needs it; lld links faster than ld).
 CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libfontconfig-dev libgtest-dev xvfb
-    xauth locales fonts-liberation2 libarchive-dev zlib1g-dev liblzma-dev lld libcurl4-openssl-dev
-    libsodium-dev libssl-dev nlohmann-json3-dev)
+    xauth locales fonts-liberation2 libarchive-dev zlib1g-dev liblzma-dev lld libtomlplusplus-dev
+    libcurl4-openssl-dev libsodium-dev libssl-dev nlohmann-json3-dev)
 # What the archive tests make their archives with besides Python's zipfile:
 # zip, bsdtar and 7z; ./bench compares the import with bsdtar and the export
 # with zip.

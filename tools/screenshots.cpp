@@ -28,6 +28,7 @@
 #include "ui/Messages.h"
 #include "ui/ProgressBox.h"
 #include "ui/ShardEditor.h"
+#include "ui/ShardOptionsDialog.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/Gauge.h"
@@ -160,6 +161,25 @@ void openEditor() {
     editor.exec();
 }
 
+// The options dialog as the shard editor opens it for a shard whose client
+// takes the server's address, in a game directory and (on Linux) a Wine
+// prefix of its own.
+void openOptions() {
+    corvane::ShardOptions& options = Form00->Setup.EditOptions;
+    options = {};
+    options.arguments = {"-ip", "play.moonglow.example", "--port=2593"};
+#ifdef _WIN32
+    options.gameDir = "C:\\UO Moonglow\\";
+#else
+    options.gameDir = "/home/player/uo-moonglow/";
+    options.winePrefix = "/home/player/.wine-moonglow";
+    options.wrapper = {"gamemoderun"};
+#endif
+    options.environment = {"WINEDEBUG=-all"};
+    corvane::ShardOptionsDialog dialog;
+    dialog.exec();
+}
+
 // Runs `show` while the configured game directory is a fresh one below
 // `data` holding the game's own map, into which Moonglow was started; the
 // configured game directory is put back after. Each language's picture
@@ -174,7 +194,8 @@ void withMoonglowStarted(const QDir& data, const std::function<void(const QStrin
     QDir(game).removeRecursively();
     QDir(data.filePath(QStringLiteral("Originals"))).removeRecursively();
     if (data.mkpath(game) && writeFile(game + QStringLiteral("map0.mul"), "the game's map") &&
-        corvane::copyShardFiles(*Form00, moonglow, false, {}).allCopied()) {
+        corvane::copyShardFiles(*Form00, moonglow, Form00->Config.UODir.text(), false, {})
+            .allCopied()) {
         show(game);
     }
     config.UODir = configured;
@@ -192,7 +213,8 @@ void openVerifyReport(corvane::TForm01& form01, const QDir& data) {
         const corvane::ShardType& moonglow = *Form00->Shards.FindShard("Moonglow");
         if (writeFile(game + QStringLiteral("map0.mul"), "damaged") &&
             QFile::remove(game + QStringLiteral("multi.mul"))) {
-            const corvane::VerifyReport report = corvane::verifyShardFiles(*Form00, moonglow, {});
+            const corvane::VerifyReport report =
+                corvane::verifyShardFiles(*Form00, moonglow, Form00->Config.UODir.text(), {});
             corvane::askToRepair(report, moonglow.Name, Form00->ownTexts(), &form01);
         }
     });
@@ -287,6 +309,7 @@ int main(int argc, char** argv) {
             {"picker-directory", [&] { openPicker(data, true); }},
             {"picker-files", [&] { openPicker(data, false); }},
             {"editor", [] { openEditor(); }},
+            {"options", [] { openOptions(); }},
             {"language", [] { corvane::TForm06().exec(); }},
             {"message",
              [] { corvane::showMessage(corvane::uiText(corvane::Text::GameDirMissing)); }},

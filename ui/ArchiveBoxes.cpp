@@ -68,12 +68,13 @@ std::unique_ptr<archive::UnpackedFolder> unpackWithProgressBox(
     });
 }
 
-archive::ExportOutcome exportWithProgressBox(const ShardType& shard, const std::string& zip,
-                                             QWidget* parent, const OwnTextSet& texts) {
+archive::ExportOutcome exportWithProgressBox(const ShardType& shard, const ShardOptions& options,
+                                             const std::string& zip, QWidget* parent,
+                                             const OwnTextSet& texts) {
     ProgressBox box(progressLabel(OwnText::ExportProgress, zip, texts),
                     toQString(texts[OwnText::ConfirmCancel]), "ExportProgress", parent);
     return archive::exportShard(
-        Form00->BaseDir, shard, zip,
+        Form00->BaseDir, shard, options, zip,
         [&box](std::uint64_t done, std::uint64_t total) { return box.step(done, total); });
 }
 

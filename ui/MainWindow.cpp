@@ -45,6 +45,7 @@
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
 #include "ui/ShardEditor.h"
+#include "ui/ShardOptionsSteps.h"
 #include "ui/StorableTexts.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
@@ -57,6 +58,7 @@
 namespace corvane {
 
 std::string LaunchCommand;
+os::LaunchOptions LaunchCommandOptions;
 
 namespace {
 
@@ -346,21 +348,27 @@ void TForm01::BBDeleteShardClick() {
         showMessage(QStringLiteral("You must choose the shard to delete first"));
         return;
     }
+    if (!shardOptionsReadableOrSaySo()) {
+        return;
+    }
     const ShardListLock lock(Form00->BaseDir);
     takeInShardList(lock);
     if (!CBShardNames->hasSelection()) {
         return;  // another Corvane deleted it already
     }
-    if (const auto position = Form00->Shards.indexOf(CBShardNames->selectedName())) {
+    const std::string name = CBShardNames->selectedName();
+    if (const auto position = Form00->Shards.indexOf(name)) {
         Form00->Shards.removeAt(*position);
     }
     CBShardNames->removeSelected();
     BBSaveShardsClick();
+    forgetOptionsOf(lock, name);
 }
 
 void TForm01::BBAddShardClick() {
     SetupType& setup = Form00->Setup;
     ResetShard(setup.EditShard);
+    setup.EditOptions = {};
     setup.TakenNames = CBShardNames->names();
     TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
@@ -374,6 +382,7 @@ void TForm01::BBAddShardClick() {
     added.Files = setup.EditShard.Files;
     Form00->Shards.append(std::move(added));
     BBSaveShardsClick();
+    storeEditedOptions(lock, {});
 }
 
 void TForm01::BBEditShardClick() {
@@ -386,10 +395,15 @@ void TForm01::BBEditShardClick() {
     if (shard == nullptr) {
         return;  // the chooser lists exactly the registry's names
     }
+    const std::string editedName = shard->Name;
+    const auto options = shardOptionsOrSaySo(editedName);
+    if (!options) {
+        return;
+    }
+    setup.EditOptions = *options;
     CopyShardFields(*shard, setup.EditShard);
     setup.EditShard.Files = shard->Files;
     setup.TakenNames.clear();
-    const std::string editedName = shard->Name;
     TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
         return;
@@ -408,6 +422,7 @@ void TForm01::BBEditShardClick() {
     shard->Files = setup.EditShard.Files;
     CBShardNames->selectIndex(CBShardNames->addName(shard->Name));
     BBSaveShardsClick();
+    storeEditedOptions(lock, editedName);
 }
 
 void TForm01::Exit1Click() {
@@ -542,14 +557,20 @@ void TForm01::BBStartClick() {
         if (shard == nullptr) {
             return;
         }
+        const auto options = shardOptionsOrSaySo(shard->Name);
+        if (!options) {
+            return;
+        }
+        const std::string gameDir = gameDirectoryFor(*Form00, *options);
         try {
-            copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), gaugeProgress(),
-                                    &m_launchHold);
+            copied = copyShardFiles(*Form00, *shard, gameDir, CBCloseOnStart->isChecked(),
+                                    gaugeProgress(), &m_launchHold);
         } catch (const LockBusy& busy) {
             showLockBusy(busy);
             return;
         }
-        LaunchCommand = launchCommandFor(*Form00, *shard);
+        LaunchCommand = launchCommandFor(gameDir, *shard);
+        LaunchCommandOptions = launchOptionsFor(gameDir, *shard, *options);
         TimerStart->setInterval(5000);
         TimerStart->setEnabled(true);
     }
@@ -594,7 +615,15 @@ void TForm01::CreateShortcut1Click() {
 
 void TForm01::RestoreGameFiles1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
-    const std::string gameDir = Form00->Config.UODir.text();
+    // The chosen shard's game directory, which may be one of its own.
+    std::optional<ShardOptions> options = ShardOptions{};
+    if (CBShardNames->hasSelection()) {
+        options = shardOptionsOrSaySo(CBShardNames->selectedName());
+    }
+    if (!options) {
+        return;
+    }
+    const std::string gameDir = gameDirectoryFor(*Form00, *options);
     try {
         std::string question;
         {
@@ -624,8 +653,13 @@ void TForm01::VerifyGameFiles1Click() {
     if (shard == nullptr) {
         return;
     }
+    const auto options = shardOptionsOrSaySo(shard->Name);
+    if (!options) {
+        return;
+    }
     try {
-        const VerifyReport report = verifyWithProgressBox(*Form00, *shard, this);
+        const VerifyReport report =
+            verifyWithProgressBox(*Form00, *shard, gameDirectoryFor(*Form00, *options), this);
         if (report.cancelled) {
             showMessage(toQString(verifySummary(report, shard->Name, texts)));
         } else if (askToRepair(report, shard->Name, texts, this)) {
@@ -701,6 +735,9 @@ void TForm01::importArchive(const std::string& archive) {
         if (!storableOrSaySo({folderPath})) {
             return;  // the shard list could not name the shard's folder
         }
+        if (!shardOptionsReadableOrSaySo()) {
+            return;
+        }
         const auto unpacked = unpackWithProgressBox(area, prepared, this, texts);
         showMessage(
             toQString(joinLines(archive::importReport(prepared, area.folderPath(folder), texts))));
@@ -712,6 +749,7 @@ void TForm01::importArchive(const std::string& archive) {
             setup.EditShard.ExeName = prepared.executable;
         }
         setup.EditShard.Dir = folderPath;
+        setup.EditOptions = prepared.options;
         setup.TakenNames = CBShardNames->names();
         TForm05 editor(this);
         if (editor.exec() != QDialog::Accepted) {
@@ -726,6 +764,7 @@ void TForm01::importArchive(const std::string& archive) {
                            ? unpacked->placeAs(folder, append)
                            : changeShardList(Form00->BaseDir, append));
         CBShardNames->selectIndex(CBShardNames->lastIndexOf(added.Name));
+        storeEditedOptions(ShardListLock(Form00->BaseDir), {});
     });
 }
 
@@ -775,12 +814,17 @@ void TForm01::ExportShard1Click() {
     if (shard == nullptr) {
         return;
     }
+    const auto options = shardOptionsOrSaySo(shard->Name);
+    if (!options) {
+        return;
+    }
     const auto zip = chooseZip(this, archive::folderNameFor(shard->Name) + ".zip", texts);
     if (!zip) {
         return;
     }
     try {
-        const archive::ExportOutcome outcome = exportWithProgressBox(*shard, *zip, this, texts);
+        const archive::ExportOutcome outcome =
+            exportWithProgressBox(*shard, *options, *zip, this, texts);
         showMessage(toQString(archive::exportedMessage(shard->Name, *zip, outcome.files, texts)));
     } catch (const archive::ExportProblem& problem) {
         showMessage(toQString(archive::exportProblemMessage(problem, shard->Name, *zip, texts)));
@@ -834,7 +878,7 @@ void TForm01::waitEnded() {
 }
 
 void TForm01::TimerStartTimer() {
-    launchClient(LaunchCommand);
+    launchClient(LaunchCommand, LaunchCommandOptions);
     m_launchHold.reset();           // the client runs on its shard's files: others may go on
     TimerStart->setEnabled(false);  // one arming, one launch
     GFileFatti->hide();

@@ -164,5 +164,7 @@ private:
 
 // The command that the start timer runs: set by every Start.
 extern std::string LaunchCommand;
+// Our own: what the shard's options add to that command, set with it.
+extern os::LaunchOptions LaunchCommandOptions;
 
 }  // namespace corvane

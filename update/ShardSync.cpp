@@ -525,9 +525,6 @@ private:
             });
             keep(verified, verified.manifest.version);
         } catch (const archive::ImportProblem& problem) {
-            if (problem.kind() == archive::ImportProblem::Kind::Busy) {
-                throw SyncProblem(Kind::Busy, Details{.path = problem.detail()});
-            }
             failed(m_shardFolder, problem.detail());
         }
         for (const PlannedFile& planned : plan.files) {

@@ -73,7 +73,7 @@ public:
         DownloadFailed,  // path, url, reason: after every round
         NoRoom,          // needed, available: before the first byte was written
         Failed,          // path, reason: the shard's or the state's files could not be written
-        Busy,            // path: another Corvane syncs this shard, or imports beside it
+        Busy,            // path: another Corvane syncs this shard
         Cancelled,
     };
 

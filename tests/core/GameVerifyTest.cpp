@@ -30,11 +30,11 @@ protected:
 
     CopyOutcome start() {
         const CurrentDirectoryKeeper keeper;
-        return copyShardFiles(state, shard, false, {});
+        return copyShardFiles(state, shard, state.Config.UODir.text(), false, {});
     }
 
     VerifyReport verify(const VerifyProgress& progress = {}) {
-        return verifyShardFiles(state, shard, progress);
+        return verifyShardFiles(state, shard, state.Config.UODir.text(), progress);
     }
 
     // The findings as "name: finding" lines, for a readable comparison.

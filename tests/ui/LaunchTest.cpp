@@ -10,6 +10,7 @@
 
 #include "platform/Directories.h"
 #include "storage/ShardListFile.h"
+#include "storage/ShardOptionsFile.h"
 #include "support/RunRecord.h"
 #include "support/SettingsBytes.h"
 #include "support/ShardDirectory.h"
@@ -301,6 +302,31 @@ TEST_F(Launching, EmptyExecutableNameHandsTheGameDirectoryToTheOpener) {
     const auto opened = test::waitForRecord(dir.file("opened.rec"));
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->arguments, std::vector<std::string>{gameDir});
+}
+
+// The launch that a Start arms runs the client with that shard's options;
+// a later Start of a shard without options arms a plain launch.
+TEST_F(Launching, TheLaunchPassesTheStartedShardsOptions) {
+    open({allFiles("Alpha", "alpha"), allFiles("Beta", "beta")});
+    const std::string alpha = installClient("alpha");
+    const std::string beta = installClient("beta");
+    changeShardOptions(dir.path(), [](ShardOptionsTable& table) {
+        ShardOptions options;
+        options.arguments = {"-ip", "a b", "%GAMEDIR%"};
+        ASSERT_TRUE(table.set("Alpha", options));
+    });
+    select("Alpha");
+    ASSERT_FALSE(start());
+    window.TimerStartTimer();
+    const auto ran = test::waitForRecord(alpha);
+    ASSERT_TRUE(ran.has_value());
+    EXPECT_EQ(ran->arguments, (std::vector<std::string>{"-ip", "a b", dir.file("game")}));
+    select("Beta");
+    ASSERT_FALSE(start());
+    window.TimerStartTimer();
+    const auto plain = test::waitForRecord(beta);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_TRUE(plain->arguments.empty());
 }
 
 TEST_F(Launching, MissingExecutableIsSilent) {

@@ -66,7 +66,7 @@ protected:
     void startShard() {
         const CurrentDirectoryKeeper keeper;
         ShardType shard = state.Shards[0];
-        ASSERT_TRUE(copyShardFiles(state, shard, false, {}).allCopied());
+        ASSERT_TRUE(copyShardFiles(state, shard, state.Config.UODir.text(), false, {}).allCopied());
     }
     void selectAlpha() {
         auto* chooser = child<ShardChooser>(&window, "CBShardNames");
