@@ -45,6 +45,10 @@ constexpr Option Options[] = {
     {"unset-option", 0, true, true},
     {"publish", 0, true, true},
     {"valid-days", 0, true},
+    {"sync", 0, true},
+    {"subscribe", 0, true, true},
+    {"key", 0, true},
+    {"offline", 0, false},
 };
 
 // With --publish, --version names the version published instead of asking
@@ -193,11 +197,19 @@ CommandLine parseCommandLine(int argc, char** argv) {
     const int modes = int(isSet("list")) + int(isSet("start")) + int(isSet("create-shortcut")) +
                       int(isSet("restore")) + int(isSet("verify")) + int(isSet("import")) +
                       int(isSet("export")) + int(isSet("options")) + int(isSet("set-option")) +
-                      int(isSet("unset-option")) + int(isSet("publish"));
+                      int(isSet("unset-option")) + int(isSet("publish")) + int(isSet("sync")) +
+                      int(isSet("subscribe"));
     if (modes > 1) {
         return badCommandLine(
             "--list, --start, --create-shortcut, --restore, --verify, --import, --export, "
-            "--options, --set-option, --unset-option and --publish go one at a time.");
+            "--options, --set-option, --unset-option, --publish, --sync and --subscribe go one at "
+            "a time.");
+    }
+    if (isSet("key") != isSet("subscribe")) {
+        return badCommandLine("--subscribe takes the operator's key with --key.");
+    }
+    if (isSet("offline") && modes > 0 && !isSet("start")) {
+        return badCommandLine("--offline goes with --start or the window.");
     }
     if (!clientArguments.empty() && !isSet("start")) {
         return unexpectedArgument(clientArguments.front());
@@ -285,14 +297,23 @@ CommandLine parseCommandLine(int argc, char** argv) {
         commandLine.validDays = static_cast<unsigned>(*days);
         commandLine.shard = given["name"];
         commandLine.executable = given["executable"];
+    } else if (isSet("sync")) {
+        commandLine.mode = Mode::Sync;
+        commandLine.shard = given["sync"];
+    } else if (isSet("subscribe")) {
+        commandLine.mode = Mode::Subscribe;
+        commandLine.shard = given["subscribe"];
+        commandLine.url = given[SecondValue];
+        commandLine.key = given["key"];
     }
+    commandLine.offline = isSet("offline");
     return commandLine;
 }
 
 std::string helpText() {
     return R"(Usage: corvane [--data-dir DIR]
        corvane [--data-dir DIR] --list
-       corvane [--data-dir DIR] --start NAME [--no-wait] [-- ARGUMENT...]
+       corvane [--data-dir DIR] --start NAME [--no-wait] [--offline] [-- ARGUMENT...]
        corvane [--data-dir DIR] --restore [--game-dir DIR]
        corvane [--data-dir DIR] --verify NAME [--repair]
        corvane [--data-dir DIR] --create-shortcut NAME
@@ -302,6 +323,8 @@ std::string helpText() {
        corvane [--data-dir DIR] --options NAME
        corvane [--data-dir DIR] --set-option NAME KEY=VALUE...
        corvane [--data-dir DIR] --unset-option NAME KEY
+       corvane [--data-dir DIR] --sync NAME
+       corvane [--data-dir DIR] --subscribe NAME URL --key KEY
        corvane --publish FOLDER OUT --version N [--name NAME] [--executable FILE]
                [--valid-days DAYS]
        corvane --help | --version
@@ -324,6 +347,9 @@ Options:
                             Arguments after "--" go to the client too, after
                             the shard's own, for this start.
   --no-wait                 With --start: launch right after the copy.
+  --offline                 With --start, or for the window: start a
+                            subscribed shard with the files it has, without
+                            asking its server for an update first.
   --create-shortcut <NAME>  Write a shortcut that starts the shard NAME into
                             the user's menu (a desktop entry; on Windows, a
                             Start-menu shortcut).
@@ -368,6 +394,14 @@ Options:
                             public key that signs them).
   --unset-option <NAME> <KEY>
                             Remove the option KEY of the shard NAME.
+  --sync <NAME>             Update the shard NAME from its server: check the
+                            signed manifest and download only what changed.
+                            A Start of a subscribed shard does this first.
+  --subscribe <NAME> <URL>  Have the shard NAME (made, with a folder of its
+                            own, when there is none) take its updates from
+                            the manifest at URL, signed by --key.
+  --key <KEY>               With --subscribe: the operator's minisign public
+                            key (the "RW..." line of its .pub file).
   --publish <FOLDER> <OUT>  For a shard's operator: write FOLDER's files into
                             OUT as a web server serves them to the players,
                             with a manifest to sign with minisign.

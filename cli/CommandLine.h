@@ -26,14 +26,17 @@ enum class Mode {
     Options,
     SetOption,
     UnsetOption,
-    Publish
+    Publish,
+    Sync,
+    Subscribe
 };
 
 struct CommandLine {
     Mode mode = Mode::Window;
     std::optional<std::string> dataDirectory;  // --data-dir
     // The NAME of --start, --create-shortcut, --verify, --export, --options,
-    // --set-option or --unset-option; the --name of --import or --publish.
+    // --set-option, --unset-option, --sync or --subscribe; the --name of
+    // --import or --publish.
     std::string shard;
     std::string archive;     // the ARCHIVE of --import or --export
     std::string executable;  // --executable, with --import or --publish
@@ -49,7 +52,10 @@ struct CommandLine {
     std::string out;                           // the OUT of --publish
     std::uint64_t version = 0;                 // --version N, with --publish
     unsigned validDays = 30;                   // --valid-days, with --publish
-    std::string error;                         // what is wrong with a bad command line
+    std::string url;                           // the URL of --subscribe
+    std::string key;                           // --key, with --subscribe
+    bool offline = false;  // --offline, with --start or the window: no update first
+    std::string error;     // what is wrong with a bad command line
     // The window toolkit's own options (-style NAME, -platform NAME, …) with
     // their values, in the order given, for the application object. A value
     // of one of the program's options is never one of them.

@@ -191,6 +191,8 @@ const OwnTextSet EnglishOwnTexts = {{
     "The manifest there is of version %1: publish a higher version",          // PublishNotNewer
     "Which file the shard runs is not clear: give it with --executable",      // PublishNoExecutable
     "Cannot publish: %1",                                                     // PublishFailed
+    "The shard %1 was added, with a folder of its own; its files come with its first update.",  // SubscribedShardMade
+    "The shard %1 now takes its updates signed by the key %2, which its old key named.",  // SyncKeyChanged
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -386,6 +388,10 @@ const OwnTextSet ItalianOwnTexts = {{
     "Il manifesto lì è della versione %1: pubblica una versione più alta",  // PublishNotNewer
     "Non è chiaro quale file esegue lo shard: indicalo con --executable",   // PublishNoExecutable
     "Impossibile pubblicare: %1",                                           // PublishFailed
+    "Lo shard %1 è stato aggiunto, con una cartella sua; i suoi file arrivano con il primo "
+    "aggiornamento.",  // SubscribedShardMade
+    "Lo shard %1 ora riceve aggiornamenti firmati con la chiave %2, che la sua vecchia chiave ha "
+    "indicato.",  // SyncKeyChanged
 }};
 
 OwnText forCount(OwnText text, std::uint64_t count) {

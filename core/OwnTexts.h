@@ -176,7 +176,9 @@ enum class OwnText : std::size_t {
     PublishSameName,   // %1 the name
     PublishNotNewer,   // %1 the version published there
     PublishNoExecutable,
-    PublishFailed,  // %1 the file and the system's reason
+    PublishFailed,        // %1 the file and the system's reason
+    SubscribedShardMade,  // %1 the shard made for a subscription
+    SyncKeyChanged,       // %1 the shard; %2 the id of the key its old key named
     Count
 };
 

@@ -107,6 +107,10 @@ public:
         auto responses = fetched({{url, MaxManifestSize, kept ? etag : "", kept ? modified : ""},
                                   {signatureUrl, MaxSignatureSize, {}, {}}});
         VerifiedManifest verified;
+        if (responses[0].outcome != DocumentResponse::Outcome::Fetched &&
+            responses[0].outcome != DocumentResponse::Outcome::Unchanged) {
+            bodyOf(responses[0], url, {});  // the manifest's failure is the one to tell
+        }
         verified.signature = bodyOf(responses[1], signatureUrl, {});
         const auto signature = parseSignature(verified.signature);
         const auto pinned = parsePublicKey(m_subscription.key);
