@@ -156,24 +156,31 @@ Manifest readManifest(std::string_view text) {
 }
 
 std::string manifestText(const Manifest& manifest) {
-    // In this order, for a reader's eyes; a reader takes keys in any order.
-    using ordered = nlohmann::ordered_json;
-    ordered files = ordered::array();
-    for (const ManifestFile& file : manifest.files) {
-        files.push_back({{"path", file.path},
-                         {"size", file.size},
-                         {"sha256", file.sha256},
-                         {"executable", file.executable}});
+    // Keys in this order, for a reader's eyes (a reader takes them in any
+    // order), laid out as the JSON library's dump(1) would. Written by hand:
+    // the library's insertion-ordered type would be a second copy of it in
+    // each program.
+    const auto quoted = [](const std::string& text) { return json(text).dump(); };
+    const auto flag = [](bool value) { return value ? "true" : "false"; };
+    std::string text = "{\n \"format\": " + std::to_string(manifest.format) + ",\n";
+    text += " \"name\": " + quoted(manifest.name) + ",\n";
+    text += " \"executable\": " + quoted(manifest.executable) + ",\n";
+    text += " \"version\": " + std::to_string(manifest.version) + ",\n";
+    text += " \"created\": " + quoted(utcTimeText(manifest.created)) + ",\n";
+    text += " \"expires\": " + quoted(utcTimeText(manifest.expires)) + ",\n";
+    if (manifest.files.empty()) {
+        return text + " \"files\": []\n}\n";
     }
-    ordered document = ordered::object();
-    document["format"] = manifest.format;
-    document["name"] = manifest.name;
-    document["executable"] = manifest.executable;
-    document["version"] = manifest.version;
-    document["created"] = utcTimeText(manifest.created);
-    document["expires"] = utcTimeText(manifest.expires);
-    document["files"] = std::move(files);
-    return document.dump(1) + "\n";
+    text += " \"files\": [\n";
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+        const ManifestFile& file = manifest.files[i];
+        text += "  {\n   \"path\": " + quoted(file.path) + ",\n";
+        text += "   \"size\": " + std::to_string(file.size) + ",\n";
+        text += "   \"sha256\": " + quoted(file.sha256) + ",\n";
+        text += std::string("   \"executable\": ") + flag(file.executable) + "\n  }";
+        text += i + 1 < manifest.files.size() ? ",\n" : "\n";
+    }
+    return text + " ]\n}\n";
 }
 
 std::string objectPath(std::string_view sha256) {

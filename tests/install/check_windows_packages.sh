@@ -28,7 +28,7 @@ check_zip() {
     unzip -q "$1" -d "$work/unpacked"
     folder=$work/unpacked/$(basename "$1" .zip)
     for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll enhelp.txt ithelp.txt LICENSE.txt \
+        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll libcurl.dll libsodium-23.dll enhelp.txt ithelp.txt LICENSE.txt \
         licenses/LGPL-3.txt licenses/Qt-copyright.txt licenses/libarchive-COPYING.txt \
         licenses/xz-COPYING.txt licenses/zlib-copyright.txt licenses/curl-COPYING.txt \
         licenses/nghttp2-COPYING.txt licenses/libsodium-LICENSE.txt licenses/openssl-LICENSE.txt; do
@@ -54,7 +54,8 @@ check_installer() {
     installed=$user_dir/AppData/Local/Programs/Corvane
     programs="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
     entry=$programs/Corvane.lnk
-    for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll enhelp.txt uninstall.exe; do
+    for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll libcurl.dll enhelp.txt \
+        uninstall.exe; do
         [ -f "$installed/$file" ] || fail "the install has no $file"
     done
     [ -f "$entry" ] || fail "no Start-menu entry"
@@ -107,8 +108,8 @@ PYTHON
     : >"$installed/Corvane-window.lock"
     "$wine" "$installed/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
     "$wineserver" -w  # the uninstaller runs on from a copy of itself
-    for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll uninstall.exe LICENSE.txt \
-        licenses/LGPL-3.txt; do
+    for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll libcurl.dll uninstall.exe \
+        LICENSE.txt licenses/LGPL-3.txt; do
         [ -e "$installed/$file" ] && fail "the uninstall left $file"
     done
     [ -e "$installed/platforms" ] && fail "the uninstall left platforms/"
