@@ -193,6 +193,13 @@ const OwnTextSet EnglishOwnTexts = {{
     "Cannot publish: %1",                                                     // PublishFailed
     "The shard %1 was added, with a folder of its own; its files come with its first update.",  // SubscribedShardMade
     "The shard %1 now takes its updates signed by the key %2, which its old key named.",  // SyncKeyChanged
+    "Updates...",                                               // UpdatesButton
+    "Updates from the shard's server",                          // SubscriptionCaption
+    "Address of the shard's manifest (update-url):",            // SubscriptionUrl
+    "The operator's minisign public key, RW... (update-key):",  // SubscriptionKey
+    "Key %1",                                                   // SubscriptionKeyId
+    "Version accepted last: %1",                                // SubscriptionAccepted
+    "No updates from a server",                                 // SubscriptionNone
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -391,7 +398,14 @@ const OwnTextSet ItalianOwnTexts = {{
     "Lo shard %1 è stato aggiunto, con una cartella sua; i suoi file arrivano con il primo "
     "aggiornamento.",  // SubscribedShardMade
     "Lo shard %1 ora riceve aggiornamenti firmati con la chiave %2, che la sua vecchia chiave ha "
-    "indicato.",  // SyncKeyChanged
+    "indicato.",                                                     // SyncKeyChanged
+    "Aggiornamenti...",                                              // UpdatesButton
+    "Aggiornamenti dal server dello shard",                          // SubscriptionCaption
+    "Indirizzo del manifesto dello shard (update-url):",             // SubscriptionUrl
+    "La chiave pubblica minisign del gestore, RW... (update-key):",  // SubscriptionKey
+    "Chiave %1",                                                     // SubscriptionKeyId
+    "Ultima versione accettata: %1",                                 // SubscriptionAccepted
+    "Nessun aggiornamento da un server",                             // SubscriptionNone
 }};
 
 OwnText forCount(OwnText text, std::uint64_t count) {

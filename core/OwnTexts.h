@@ -176,9 +176,16 @@ enum class OwnText : std::size_t {
     PublishSameName,   // %1 the name
     PublishNotNewer,   // %1 the version published there
     PublishNoExecutable,
-    PublishFailed,        // %1 the file and the system's reason
-    SubscribedShardMade,  // %1 the shard made for a subscription
-    SyncKeyChanged,       // %1 the shard; %2 the id of the key its old key named
+    PublishFailed,         // %1 the file and the system's reason
+    SubscribedShardMade,   // %1 the shard made for a subscription
+    SyncKeyChanged,        // %1 the shard; %2 the id of the key its old key named
+    UpdatesButton,         // the shard editor's button that opens where its updates come from
+    SubscriptionCaption,   // that dialog's caption
+    SubscriptionUrl,       // its captions: the manifest's address
+    SubscriptionKey,       // the operator's key
+    SubscriptionKeyId,     // %1 the key's id as minisign prints it
+    SubscriptionAccepted,  // %1 the version accepted last
+    SubscriptionNone,      // the editor: a shard without a server
     Count
 };
 

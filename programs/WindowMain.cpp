@@ -25,6 +25,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
 #include "ui/SingleWindow.h"
+#include "ui/SyncBoxes.h"
 #include "ui/WindowPreload.h"
 
 int main(int argc, char** argv) {
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     };
     if (const auto problem = corvane::cli::prepareDataDirectory(commandLine)) {
         return refuse(*problem);
+    }
+    if (commandLine.offline) {
+        corvane::startOffline();
     }
     // A second window on the same data directory brings the first forward.
     corvane::SingleWindow single(corvane::os::currentDirectory());

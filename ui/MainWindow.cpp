@@ -47,6 +47,7 @@
 #include "ui/ShardEditor.h"
 #include "ui/ShardOptionsSteps.h"
 #include "ui/StorableTexts.h"
+#include "ui/SyncBoxes.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
 #include "ui/WindowPreload.h"
@@ -235,6 +236,8 @@ void TForm01::createMenu() {
     UpdateFromArchive1 =
         item(File1, "UpdateFromArchive1", ownText(OwnText::UpdateItem, EnglishOwnTexts),
              &TForm01::UpdateFromArchive1Click);
+    SyncFromServer1 = item(File1, "SyncFromServer1", ownText(OwnText::SyncItem, EnglishOwnTexts),
+                           &TForm01::SyncFromServer1Click);
     ExportShard1 = item(File1, "ExportShard1", ownText(OwnText::ExportItem, EnglishOwnTexts),
                         &TForm01::ExportShard1Click);
     Option1 = menu("Option1", QStringLiteral("Option"));
@@ -529,6 +532,7 @@ void TForm01::BBCaricaLinguaClick() {
     VerifyGameFiles1->setText(ownText(OwnText::VerifyItem, Form00->ownTexts()));
     ImportArchive1->setText(ownText(OwnText::ImportItem, Form00->ownTexts()));
     UpdateFromArchive1->setText(ownText(OwnText::UpdateItem, Form00->ownTexts()));
+    SyncFromServer1->setText(ownText(OwnText::SyncItem, Form00->ownTexts()));
     ExportShard1->setText(ownText(OwnText::ExportItem, Form00->ownTexts()));
 }
 
@@ -557,9 +561,22 @@ void TForm01::BBStartClick() {
         if (shard == nullptr) {
             return;
         }
-        const auto options = shardOptionsOrSaySo(shard->Name);
+        auto options = shardOptionsOrSaySo(shard->Name);
         if (!options) {
             return;
+        }
+        if (!startsOffline()) {
+            // A subscribed shard is brought up to date first; its record and
+            // its options (the version accepted) may change with its files.
+            const std::string name = shard->Name;
+            if (!updateFromServer(name, true)) {
+                return;
+            }
+            shard = Form00->Shards.FindShard(name);
+            options = shard != nullptr ? shardOptionsOrSaySo(name) : std::nullopt;
+            if (!options) {
+                return;
+            }
         }
         const std::string gameDir = gameDirectoryFor(*Form00, *options);
         try {
@@ -806,6 +823,39 @@ void TForm01::updateFromArchive(ShardType& shard, const archive::ImportArea& are
     std::vector<std::string> lines = archive::importReport(prepared, updated.Dir, texts);
     lines.insert(lines.begin(), archive::updatedMessage(updated.Name, prepared.archivePath, texts));
     showMessage(toQString(joinLines(lines)));
+}
+
+void TForm01::SyncFromServer1Click() {
+    const ShardType* shard = chosenShard(OwnText::SyncNoShard);
+    if (shard != nullptr) {
+        updateFromServer(shard->Name, false);
+    }
+}
+
+bool TForm01::updateFromServer(const std::string& name, bool beforeStart) {
+    const OwnTextSet& texts = Form00->ownTexts();
+    try {
+        const auto gauge = [this](std::uint64_t done, std::uint64_t total) {
+            GFileFatti->setMaximum(1000);
+            GFileFatti->setPosition(static_cast<int>(done * 1000 / total));
+            GFileFatti->show();
+        };
+        switch (updateWithProgressBox(this, Form00->BaseDir, name, gauge, beforeStart, texts)) {
+            case UpdateOutcome::NotSubscribed:
+                if (!beforeStart) {
+                    showMessage(toQString(formatText(texts[OwnText::SyncNotSubscribed], {name})));
+                }
+                return true;
+            case UpdateOutcome::Cancelled:
+                return false;
+            default:
+                takeInShardList(ShardListLock(Form00->BaseDir));
+                return true;
+        }
+    } catch (const LockBusy& busy) {
+        showLockBusy(busy);
+        return false;
+    }
 }
 
 void TForm01::ExportShard1Click() {

@@ -72,6 +72,7 @@ public:
     void ImportArchive1Click();
     // Replaces the chosen shard's files with those of an archive.
     void UpdateFromArchive1Click();
+    void SyncFromServer1Click();
     // Writes the chosen shard to a zip.
     void ExportShard1Click();
     // Unpacks `archive` and opens the shard editor filled in for the new
@@ -114,6 +115,10 @@ private:
     // chosen shard stays chosen. Every change of the list by the window
     // takes it in first, under the same lock as its save.
     void takeInShardList(const ShardListLock& lock);
+    // Updates the shard `name` from its server when it is subscribed (see
+    // updateWithProgressBox), the gauge showing the download; false when
+    // the player cancelled it or another Corvane held it up.
+    bool updateFromServer(const std::string& name, bool beforeStart);
     // Makes `written`, the list as just written, the window's.
     void adoptShardList(const ShardRegistry& written);
     // Shows the main gauge's progress through a copy loop.
@@ -147,6 +152,7 @@ private:
     QAction* VerifyGameFiles1;
     QAction* ImportArchive1;
     QAction* UpdateFromArchive1;
+    QAction* SyncFromServer1;
     QAction* ExportShard1;
     QAction* Configuration1;
     QAction* Help2;

@@ -17,6 +17,8 @@ public:
     // two steps of the gauge the window toolkit still handles events, Cancel
     // among them.
     bool step(std::uint64_t done, std::uint64_t total);
+    // Says what is being done now, for work of several steps.
+    void setLabel(const QString& label) { m_box.setLabelText(label); }
 
 private:
     QProgressDialog m_box;

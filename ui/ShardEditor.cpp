@@ -17,6 +17,7 @@
 #include "ui/Messages.h"
 #include "ui/ShardOptionsDialog.h"
 #include "ui/StorableTexts.h"
+#include "ui/SubscriptionDialog.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/TextList.h"
 
@@ -90,12 +91,15 @@ void TForm05::createControls() {
     BBCaricaLingua->hide();
     BBOptions =
         place(new QPushButton(QStringLiteral("Options..."), this), "BBOptions", 352, 64, 97, 25);
+    BBUpdates =
+        place(new QPushButton(QStringLiteral("Updates..."), this), "BBUpdates", 32, 64, 97, 25);
+    LSubscription = place(new QLabel(this), "LSubscription", 32, 357, 417, 13);
     RBAllFilesInPath->setChecked(true);
     BBOk->setDefault(true);
 
     QWidget* const tabOrder[] = {EShardName, ENomeFileDaEseguire, BBChooseFiles, RBAllFilesInPath,
                                  EDir,       RBSelectedFiles,     LBFiles,       BBOk,
-                                 BBCancel,   BBCaricaLingua,      BBOptions};
+                                 BBCancel,   BBCaricaLingua,      BBOptions,     BBUpdates};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -113,6 +117,7 @@ void TForm05::createControls() {
     connect(BBCaricaLingua, &QPushButton::clicked, this,
             handler(this, &TForm05::BBCaricaLinguaClick));
     connect(BBOptions, &QPushButton::clicked, this, handler(this, &TForm05::BBOptionsClick));
+    connect(BBUpdates, &QPushButton::clicked, this, handler(this, &TForm05::BBUpdatesClick));
 }
 
 void TForm05::FormActivate() {
@@ -133,6 +138,15 @@ void TForm05::FormActivate() {
     } else {
         RBSelectedFilesClick();
     }
+    showSubscription();
+}
+
+void TForm05::showSubscription() {
+    const QString line =
+        subscriptionLine(Form00->Setup.EditOptions, Form00->BaseDir, Form00->Setup.EditShard.Dir);
+    LSubscription->setText(
+        LSubscription->fontMetrics().elidedText(line, Qt::ElideMiddle, LSubscription->width()));
+    LSubscription->setToolTip(line);
 }
 
 void TForm05::RBAllFilesInPathClick() {
@@ -229,11 +243,20 @@ void TForm05::BBCaricaLinguaClick() {
     BBOk->setText(uiText(Text::EditorOk));
     BBCancel->setText(uiText(Text::EditorCancel));
     BBOptions->setText(toQString(Form00->ownTexts()[OwnText::OptionsButton]));
+    BBUpdates->setText(toQString(Form00->ownTexts()[OwnText::UpdatesButton]));
 }
 
 void TForm05::BBOptionsClick() {
     ShardOptionsDialog dialog;
     dialog.exec();  // its OK leaves the options in Setup.EditOptions
+}
+
+void TForm05::BBUpdatesClick() {
+    SubscriptionDialog dialog(acceptedVersionLine(Form00->BaseDir, Form00->Setup.EditShard.Dir),
+                              this);
+    if (dialog.exec() == QDialog::Accepted) {  // its OK leaves them in Setup.EditOptions
+        showSubscription();
+    }
 }
 
 }  // namespace corvane

@@ -35,12 +35,16 @@ public:
     void BBCaricaLinguaClick();
     // Our own: opens the options dialog on Setup.EditOptions.
     void BBOptionsClick();
+    // Our own: opens where the shard's updates come from, on
+    // Setup.EditOptions.
+    void BBUpdatesClick();
 
     // Ends the dialog; closing always restores the working directory first.
     void done(int result) override;
 
 private:
     void createControls();
+    void showSubscription();
     bool nameIsTaken(const QString& name) const;
 
     QLabel* LShardName;
@@ -56,6 +60,8 @@ private:
     QPushButton* BBCancel;
     QPushButton* BBCaricaLingua;
     QPushButton* BBOptions;  // our own, after the designed controls
+    QPushButton* BBUpdates;  // likewise
+    QLabel* LSubscription;   // where the shard's updates come from
 };
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include "core/ListLine.h"
 #include "platform/DataFileText.h"
 #include "platform/Directories.h"
+#include "platform/PathRules.h"
 #include "storage/ShardListChange.h"
 #include "storage/ShardOptionsFile.h"
 
@@ -68,6 +69,26 @@ SyncSettings syncSettingsFor(const ShardOptions& /*options*/) {
     SyncSettings settings;
     settings.http.extraCertificates = extraCertificatesFromEnvironment();
     return settings;
+}
+
+std::optional<std::uint64_t> acceptedVersionOfShard(const std::string& dataDir,
+                                                    const std::string& shardDir) {
+    constexpr char Separator = path::separator(path::NativeStyle);
+    for (const std::string& shards : {path::withTrailingSeparator(dataDir),
+                                      os::dataFileSpelling(path::withTrailingSeparator(dataDir))}) {
+        const std::string prefix = shards + std::string(archive::ImportFolderName) + Separator;
+        if (!shardDir.starts_with(prefix)) {
+            continue;
+        }
+        std::string folder = shardDir.substr(prefix.size());
+        if (!folder.empty() && folder.back() == Separator) {
+            folder.pop_back();
+        }
+        if (!folder.empty() && folder.find(Separator) == std::string::npos) {
+            return acceptedVersion(dataDir, folder);
+        }
+    }
+    return std::nullopt;
 }
 
 SyncResult syncNamedShard(const std::string& dataDir, const std::string& name,

@@ -33,6 +33,12 @@ private:
     std::string m_shard;
 };
 
+// The version that the shard whose folder is `shardDir` accepted last;
+// nothing before its first update, or for a folder that is not one of
+// `dataDir`'s "Shards".
+std::optional<std::uint64_t> acceptedVersionOfShard(const std::string& dataDir,
+                                                    const std::string& shardDir);
+
 // Brings the shard named `name` of `dataDir` up to date from its server:
 // its folder is the import folder its record names, else a new one that the
 // swap makes the record's (an all-files shard of it); the swap gives the

@@ -418,7 +418,8 @@ TEST_F(MainWindow, MenuHasTheDesignedItems) {
     EXPECT_EQ(captions, QStringList({"File", "Exit", "-", "Create desktop shortcut",
                                      "Restore game files", "Verify the game files of this shard",
                                      "-", "Import a shard from an archive...",
-                                     "Update this shard from an archive...", "Export this shard...",
+                                     "Update this shard from an archive...",
+                                     "Update this shard from its server", "Export this shard...",
                                      "Option", "Configuration", "Help", "Help", "-", "About"}));
 }
 
