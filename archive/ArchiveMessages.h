@@ -8,7 +8,9 @@
 #include "core/OwnTexts.h"
 
 // What the command line and the window say about imports and exports, in the
-// language of the texts they are given.
+// language of the texts they are given. Every name, path and reason in them
+// comes from outside and is shown with its control characters written out
+// (visibleText).
 namespace corvane::archive {
 
 // Why nothing was unpacked from the archive `archive`.
@@ -20,6 +22,16 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
 // with the reason, one a line.
 std::vector<std::string> importReport(const PreparedImport& prepared, const std::string& folder,
                                       const OwnTextSet& texts);
+
+// Whether to update the shard `shard` from `archive`.
+std::string updateConfirmMessage(const std::string& shard, const std::string& archive,
+                                 const OwnTextSet& texts);
+// The shard `shard` was updated from `archive`.
+std::string updatedMessage(const std::string& shard, const std::string& archive,
+                           const OwnTextSet& texts);
+// The shard `shard` was exported to `zip`, `files` files.
+std::string exportedMessage(const std::string& shard, const std::string& zip, std::size_t files,
+                            const OwnTextSet& texts);
 
 // Why the shard `shard` was not exported to `zip`.
 std::string exportProblemMessage(const ExportProblem& problem, const std::string& shard,

@@ -13,31 +13,32 @@ namespace corvane::archive {
 
 namespace {
 
-constexpr std::size_t BlockSize = std::size_t(256) << 10;
-
 // A new libarchive reader; a library that cannot be loaded is an archive
 // that cannot be read.
 struct archive* newReader() {
     try {
         loadLibArchive();
     } catch (const IoError& error) {
-        throw ArchiveError(error.what(), false);
+        throw ArchiveError(ArchiveError::Kind::Unreadable, error.what());
     }
     return archive_read_new();
 }
 
 }  // namespace
 
-// libarchive's callbacks, reading the archive's file through the system layer.
+// libarchive's callbacks, reading the archive through its input.
 struct ArchiveReader::Callbacks {
     static la_ssize_t read(struct archive* /*archive*/, void* data, const void** buffer) {
-        auto* source = static_cast<Source*>(data);
-        *buffer = source->block.data();
-        return source->file->read(source->block.data(), source->block.size());
+        const std::optional<std::string_view> bytes = static_cast<ArchiveInput*>(data)->read();
+        if (!bytes) {
+            return ARCHIVE_FATAL;
+        }
+        *buffer = bytes->data();
+        return static_cast<la_ssize_t>(bytes->size());
     }
 
     static la_int64_t seek(struct archive* /*archive*/, void* data, la_int64_t offset, int whence) {
-        const std::int64_t position = static_cast<Source*>(data)->file->seek(offset, whence);
+        const std::int64_t position = static_cast<ArchiveInput*>(data)->seek(offset, whence);
         return position < 0 ? ARCHIVE_FATAL : position;
     }
 
@@ -82,52 +83,70 @@ EntryKind kindOf(struct archive_entry* entry) {
 
 ArchiveReader::ArchiveReader(const std::string& path) : m_archive(newReader(), archive_read_free) {
     std::string reason;
-    m_source.file = os::SeekableFile::open(path, reason);
-    if (!m_source.file) {
-        throw ArchiveError(reason, false);
+    auto file = os::SeekableFile::open(path, reason);
+    if (!file) {
+        throw ArchiveError(ArchiveError::Kind::Unreadable, reason);
     }
-    m_source.block.resize(BlockSize);
-    supportFormats();
-    archive_read_set_callback_data(m_archive.get(), &m_source);
-    archive_read_set_read_callback(m_archive.get(), Callbacks::read);
-    archive_read_set_seek_callback(m_archive.get(), Callbacks::seek);
-    archive_read_set_skip_callback(m_archive.get(), Callbacks::skip);
-    open(archive_read_open1(m_archive.get()));
+    m_input = ArchiveInput::fromFile(std::move(file));
+    open();
 }
 
 ArchiveReader::ArchiveReader(std::string_view bytes) : m_archive(newReader(), archive_read_free) {
-    supportFormats();
-    open(archive_read_open_memory(m_archive.get(), bytes.data(), bytes.size()));
+    m_input = ArchiveInput::fromMemory(bytes);
+    open();
 }
 
-void ArchiveReader::supportFormats() {
+void ArchiveReader::open() {
     // The formats shards are handed out in, and nothing else: no format
     // that refers to files outside the archive (mtree) or needs no header.
+    // Their gzip or xz the input undoes.
     archive_read_support_format_zip(m_archive.get());
     archive_read_support_format_7zip(m_archive.get());
     archive_read_support_format_rar(m_archive.get());
     archive_read_support_format_rar5(m_archive.get());
     archive_read_support_format_tar(m_archive.get());
     archive_read_support_format_gnutar(m_archive.get());
-    archive_read_support_filter_gzip(m_archive.get());
-    archive_read_support_filter_xz(m_archive.get());
     // A zip name without the UTF-8 flag is in the format's own code page;
     // nameOf takes back the bytes of those that are UTF-8 all the same.
     archive_read_set_format_option(m_archive.get(), "zip", "hdrcharset", "CP437");
-}
-
-void ArchiveReader::open(int opened) {
-    if (opened != ARCHIVE_OK) {
+    archive_read_set_callback_data(m_archive.get(), m_input.get());
+    archive_read_set_read_callback(m_archive.get(), Callbacks::read);
+    if (m_input->seekable()) {
+        archive_read_set_seek_callback(m_archive.get(), Callbacks::seek);
+        archive_read_set_skip_callback(m_archive.get(), Callbacks::skip);
+    }
+    if (archive_read_open1(m_archive.get()) != ARCHIVE_OK) {
+        if (m_input->failure()) {
+            fail(false);
+        }
         const char* message = archive_error_string(m_archive.get());
-        throw ArchiveError(message != nullptr ? message : "cannot open the archive", false);
+        throw ArchiveError(ArchiveError::Kind::Unreadable,
+                           message != nullptr ? message : "cannot open the archive");
     }
 }
 
-void ArchiveReader::fail(const std::string& what) {
-    // Once open, the format knows whether it met encrypted entries.
+void ArchiveReader::fail(bool inEntry) {
+    const auto place = inEntry ? ArchiveError::Place::InEntry : ArchiveError::Place::AfterEntry;
+    // A failure of the input is what libarchive met first.
+    if (const auto& failure = m_input->failure()) {
+        switch (failure->kind) {
+            case InputFailure::Kind::Unreadable:
+                throw ArchiveError(ArchiveError::Kind::Unreadable, failure->reason);
+            case InputFailure::Kind::TooDemanding:
+                throw ArchiveError(ArchiveError::Kind::TooDemanding, failure->reason)
+                    .asking(failure->needed, XzMemoryLimit);
+            case InputFailure::Kind::Damaged:
+                throw ArchiveError(ArchiveError::Kind::Damaged, failure->reason, m_entryNumber,
+                                   m_entryName, place);
+        }
+    }
     const char* message = archive_error_string(m_archive.get());
-    throw ArchiveError(message != nullptr ? message : "cannot " + what + " the archive",
-                       archive_read_has_encrypted_entries(m_archive.get()) > 0);
+    // Once open, the format knows whether it met encrypted entries.
+    const ArchiveError::Kind kind = archive_read_has_encrypted_entries(m_archive.get()) > 0
+                                        ? ArchiveError::Kind::Encrypted
+                                        : ArchiveError::Kind::Damaged;
+    throw ArchiveError(kind, message != nullptr ? message : "damaged", m_entryNumber, m_entryName,
+                       place);
 }
 
 std::string ArchiveReader::nameOf(struct archive_entry* entry) const {
@@ -156,13 +175,24 @@ bool ArchiveReader::next(ArchiveEntry& entry) {
     struct archive_entry* header = nullptr;
     const int status = archive_read_next_header(m_archive.get(), &header);
     if (status == ARCHIVE_EOF) {
+        if (!m_input->finish()) {
+            fail(false);
+        }
         return false;
     }
-    if (status < ARCHIVE_WARN) {
-        fail("read");
+    // The one warning that is no damage: the name is UTF-8 by the format's
+    // word and is not, and libarchive keeps none of it. The entry is listed
+    // and not unpacked; any other warning refuses the archive.
+    const bool nameless = status == ARCHIVE_WARN && archive_entry_pathname_w(header) == nullptr &&
+                          archive_entry_pathname(header) == nullptr;
+    if (status != ARCHIVE_OK && !nameless) {
+        fail(false);
     }
     m_zip = archive_format(m_archive.get()) == ARCHIVE_FORMAT_ZIP;
-    entry.name = nameOf(header);
+    entry.nameUnreadable = nameless;
+    entry.name = nameless ? std::string() : nameOf(header);
+    m_entryName = entry.name;
+    ++m_entryNumber;
     entry.kind = kindOf(header);
     entry.size = archive_entry_size_is_set(header) != 0
                      ? std::optional(static_cast<std::uint64_t>(archive_entry_size(header)))
@@ -174,6 +204,7 @@ bool ArchiveReader::next(ArchiveEntry& entry) {
                          : std::nullopt;
     entry.executable = (archive_entry_perm(header) & 0111) != 0;
     entry.encrypted = archive_entry_is_encrypted(header) != 0;
+    entry.sparse = archive_entry_sparse_count(header) > 0;
     return true;
 }
 
@@ -185,8 +216,8 @@ std::optional<ArchiveReader::Block> ArchiveReader::nextBlock() {
     if (status == ARCHIVE_EOF) {
         return std::nullopt;
     }
-    if (status < ARCHIVE_WARN || offset < 0) {
-        fail("read");
+    if (status != ARCHIVE_OK || offset < 0) {
+        fail(true);
     }
     return Block{{static_cast<const char*>(data), size}, static_cast<std::uint64_t>(offset)};
 }
@@ -194,7 +225,7 @@ std::optional<ArchiveReader::Block> ArchiveReader::nextBlock() {
 std::size_t ArchiveReader::read(char* buffer, std::size_t size) {
     const la_ssize_t got = archive_read_data(m_archive.get(), buffer, size);
     if (got < 0) {
-        fail("read");
+        fail(true);
     }
     return static_cast<std::size_t>(got);
 }

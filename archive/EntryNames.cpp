@@ -23,6 +23,8 @@ constexpr std::array<char16_t, 128> Cp437High = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+constexpr char32_t Invalid = InvalidCharacter;
+
 // The lower-case partner of `c` in the alphabets whose case Windows file
 // names ignore most often: Latin, Greek and Cyrillic.
 char32_t lowerCase(char32_t c) {
@@ -83,7 +85,7 @@ std::string cp437ToUtf8(std::string_view bytes) {
 bool utf8ToCp437(std::string_view utf8, std::string& bytes) {
     bytes.clear();
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = nextUtf8Character(utf8, i);
+        const char32_t c = nextCharacter(utf8, i);
         if (c < 0x80) {
             bytes += static_cast<char>(c);
             continue;
@@ -100,8 +102,8 @@ bool utf8ToCp437(std::string_view utf8, std::string& bytes) {
 std::wstring wideName(std::string_view utf8) {
     std::wstring wide;
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = nextUtf8Character(utf8, i);
-        if (c == InvalidCharacter) {
+        char32_t c = nextCharacter(utf8, i);
+        if (c == Invalid) {
             c = 0xFFFD;
         }
         if (sizeof(wchar_t) == 2 && c >= 0x10000) {
@@ -212,8 +214,8 @@ std::string sameNameKey(std::string_view utf8, path::Style style) {
     std::string key;
     key.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = nextUtf8Character(utf8, i);
-        appendUtf8(key, c == InvalidCharacter ? U'\uFFFD' : lowerCase(c));
+        const char32_t c = nextCharacter(utf8, i);
+        appendUtf8(key, c == Invalid ? U'\uFFFD' : lowerCase(c));
     }
     return key;
 }
@@ -223,8 +225,8 @@ std::string folderNameFor(std::string_view name) {
     std::string folder;
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t start = i;
-        const char32_t c = nextUtf8Character(name, i);
-        const bool refused = c == InvalidCharacter || c < 0x20 || c == 0x7F ||
+        const char32_t c = nextCharacter(name, i);
+        const bool refused = c == Invalid || c < 0x20 || c == 0x7F ||
                              std::u32string_view(UR"(<>:"/\|?*)").find(c) != std::u32string::npos;
         const std::string_view character = name.substr(start, i - start);
         const std::size_t size = refused ? 1 : character.size();
@@ -235,6 +237,11 @@ std::string folderNameFor(std::string_view name) {
     }
     while (!folder.empty() && (folder.back() == '.' || folder.back() == ' ')) {
         folder.back() = '_';
+    }
+    // A hidden folder is hidden from the player too, and the import folder's
+    // names of our own all start with a dot (WorkingNames.h).
+    if (!folder.empty() && folder.front() == '.') {
+        folder.front() = '_';
     }
     if (folder.empty()) {
         return "shard";

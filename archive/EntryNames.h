@@ -61,7 +61,8 @@ bool isHoldableName(std::string_view part, path::Style style = path::NativeStyle
 std::string sameNameKey(std::string_view utf8, path::Style style = path::NativeStyle);
 
 // A folder name for the shard `name`: what a file name cannot hold turned
-// into "_", never empty, at most 64 bytes (never cutting a character).
+// into "_", and a leading dot too, never empty, at most 64 bytes (never
+// cutting a character).
 std::string folderNameFor(std::string_view name);
 
 }  // namespace corvane::archive

@@ -50,6 +50,11 @@ void loadLibArchive() {
     library();
 }
 
+void* libArchiveDependency(const char* name) {
+    // A handle's lookup takes in the libraries it loaded.
+    return function(name);
+}
+
 }  // namespace corvane::archive
 
 // Defines libarchive's `name` to call the library's own.
@@ -66,8 +71,6 @@ CORVANE_ON_DEMAND(int, archive_read_support_format_rar, (struct archive * a), (a
 CORVANE_ON_DEMAND(int, archive_read_support_format_rar5, (struct archive * a), (a))
 CORVANE_ON_DEMAND(int, archive_read_support_format_tar, (struct archive * a), (a))
 CORVANE_ON_DEMAND(int, archive_read_support_format_gnutar, (struct archive * a), (a))
-CORVANE_ON_DEMAND(int, archive_read_support_filter_gzip, (struct archive * a), (a))
-CORVANE_ON_DEMAND(int, archive_read_support_filter_xz, (struct archive * a), (a))
 CORVANE_ON_DEMAND(int, archive_read_set_format_option,
                   (struct archive * a, const char* module, const char* option, const char* value),
                   (a, module, option, value))
@@ -79,8 +82,6 @@ CORVANE_ON_DEMAND(int, archive_read_set_seek_callback,
 CORVANE_ON_DEMAND(int, archive_read_set_skip_callback,
                   (struct archive * a, archive_skip_callback* callback), (a, callback))
 CORVANE_ON_DEMAND(int, archive_read_open1, (struct archive * a), (a))
-CORVANE_ON_DEMAND(int, archive_read_open_memory,
-                  (struct archive * a, const void* buffer, size_t size), (a, buffer, size))
 CORVANE_ON_DEMAND(int, archive_read_next_header, (struct archive * a, struct archive_entry** entry),
                   (a, entry))
 CORVANE_ON_DEMAND(la_ssize_t, archive_read_data, (struct archive * a, void* buffer, size_t size),
@@ -126,6 +127,7 @@ CORVANE_ON_DEMAND(time_t, archive_entry_mtime, (struct archive_entry * entry), (
 CORVANE_ON_DEMAND(long, archive_entry_mtime_nsec, (struct archive_entry * entry), (entry))
 CORVANE_ON_DEMAND(int, archive_entry_mtime_is_set, (struct archive_entry * entry), (entry))
 CORVANE_ON_DEMAND(int, archive_entry_is_encrypted, (struct archive_entry * entry), (entry))
+CORVANE_ON_DEMAND(int, archive_entry_sparse_count, (struct archive_entry * entry), (entry))
 CORVANE_ON_DEMAND(void, archive_entry_copy_pathname_w,
                   (struct archive_entry * entry, const wchar_t* name), (entry, name))
 CORVANE_ON_DEMAND(void, archive_entry_set_filetype,

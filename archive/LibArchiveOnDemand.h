@@ -9,11 +9,21 @@ namespace corvane::archive {
 
 #ifdef _WIN32
 inline void loadLibArchive() {}
+// A function of a library that libarchive needs (zlib, liblzma), linked
+// into the program beside it.
+#define CORVANE_LIBARCHIVE_DEPENDENCY(name) (&::name)
 #else
 // Loads libarchive unless it is loaded already. Throws IoError naming the
 // library when it cannot be loaded, which the reader and the writer report
 // as their own failure.
 void loadLibArchive();
+// The function `name` of a library that libarchive loads with it (zlib,
+// liblzma), found through libarchive; throws IoError as loadLibArchive.
+// Not defined under its own name here, as Qt's own calls of zlib would come
+// to it.
+void* libArchiveDependency(const char* name);
+#define CORVANE_LIBARCHIVE_DEPENDENCY(name) \
+    reinterpret_cast<decltype(&::name)>(::corvane::archive::libArchiveDependency(#name))
 #endif
 
 }  // namespace corvane::archive

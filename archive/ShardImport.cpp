@@ -1,11 +1,11 @@
 #include "archive/ShardImport.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "archive/WorkingNames.h"
 #include "core/ShardFolderSwap.h"
 #include "platform/ArchiveFile.h"
 #include "platform/DataFileText.h"
@@ -17,10 +17,6 @@ namespace corvane::archive {
 
 namespace {
 
-constexpr std::string_view UnpackingPrefix = ".unpacking-";
-constexpr std::string_view PreviousPrefix = ".previous-";
-constexpr std::string_view LockName = ".import.lock";
-constexpr std::size_t BlockSize = std::size_t(256) << 10;
 constexpr char Separator = path::separator(path::NativeStyle);
 
 std::string withoutTrailingSeparator(std::string path) {
@@ -32,53 +28,49 @@ std::string withoutTrailingSeparator(std::string path) {
 
 std::string randomName() {
     std::random_device random;
-    char name[9];
-    std::snprintf(name, sizeof name, "%08x", static_cast<unsigned>(random()));
-    return std::string(UnpackingPrefix) + name;
+    return unpackingName(static_cast<unsigned>(random()));
 }
 
-// The room the files of `plan` take: each rounded up to the unit the file
-// system allocates in.
-std::uint64_t roomNeeded(const ImportPlan& plan, std::uint64_t unit) {
-    std::uint64_t needed = 0;
-    for (const PlannedEntry& entry : plan.entries) {
-        needed += (entry.size + unit - 1) / unit * unit + (entry.directory ? unit : 0);
-    }
-    return needed;
+// Whether `path` is a directory itself, not a link to one: the cleanup
+// removes nothing it did not make.
+bool isRealDirectory(const std::string& path) {
+    return os::directoryExists(path) && !os::fileStatus(path, os::Links::DoNotFollow);
 }
 
 [[noreturn]] void failed(const std::string& path, const std::string& reason) {
     throw ImportProblem(ImportProblem::Kind::Failed, "\"" + path + "\": " + reason);
 }
 
-// Writes the planned entries, read in archive order, below `root`.
+// Writes the entries the plan places, read in archive order, below `root`.
 class Unpacker {
 public:
+    // `total`: the bytes and the entries to come, as progress counts them.
     Unpacker(std::string root, std::uint64_t total, const ArchiveProgress& progress)
-        : m_root(std::move(root)), m_total(total), m_progress(progress), m_zeros(BlockSize) {}
+        : m_root(std::move(root)), m_total(total), m_progress(progress) {}
 
-    void unpack(ArchiveReader& reader, const PlannedEntry& entry) {
-        const std::string path = makeParents(entry.parts, entry.directory);
+    // Unpacks `entry`, where the plan places the reader's current entry
+    // `header`.
+    void unpack(ArchiveReader& reader, const ArchiveEntry& header, const PlacedEntry& entry) {
+        const std::string path = makeParents(entry);
         if (entry.directory) {
             return;
         }
         std::string reason;
         const auto file = os::NewFile::create(path, entry.executable, reason);
         if (!file) {
-            failed(path, reason);
+            takenOrFailed(path, entry, reason);
         }
         std::uint64_t written = 0;
         while (const auto block = reader.nextBlock()) {
-            // A sparse entry's gap is written as the zeros it stands for.
-            while (written < block->offset) {
-                const auto zeros = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(block->offset - written, m_zeros.size()));
-                write(*file, path, entry, written, {m_zeros.data(), zeros});
-            }
-            if (block->offset != written) {
+            // A sparse entry's holes stay holes.
+            if (block->offset < written) {
                 throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
             }
+            skip(*file, path, entry, written, block->offset - written);
             write(*file, path, entry, written, block->bytes);
+        }
+        if (header.sparse) {
+            skip(*file, path, entry, written, entry.size - written);  // one that ends in a hole
         }
         if (written != entry.size) {
             throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
@@ -88,20 +80,46 @@ public:
         }
     }
 
+    // One more entry of the archive passed, unpacked or not: a cancel is
+    // seen between any two, however small.
+    void entryDone() { done(1); }
+
 private:
     // Writes `bytes` of `entry` after the `written` ones, stopping the entry
     // once it gives more than it declares; tells the progress.
-    void write(os::NewFile& file, const std::string& path, const PlannedEntry& entry,
+    void write(os::NewFile& file, const std::string& path, const PlacedEntry& entry,
                std::uint64_t& written, std::string_view bytes) {
-        written += bytes.size();
-        if (written > entry.size) {
-            throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
-        }
+        advance(entry, written, bytes.size());
         std::string reason;
         if (!file.write(bytes.data(), bytes.size(), reason)) {
             failed(path, reason);
         }
-        m_done += bytes.size();
+        done(bytes.size());
+    }
+
+    // Leaves a hole of `size` bytes after the `written` ones.
+    void skip(os::NewFile& file, const std::string& path, const PlacedEntry& entry,
+              std::uint64_t& written, std::uint64_t size) {
+        if (size == 0) {
+            return;
+        }
+        advance(entry, written, size);
+        std::string reason;
+        if (!file.skip(size, reason)) {
+            failed(path, reason);
+        }
+        done(size);
+    }
+
+    static void advance(const PlacedEntry& entry, std::uint64_t& written, std::uint64_t size) {
+        written += size;
+        if (written > entry.size) {
+            throw ImportProblem(ImportProblem::Kind::WrongSize, joined(entry.parts));
+        }
+    }
+
+    void done(std::uint64_t size) {
+        m_done += size;
         if (m_progress && !m_progress(m_done, m_total)) {
             throw ImportProblem(ImportProblem::Kind::Cancelled);
         }
@@ -115,18 +133,36 @@ private:
         return name;
     }
 
+    // Why `path` could not be made: an entry unpacked before took its name,
+    // as a file or a folder (the plan finds two entries of one name, not a
+    // file where another needs a folder), or the system's reason.
+    [[noreturn]] static void takenOrFailed(const std::string& path, const PlacedEntry& entry,
+                                           const std::string& reason) {
+        if (os::directoryExists(path) || os::fileStatus(path, os::Links::DoNotFollow)) {
+            throw ImportProblem(ImportProblem::Kind::SameName, joined(entry.parts));
+        }
+        failed(path, reason);
+    }
+
     // The entry's full path, with the folders above it (and itself, for a
-    // folder) made.
-    std::string makeParents(const std::vector<std::string>& parts, bool directory) {
+    // folder) made. Entries come folder by folder, so the folders of the
+    // last one are not made again.
+    std::string makeParents(const PlacedEntry& entry) {
+        const std::size_t folders = entry.directory ? entry.parts.size() : entry.parts.size() - 1;
         std::string path = m_root;
-        const std::size_t folders = directory ? parts.size() : parts.size() - 1;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            path += Separator + parts[i];
-            if (i < folders && m_made.insert(path).second) {
-                if (const os::OsResult made = os::makeDirectory(path); !made) {
-                    failed(path, made.reason);
+        for (std::size_t i = 0; i < entry.parts.size(); ++i) {
+            path += Separator + entry.parts[i];
+            if (i < folders && !m_lastFolder.starts_with(path + Separator) &&
+                m_lastFolder != path) {
+                // A folder there is fine (one made for an entry before);
+                // anything else took the name.
+                if (const os::OsResult made = os::makeDirectory(path); !isRealDirectory(path)) {
+                    takenOrFailed(path, entry, made ? "Not a directory" : made.reason);
                 }
             }
+        }
+        if (folders > 0) {
+            m_lastFolder = entry.directory ? path : path.substr(0, path.rfind(Separator));
         }
         return path;
     }
@@ -135,14 +171,13 @@ private:
     std::uint64_t m_total;
     std::uint64_t m_done = 0;
     const ArchiveProgress& m_progress;
-    std::vector<char> m_zeros;  // what a sparse entry's gap holds
-    std::set<std::string> m_made;
+    std::string m_lastFolder;  // the last that was made or found
 };
 
 // Makes the import folder `directory` when missing; the path of its lock file.
 std::string madeLockFile(const std::string& directory) {
     os::makeDirectory(withoutTrailingSeparator(directory));
-    return directory + std::string(LockName);
+    return directory + std::string(ImportLockName);
 }
 
 }  // namespace
@@ -164,16 +199,14 @@ std::string archiveBaseName(std::string_view archivePath) {
     return name;
 }
 
-PreparedImport prepareImport(const std::string& archivePath) {
+PreparedImport prepareImport(const std::string& archivePath, const ArchiveProgress& progress) {
     PreparedImport prepared;
     prepared.archivePath = archivePath;
     try {
-        ArchiveReader reader(archivePath);
-        prepared.plan = planImport(listEntries(reader));
+        prepared.plan = planImport([&] { return std::make_unique<ArchiveReader>(archivePath); },
+                                   path::NativeStyle, progress);
     } catch (const ArchiveError& error) {
-        throw ImportProblem(
-            error.encrypted() ? ImportProblem::Kind::Encrypted : ImportProblem::Kind::Unreadable,
-            error.what());
+        throw ImportProblem(error);
     }
     if (prepared.plan.encrypted) {
         throw ImportProblem(ImportProblem::Kind::Encrypted);
@@ -199,7 +232,7 @@ ImportArea::ImportArea(const std::string& dataDir, std::chrono::milliseconds wai
         throw ImportProblem(ImportProblem::Kind::Busy, m_directory);
     }
     if (!m_lock.held()) {
-        failed(m_directory + std::string(LockName), m_lock.reason());
+        failed(m_directory + std::string(ImportLockName), m_lock.reason());
     }
     removeLeftovers();
 }
@@ -213,12 +246,13 @@ void ImportArea::removeLeftovers() {
         if (std::find(underWay.begin(), underWay.end(), path) != underWay.end()) {
             continue;
         }
-        if (name.starts_with(UnpackingPrefix)) {
+        const WorkingName working = workingNameOf(name);
+        if (working == WorkingName::Unpacking && isRealDirectory(path)) {
             os::removeTree(path);
-        } else if (name.starts_with(PreviousPrefix)) {
+        } else if (working == WorkingName::Previous && isRealDirectory(path)) {
             // A swap killed halfway leaves the previous folder aside and none
             // in its place: it goes back.
-            const std::string folder = m_directory + name.substr(PreviousPrefix.size());
+            const std::string folder = m_directory + std::string(previousFolder(name));
             if (os::directoryExists(folder) || !os::renameDirectory(path, folder)) {
                 os::removeTree(path);
             }
@@ -242,7 +276,8 @@ std::string ImportArea::freeFolderFor(std::string_view name) const {
     }
     const std::string base = folderNameFor(name);
     std::string folder = base;
-    for (int n = 2; taken.count(sameNameKey(folder)) != 0; ++n) {
+    for (int n = 2;
+         taken.count(sameNameKey(folder)) != 0 || workingNameOf(folder) != WorkingName::None; ++n) {
         folder = base + " (" + std::to_string(n) + ")";
     }
     return folder;
@@ -280,8 +315,8 @@ ShardRegistry UnpackedFolder::placeAs(const std::string& folder, const ShardList
     ShardRegistry written;
     try {
         written = changeShardListSwapping(
-            m_area.dataDir(), files,
-            {target, path(), m_area.directory() + std::string(PreviousPrefix) + folder}, edit);
+            m_area.dataDir(), files, {target, path(), m_area.directory() + previousName(folder)},
+            edit);
     } catch (const IoError& error) {
         throw ImportProblem(ImportProblem::Kind::Failed, error.what());
     }
@@ -294,7 +329,7 @@ std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
                                               const ArchiveProgress& progress) {
     const ImportPlan& plan = prepared.plan;
     if (const auto space = os::freeSpace(area.directory())) {
-        const std::uint64_t needed = roomNeeded(plan, space->allocationUnit);
+        const std::uint64_t needed = plan.room.forUnit(space->allocationUnit);
         if (needed > space->bytes) {
             throw ImportProblem(ImportProblem::Kind::NoRoom, area.directory(), needed,
                                 space->bytes);
@@ -306,19 +341,27 @@ std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
     }
     try {
         ArchiveReader reader(prepared.archivePath);
-        Unpacker unpacker(folder->path(), plan.bytes, progress);
+        Unpacker unpacker(folder->path(), plan.bytes + plan.entryCount, progress);
         ArchiveEntry entry;
-        auto planned = plan.entries.begin();
-        for (std::size_t index = 0; planned != plan.entries.end() && reader.next(entry); ++index) {
-            if (planned->index == index) {
-                unpacker.unpack(reader, *planned++);
+        std::size_t index = 0;
+        std::size_t unpacked = 0;
+        std::uint64_t declared = 0;
+        for (; reader.next(entry); ++index) {
+            if (const auto placed = placeEntry(entry, index, plan)) {
+                // What the free-space check allowed, and no more.
+                declared += placed->directory ? 0 : placed->size;
+                if (++unpacked > plan.toUnpack || declared > plan.bytes) {
+                    break;
+                }
+                unpacker.unpack(reader, entry, *placed);
             }
+            unpacker.entryDone();
         }
-        if (planned != plan.entries.end()) {
+        if (index != plan.entryCount || unpacked != plan.toUnpack) {
             throw ImportProblem(ImportProblem::Kind::Unreadable, "the archive changed");
         }
     } catch (const ArchiveError& error) {
-        throw ImportProblem(ImportProblem::Kind::Unreadable, error.what());
+        throw ImportProblem(error);
     }
     return folder;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "archive/ImportPlan.h"
+#include "archive/ImportProblem.h"
 #include "platform/FileLock.h"
 #include "storage/ShardListChange.h"
 
@@ -20,44 +21,6 @@
 namespace corvane::archive {
 
 inline constexpr std::string_view ImportFolderName = "Shards";
-
-// Told the bytes done so far and how many there are in all; returning false
-// stops the work, which then leaves nothing behind.
-using ArchiveProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
-
-// Why an import wrote nothing under a final name.
-class ImportProblem : public std::runtime_error {
-public:
-    enum class Kind {
-        Unreadable,  // detail: libarchive's or the system's reason
-        Encrypted,
-        SameName,   // detail: the name two entries share
-        NoRoom,     // needed and free: the bytes
-        WrongSize,  // detail: the entry that gave other bytes than it declares
-        Failed,     // detail: what the system said, with the file
-        Cancelled,
-        Busy,  // another Corvane holds the import folder; detail: that folder
-    };
-
-    ImportProblem(Kind kind, std::string detail = {}, std::uint64_t needed = 0,
-                  std::uint64_t available = 0)
-        : std::runtime_error(detail),
-          m_kind(kind),
-          m_detail(std::move(detail)),
-          m_needed(needed),
-          m_available(available) {}
-
-    Kind kind() const { return m_kind; }
-    const std::string& detail() const { return m_detail; }
-    std::uint64_t needed() const { return m_needed; }
-    std::uint64_t available() const { return m_available; }
-
-private:
-    Kind m_kind;
-    std::string m_detail;
-    std::uint64_t m_needed;
-    std::uint64_t m_available;
-};
 
 // The archive's entries judged, and what they say of the shard.
 struct PreparedImport {
@@ -73,9 +36,10 @@ struct PreparedImport {
     ShardOptions options;
 };
 
-// Reads the archive's entry list and plans the import. Throws ImportProblem
-// (Unreadable, Encrypted, SameName) before anything is written.
-PreparedImport prepareImport(const std::string& archivePath);
+// Reads the archive's entry list and plans the import; `progress` is told the
+// archive's bytes read. Throws ImportProblem (Unreadable, Encrypted,
+// Damaged, SameName, TooManyEntries, Cancelled) before anything is written.
+PreparedImport prepareImport(const std::string& archivePath, const ArchiveProgress& progress = {});
 
 // The archive's file name without its directory and its archive extensions
 // (".zip", ".7z", ".rar", ".tar.gz", ".tgz", ".tar.xz", ".txz", ".tar").
@@ -145,8 +109,10 @@ private:
 // Unpacks the planned entries of `prepared` into a new temporary folder of
 // `area`: refused before anything is written when their files do not fit
 // the free space (NoRoom); an entry that gives other bytes than its header
-// declares stops it (WrongSize). `progress` is told the bytes written.
-// Throws ImportProblem; whatever it had unpacked is then gone.
+// declares stops it (WrongSize), as does a file where another entry needs a
+// folder (SameName). `progress` is told the bytes written and the entries
+// passed, of the plan's bytes and entries. Throws ImportProblem; whatever it
+// had unpacked is then gone.
 std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
                                               const PreparedImport& prepared,
                                               const ArchiveProgress& progress);

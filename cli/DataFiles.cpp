@@ -2,6 +2,7 @@
 
 #include "cli/ExitStatus.h"
 #include "core/OwnTexts.h"
+#include "core/VisibleText.h"
 #include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "platform/LocalChannel.h"
@@ -93,7 +94,7 @@ void recordCurrent(std::ostream& errors) {
 }
 
 std::string unknownShardMessage(const std::string& name) {
-    return "corvane: there is no shard named \"" + name +
+    return "corvane: there is no shard named \"" + visibleText(name) +
            R"(". "corvane --list" shows the shard names.)";
 }
 

@@ -29,9 +29,7 @@ int exportShard(const std::string& name, const std::string& zip, const CopyProgr
         const InterruptCatcher catcher;
         const archive::ExportOutcome outcome =
             archive::exportShard(state.BaseDir, *shard, *options, zip, stopOnInterrupt(bar));
-        out << formatText(EnglishOwnTexts[OwnText::ExportDone],
-                          {name, zip, std::to_string(outcome.files)})
-            << '\n';
+        out << archive::exportedMessage(name, zip, outcome.files, EnglishOwnTexts) << '\n';
         return Success;
     } catch (const archive::ExportProblem& problem) {
         errors << "corvane: " << archive::exportProblemMessage(problem, name, zip, EnglishOwnTexts)

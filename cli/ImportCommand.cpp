@@ -7,6 +7,7 @@
 #include "core/ListLine.h"
 #include "core/LockWait.h"
 #include "core/StateHolder.h"
+#include "core/VisibleText.h"
 #include "platform/DataFileText.h"
 #include "platform/Directories.h"
 #include "platform/IoError.h"
@@ -29,7 +30,7 @@ struct ShardGoneMeanwhile {
 };
 
 std::string nameTakenMessage(const std::string& name) {
-    return "corvane: a shard named \"" + name +
+    return "corvane: a shard named \"" + visibleText(name) +
            "\" exists. Give --update to replace its files with the archive's, or --name for "
            "another name.";
 }
@@ -57,12 +58,14 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
         if (!loadShardsHere(state, errors)) {
             return CannotStart;
         }
-        const archive::PreparedImport prepared = archive::prepareImport(request.archive);
+        const InterruptCatcher catcher;
+        const archive::PreparedImport prepared =
+            archive::prepareImport(request.archive, stopOnInterrupt(bar));
         const std::string name = request.name.empty() ? prepared.name : request.name;
         const std::string executable =
             !request.executable.empty() ? request.executable : prepared.executable;
         if (name.empty() || !fitsListLine(name) || !os::fitsDataFile(name)) {
-            errors << "corvane: the shard list cannot hold the name \"" << name
+            errors << "corvane: the shard list cannot hold the name \"" << visibleText(name)
                    << "\"; give another with --name.\n";
             return CannotStart;
         }
@@ -86,7 +89,8 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
                                 : area.freeFolderFor(name);
         if (!os::fitsDataFile(area.recordedPath(folder))) {
             errors << "corvane: "
-                   << formatText(EnglishOwnTexts[OwnText::NotInCodePage], {area.folderPath(folder)})
+                   << formatText(EnglishOwnTexts[OwnText::NotInCodePage],
+                                 {visibleText(area.folderPath(folder))})
                    << '\n';
             return CannotStart;
         }
@@ -96,7 +100,6 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
         if (takesOptions) {
             loadShardOptions(state.BaseDir);
         }
-        const InterruptCatcher catcher;
         const auto unpacked = archive::unpackArchive(area, prepared, stopOnInterrupt(bar));
         // The list as it is now: the window may have added, changed or
         // removed a shard meanwhile.
@@ -130,8 +133,7 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
             out << line << '\n';
         }
         if (existing != nullptr) {
-            out << formatText(EnglishOwnTexts[OwnText::ShardUpdated], {name, request.archive})
-                << '\n';
+            out << archive::updatedMessage(name, request.archive, EnglishOwnTexts) << '\n';
         }
         return Success;
     } catch (const ImportProblem& problem) {
@@ -148,7 +150,7 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
         errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
         return StoreInUse;
     } catch (const IoError& error) {
-        errors << "corvane: " << error.what() << '\n';
+        errors << "corvane: " << visibleText(error.what()) << '\n';
         return CannotStart;
     } catch (const ShardOptionsDamaged& damaged) {
         errors << "corvane: " << damaged.what() << '\n';

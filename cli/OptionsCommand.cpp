@@ -7,6 +7,7 @@
 #include "cli/ExitStatus.h"
 #include "core/LockWait.h"
 #include "core/StateHolder.h"
+#include "core/VisibleText.h"
 #include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "platform/PathRules.h"
@@ -28,8 +29,8 @@ std::string knownKeys() {
 std::optional<OptionKey> keyOrSaySo(const std::string& name, std::ostream& errors) {
     const auto key = keyNamed(name);
     if (!key) {
-        errors << "corvane: there is no option \"" << name << "\". The keys: " << knownKeys()
-               << ".\n";
+        errors << "corvane: there is no option \"" << visibleText(name)
+               << "\". The keys: " << knownKeys() << ".\n";
     }
     return key;
 }
@@ -42,7 +43,7 @@ std::optional<std::vector<OptionItem>> itemsOf(const StringList& given,
     for (const std::string& item : given) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) {
-            errors << "corvane: \"" << item << "\" is no KEY=VALUE.\n";
+            errors << "corvane: \"" << visibleText(item) << "\" is no KEY=VALUE.\n";
             return std::nullopt;
         }
         const auto key = keyOrSaySo(item.substr(0, equals), errors);
@@ -127,7 +128,7 @@ int setShardOptions(const std::string& name, const StringList& given,
             return int(Success);
         }
         const OptionItem& item = (*items)[problem->item];
-        errors << "corvane: " << keyName(item.key) << "=" << item.value
+        errors << "corvane: " << keyName(item.key) << "=" << visibleText(item.value)
                << " cannot be used: " << optionProblemText(problem->problem, EnglishOwnTexts)
                << ".\n";
         return int(CannotStart);

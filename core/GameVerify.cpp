@@ -221,12 +221,14 @@ void compareAll(const std::vector<Pair>& pairs, const std::string& gameDir,
         while (!comparisons.waitFor(i, ProgressInterval)) {
             shared.tell(false);
         }
+        // What a comparison that ended found counts, also when a stop came
+        // meanwhile; one that the stop cut short found nothing.
+        if (findings[i]) {
+            report.files.push_back(std::move(*findings[i]));
+        }
         if (shared.stopped() || !shared.tell(false)) {
             report.cancelled = true;
             return;
-        }
-        if (findings[i]) {
-            report.files.push_back(std::move(*findings[i]));
         }
         ++report.checked;
     }
@@ -375,12 +377,13 @@ std::string verifySummary(const VerifyReport& report, const std::string& shardNa
     if (report.cancelled) {
         return formatText(texts[OwnText::VerifyCancelled], {shardName});
     }
-    std::string summary = report.files.empty()
-                              ? formatText(texts[OwnText::VerifyAllRight],
-                                           {shardName, where, std::to_string(report.checked)})
-                              : formatText(texts[OwnText::VerifyWrong],
-                                           {shardName, where, std::to_string(report.files.size()),
-                                            std::to_string(report.checked)});
+    std::string summary =
+        report.files.empty()
+            ? formatText(texts[forCount(OwnText::VerifyAllRight, report.checked)],
+                         {shardName, where, std::to_string(report.checked)})
+            : formatText(texts[forCount(OwnText::VerifyWrong, report.files.size())],
+                         {shardName, where, std::to_string(report.files.size()),
+                          std::to_string(report.checked)});
     if (!report.originals.empty()) {
         summary += '\n';
         summary += formatText(texts[OwnText::VerifyOriginalsWrong],

@@ -387,13 +387,12 @@ void launchClient(const std::string& command, const os::LaunchOptions& options) 
 std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts) {
     const std::string_view where = outcome.gameDir.empty() ? texts[OwnText::CurrentDirectoryName]
                                                            : std::string_view(outcome.gameDir);
-    const OwnText pattern = outcome.total == 1 ? OwnText::CopyFailedOne : OwnText::CopyFailedMany;
     const std::string_view reason = outcome.noRoom           ? texts[OwnText::NoRoom]
                                     : outcome.firstNameUnfit ? texts[OwnText::NameNotStorable]
                                     : outcome.firstNameNotRecordable
                                         ? texts[OwnText::NameNotRecordable]
                                         : std::string_view(outcome.firstReason);
-    return formatText(texts[pattern],
+    return formatText(texts[forCount(OwnText::CopyFailedMany, outcome.total)],
                       {std::to_string(outcome.failed), std::to_string(outcome.total), where,
                        printable(outcome.firstFailed), reason});
 }

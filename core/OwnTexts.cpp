@@ -1,5 +1,7 @@
 #include "core/OwnTexts.h"
 
+#include <utility>
+
 namespace corvane {
 
 const OwnTextSet EnglishOwnTexts = {{
@@ -36,7 +38,9 @@ const OwnTextSet EnglishOwnTexts = {{
     "You must choose the shard to verify first",                              // VerifyNoShard
     "Verifying the game files of %1...",                                      // VerifyProgress
     "The game directory %2 holds all %3 files of %1 as the shard has them.",  // VerifyAllRight
+    "The game directory %2 holds the one file of %1 as the shard has it.",    // VerifyAllRightOne
     "%3 of the %4 files of %1 are not in the game directory %2 as the shard has them.",  // VerifyWrong
+    "Of the files of %1, %3 of %4 is not in the game directory %2 as the shard has it.",  // VerifyWrongOne
     "Original game files missing from Corvane's store or changed there: %1",  // VerifyOriginalsWrong
     "The verify of %1 was cancelled.",                                        // VerifyCancelled
     "differs: %1",                                                            // FindingDiffers
@@ -69,18 +73,24 @@ const OwnTextSet EnglishOwnTexts = {{
     "The archive %1 holds two entries named %2, so nothing was unpacked.",       // ArchiveSameName
     "The files of the archive %1 need %2 MB, but only %3 MB are free in %4, so nothing was "
     "unpacked.",  // ArchiveNoRoom
+    "The files of the archive %1 need %2 MB, but only %3 MB is free in %4, so nothing was "
+    "unpacked.",  // ArchiveNoRoomOne
     "The entry %2 of the archive %1 does not hold the bytes its header declares, so nothing "
     "was unpacked.",                                          // ArchiveWrongSize
     "Nothing was unpacked from the archive %1: %2",           // ImportFailed
     "The import of %1 was cancelled; nothing was unpacked.",  // ImportCancelled
     "Another Corvane is importing a shard into %1. Try again when it has finished.",  // ImportBusy
     "%1 files unpacked into %2.",                                    // ImportUnpacked
+    "%1 file unpacked into %2.",                                     // ImportUnpackedOne
     "%1 of them are in sub-folders, which a Start does not copy.",   // ImportInSubfolders
+    "%1 of them is in a sub-folder, which a Start does not copy.",   // ImportInSubfoldersOne
     "%1 entries of the archive were not unpacked:",                  // ImportSkipped
+    "%1 entry of the archive was not unpacked:",                     // ImportSkippedOne
     "The archive's description file is not valid and was ignored.",  // ImportDescriptionBad
     "A shard named %1 exists. Replace its files with those of the archive %2?",  // UpdateConfirm
     "The shard %1 was updated from the archive %2.",                             // ShardUpdated
     "The shard %1 was exported to %2 (%3 files).",                               // ExportDone
+    "The shard %1 was exported to %2 (%3 file).",                                // ExportDoneOne
     "Cannot export the shard %1: %2",                                            // ExportFailed
     "The export to %1 was cancelled; nothing was written.",                      // ExportCancelled
     "it leads out of the shard's folder",                                        // SkipParent
@@ -101,28 +111,41 @@ const OwnTextSet EnglishOwnTexts = {{
     "Waiting for another Corvane, which is changing the shard list in %1...",     // ShardListWait
     "Waiting for another Corvane, which is using the files of the shard in %1...",  // ShardFilesWait
     "Waiting for the client of the shard just started to be launched...",           // LaunchWait
-    "it is not UTF-8 text",                                                         // OptionNotUtf8
-    "it holds a control character, such as a NUL or a line break",       // OptionControlCharacter
-    "it is empty",                                                       // OptionEmpty
-    "it is not a full path",                                             // OptionNotFullPath
-    "the data files' code page cannot hold all of its characters",       // OptionNotInCodePage
-    "the folder does not exist",                                         // OptionNoSuchDirectory
-    "it is not NAME=VALUE",                                              // OptionNotEnvironment
-    "it is not an http or https address",                                // OptionNotUrl
-    "it is not a minisign public key (56 characters starting with RW)",  // OptionNotPublicKey
-    "it was given twice",                                                // OptionGivenTwice
-    "The shard options file %1 is damaged at line %2: %3",               // OptionsDamagedAt
-    "The shard options file %1 cannot be used: %2",                      // OptionsUnusable
-    "\"%1\" cannot be used: %2",                                         // OptionValueRefused
-    "The shard %1 cannot have options: its name is not UTF-8 text.",     // OptionsNameNotUtf8
-    "Options...",                                                        // OptionsButton
-    "Shard options",                                                     // OptionsCaption
-    "Client arguments, one a line:",                                     // OptionsArguments
-    "Game directory of its own (empty: the configured one):",            // OptionsGameDir
-    "Environment variables, NAME=VALUE, one a line:",                    // OptionsEnvironment
-    "Wine prefix of a Windows client (made when missing):",              // OptionsWinePrefix
-    "Wrapper command, one word a line (such as gamemoderun):",           // OptionsWrapper
-    "Choose...",                                                         // OptionsChoose
+    "it has no name",                                                               // SkipNoName
+    "its name is not UTF-8, though the archive says it is",  // SkipNameUnreadable
+    "[entry %1]",                                            // UnnamedEntry
+    "The archive %1 is damaged in its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedIn
+    "The archive %1 is damaged after its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedAfter
+    "The archive %1 is damaged at its first entry (%2), so nothing was unpacked.",  // ArchiveDamagedAtStart
+    "and %1 more entries (%2)",  // ImportSkippedBeyond
+    "The archive %1 holds more than %2 entries, more than Corvane unpacks, so nothing was "
+    "unpacked.",      // ArchiveTooManyEntries
+    "Reading %1...",  // ImportReading
+    "The archive %1 asks for %2 MB of memory to be unpacked (its %3 compression's dictionary), "
+    "more than the %4 MB Corvane gives an archive, so nothing was unpacked. Packed with a "
+    "smaller dictionary (xz -8, 7z -mx=7 or less), it can be imported.",  // ArchiveTooDemanding
+    "it is not UTF-8 text",                                               // OptionNotUtf8
+    "it holds a control character, such as a NUL or a line break",        // OptionControlCharacter
+    "it is empty",                                                        // OptionEmpty
+    "it is not a full path",                                              // OptionNotFullPath
+    "the data files' code page cannot hold all of its characters",        // OptionNotInCodePage
+    "the folder does not exist",                                          // OptionNoSuchDirectory
+    "it is not NAME=VALUE",                                               // OptionNotEnvironment
+    "it is not an http or https address",                                 // OptionNotUrl
+    "it is not a minisign public key (56 characters starting with RW)",   // OptionNotPublicKey
+    "it was given twice",                                                 // OptionGivenTwice
+    "The shard options file %1 is damaged at line %2: %3",                // OptionsDamagedAt
+    "The shard options file %1 cannot be used: %2",                       // OptionsUnusable
+    "\"%1\" cannot be used: %2",                                          // OptionValueRefused
+    "The shard %1 cannot have options: its name is not UTF-8 text.",      // OptionsNameNotUtf8
+    "Options...",                                                         // OptionsButton
+    "Shard options",                                                      // OptionsCaption
+    "Client arguments, one a line:",                                      // OptionsArguments
+    "Game directory of its own (empty: the configured one):",             // OptionsGameDir
+    "Environment variables, NAME=VALUE, one a line:",                     // OptionsEnvironment
+    "Wine prefix of a Windows client (made when missing):",               // OptionsWinePrefix
+    "Wrapper command, one word a line (such as gamemoderun):",            // OptionsWrapper
+    "Choose...",                                                          // OptionsChoose
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -159,7 +182,9 @@ const OwnTextSet ItalianOwnTexts = {{
     "Devi prima scegliere lo shard da verificare",              // VerifyNoShard
     "Verifica dei file del gioco di %1...",                     // VerifyProgress
     "La directory del gioco %2 contiene tutti i %3 file di %1 come li ha lo shard.",  // VerifyAllRight
+    "La directory del gioco %2 contiene l'unico file di %1 come lo ha lo shard.",  // VerifyAllRightOne
     "File di %1 diversi da come li ha lo shard nella directory del gioco %2: %3 su %4.",  // VerifyWrong
+    "File di %1 diverso da come lo ha lo shard nella directory del gioco %2: %3 su %4.",  // VerifyWrongOne
     "File originali del gioco mancanti o modificati nell'archivio di Corvane: %1",  // VerifyOriginalsWrong
     "La verifica di %1 è stata annullata.",          // VerifyCancelled
     "diverso: %1",                                   // FindingDiffers
@@ -192,18 +217,24 @@ const OwnTextSet ItalianOwnTexts = {{
     "L'archivio %1 contiene due voci di nome %2, quindi non è stato estratto nulla.",  // ArchiveSameName
     "I file dell'archivio %1 occupano %2 MB, ma in %4 ne restano liberi solo %3, quindi non è "
     "stato estratto nulla.",  // ArchiveNoRoom
+    "I file dell'archivio %1 occupano %2 MB, ma in %4 ne resta libero solo %3, quindi non è "
+    "stato estratto nulla.",  // ArchiveNoRoomOne
     "La voce %2 dell'archivio %1 non contiene i byte dichiarati nella sua intestazione, quindi "
     "non è stato estratto nulla.",                                          // ArchiveWrongSize
     "Non è stato estratto nulla dall'archivio %1: %2",                      // ImportFailed
     "L'importazione di %1 è stata annullata; non è stato estratto nulla.",  // ImportCancelled
     "Un altro Corvane sta importando uno shard in %1. Riprova quando avrà finito.",  // ImportBusy
-    "File estratti in %2: %1.",                                                // ImportUnpacked
-    "Di questi, %1 sono in sottocartelle, che Start non copia.",               // ImportInSubfolders
-    "Voci dell'archivio non estratte: %1",                                     // ImportSkipped
+    "File estratti in %2: %1.",                                    // ImportUnpacked
+    "%1 file estratto in %2.",                                     // ImportUnpackedOne
+    "Di questi, %1 sono in sottocartelle, che Start non copia.",   // ImportInSubfolders
+    "Di questi, %1 è in una sottocartella, che Start non copia.",  // ImportInSubfoldersOne
+    "Voci dell'archivio non estratte: %1",                         // ImportSkipped
+    "Voce dell'archivio non estratta: %1",                         // ImportSkippedOne
     "Il file di descrizione dell'archivio non è valido ed è stato ignorato.",  // ImportDescriptionBad
     "Esiste già uno shard di nome %1. Sostituirne i file con quelli dell'archivio %2?",  // UpdateConfirm
     "Lo shard %1 è stato aggiornato dall'archivio %2.",                    // ShardUpdated
     "Lo shard %1 è stato esportato in %2 (%3 file).",                      // ExportDone
+    "Lo shard %1 è stato esportato in %2 (%3 file).",                      // ExportDoneOne
     "Impossibile esportare lo shard %1: %2",                               // ExportFailed
     "L'esportazione in %1 è stata annullata; non è stato scritto nulla.",  // ExportCancelled
     "porta fuori dalla cartella dello shard",                              // SkipParent
@@ -224,7 +255,21 @@ const OwnTextSet ItalianOwnTexts = {{
     "In attesa di un altro Corvane, che sta modificando l'elenco degli shard in %1...",  // ShardListWait
     "In attesa di un altro Corvane, che sta usando i file dello shard in %1...",  // ShardFilesWait
     "In attesa dell'avvio del client dello shard appena avviato...",              // LaunchWait
-    "non è testo UTF-8",                                                          // OptionNotUtf8
+    "non ha un nome",                                                             // SkipNoName
+    "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",  // SkipNameUnreadable
+    "[voce %1]",                                                      // UnnamedEntry
+    "L'archivio %1 è danneggiato nella voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedIn
+    "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
+    "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart
+    "e altre %1 voci (%2)",  // ImportSkippedBeyond
+    "L'archivio %1 contiene più di %2 voci, più di quante Corvane ne estragga, quindi non è "
+    "stato estratto nulla.",  // ArchiveTooManyEntries
+    "Lettura di %1...",       // ImportReading
+    "L'archivio %1 chiede %2 MB di memoria per essere estratto (il dizionario della sua "
+    "compressione %3), più dei %4 MB che Corvane concede a un archivio, quindi non è stato "
+    "estratto nulla. Compresso con un dizionario più piccolo (xz -8, 7z -mx=7 o meno), si può "
+    "importare.",                                                   // ArchiveTooDemanding
+    "non è testo UTF-8",                                            // OptionNotUtf8
     "contiene un carattere di controllo, come un NUL o un a capo",  // OptionControlCharacter
     "è vuoto",                                                      // OptionEmpty
     "non è un percorso completo",                                   // OptionNotFullPath
@@ -247,6 +292,28 @@ const OwnTextSet ItalianOwnTexts = {{
     "Comando wrapper, una parola per riga (ad esempio gamemoderun):",         // OptionsWrapper
     "Sfoglia...",                                                             // OptionsChoose
 }};
+
+OwnText forCount(OwnText text, std::uint64_t count) {
+    // Each counted text with a form of its own for one.
+    static constexpr std::pair<OwnText, OwnText> FormsForOne[] = {
+        {OwnText::CopyFailedMany, OwnText::CopyFailedOne},
+        {OwnText::VerifyAllRight, OwnText::VerifyAllRightOne},
+        {OwnText::VerifyWrong, OwnText::VerifyWrongOne},
+        {OwnText::ArchiveNoRoom, OwnText::ArchiveNoRoomOne},
+        {OwnText::ImportUnpacked, OwnText::ImportUnpackedOne},
+        {OwnText::ImportInSubfolders, OwnText::ImportInSubfoldersOne},
+        {OwnText::ImportSkipped, OwnText::ImportSkippedOne},
+        {OwnText::ExportDone, OwnText::ExportDoneOne},
+    };
+    if (count == 1) {
+        for (const auto& [many, one] : FormsForOne) {
+            if (many == text) {
+                return one;
+            }
+        }
+    }
+    return text;
+}
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string text;

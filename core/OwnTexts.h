@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -38,7 +39,9 @@ enum class OwnText : std::size_t {
     VerifyNoShard,    // that item with no shard chosen
     VerifyProgress,   // %1 the shard being verified
     VerifyAllRight,   // %1 the shard; %2 the game directory; %3 files compared
-    VerifyWrong,  // %1 the shard; %2 the game directory; %3 files found wrong; %4 files compared
+    VerifyAllRightOne,  // the same for one file compared
+    VerifyWrong,     // %1 the shard; %2 the game directory; %3 files found wrong; %4 files compared
+    VerifyWrongOne,  // the same for one file found wrong
     VerifyOriginalsWrong,    // %1 kept originals missing from the store or changed there
     VerifyCancelled,         // %1 the shard
     FindingDiffers,          // %1 the game file's name
@@ -67,17 +70,22 @@ enum class OwnText : std::size_t {
     ArchiveEncrypted,        // %1 the archive
     ArchiveSameName,         // %1 the archive; %2 the name two entries share
     ArchiveNoRoom,           // %1 the archive; %2 MB needed; %3 MB free; %4 where
+    ArchiveNoRoomOne,        // the same with 1 MB free
     ArchiveWrongSize,        // %1 the archive; %2 the entry
     ImportFailed,            // %1 the archive; %2 the file and the system's reason
     ImportCancelled,         // %1 the archive
     ImportBusy,              // %1 the folder another Corvane is importing into
     ImportUnpacked,          // %1 files unpacked; %2 where
+    ImportUnpackedOne,       // the same for one file
     ImportInSubfolders,      // %1 of them in sub-folders, which a Start does not copy
+    ImportInSubfoldersOne,   // the same for one file
     ImportSkipped,           // %1 how many entries were not unpacked; the list follows
+    ImportSkippedOne,        // the same for one entry
     ImportDescriptionBad,    // the archive's description file was ignored
     UpdateConfirm,           // %1 the shard; %2 the archive
     ShardUpdated,            // %1 the shard; %2 the archive
     ExportDone,              // %1 the shard; %2 the zip; %3 files
+    ExportDoneOne,           // the same for one file
     ExportFailed,            // %1 the shard; %2 the file and the reason
     ExportCancelled,         // %1 the zip
     SkipParent,              // why an entry was not unpacked: it leads out of the folder
@@ -96,6 +104,16 @@ enum class OwnText : std::size_t {
     ShardListWait,           // %1 the data directory whose shard list is being changed: waiting
     ShardFilesWait,          // %1 the shard's folder that is being read or replaced: waiting
     LaunchWait,              // the window's own Start is waiting to launch its client
+    SkipNoName,              // a file with an empty name, or "."
+    SkipNameUnreadable,      // a name the format says is UTF-8 and that is not
+    UnnamedEntry,            // %1 the place in the archive of an entry whose name cannot be read
+    ArchiveDamagedIn,        // %1 the archive; %2 the entry whose data is damaged; %3 the reason
+    ArchiveDamagedAfter,     // %1 the archive; %2 the entry after which a header is damaged; %3
+    ArchiveDamagedAtStart,   // %1 the archive; %2 the reason: its first header is damaged
+    ImportSkippedBeyond,     // %1 how many more entries were not unpacked; %2 for which reason
+    ArchiveTooManyEntries,   // %1 the archive; %2 how many entries an import reads at most
+    ImportReading,           // %1 the archive whose entries are being read
+    ArchiveTooDemanding,     // %1 the archive; %2 MB it asks for; %3 its compression; %4 MB at most
     OptionNotUtf8,           // why an option's value is refused: not UTF-8 text
     OptionControlCharacter,  // a control character in it
     OptionEmpty,             // left empty
@@ -131,6 +149,12 @@ struct OwnTextSet {
 
 extern const OwnTextSet EnglishOwnTexts;
 extern const OwnTextSet ItalianOwnTexts;
+
+// The form of the counted text `text` for `count`: its entry for one where
+// it has one (`CopyFailedMany` has `CopyFailedOne`, `ImportUnpacked` has
+// `ImportUnpackedOne`, ...), else `text` itself. `count` is the number the
+// text's words agree with.
+OwnText forCount(OwnText text, std::uint64_t count);
 
 // `pattern` with %1 … %9 replaced by the arguments in order; a marker without
 // an argument, and any other %, stays as it is.

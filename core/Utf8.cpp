@@ -20,7 +20,7 @@ void appendUtf8(std::string& text, char32_t c) {
     }
 }
 
-char32_t nextUtf8Character(std::string_view bytes, std::size_t& i) {
+char32_t nextCharacter(std::string_view bytes, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(bytes[i++]);
     if (lead < 0x80) {
         return lead;
@@ -51,7 +51,7 @@ char32_t nextUtf8Character(std::string_view bytes, std::size_t& i) {
 
 bool isValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        if (nextUtf8Character(bytes, i) == InvalidCharacter) {
+        if (nextCharacter(bytes, i) == InvalidCharacter) {
             return false;
         }
     }

@@ -1,22 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// UTF-8 taken apart and put together, for texts that must be UTF-8 (an
-// archive's entry names, the side file of shard options) while the core
-// keeps every text as the bytes it was given.
+// UTF-8 taken apart character by character and put together again, for the
+// texts that come from outside (archives' names, description files) and
+// the way they are shown.
 namespace corvane {
 
-// What nextUtf8Character gives for bytes that are no well-formed UTF-8.
+// What nextCharacter gives for bytes that are no UTF-8.
 inline constexpr char32_t InvalidCharacter = 0xFFFFFFFF;
 
-// The character that starts at `i`, moving `i` past it; InvalidCharacter for
-// bytes that are no well-formed UTF-8 (overlong forms and surrogates
-// included).
-char32_t nextUtf8Character(std::string_view bytes, std::size_t& i);
+// The character that starts at `i`, moving `i` past it; InvalidCharacter
+// for bytes that are no well-formed UTF-8 (overlong forms and surrogates
+// included), moving `i` past the first of them at least.
+char32_t nextCharacter(std::string_view bytes, std::size_t& i);
 
-// Appends the UTF-8 form of `c` to `text`.
+// Appends `c` to `text` as UTF-8.
 void appendUtf8(std::string& text, char32_t c);
 
 bool isValidUtf8(std::string_view bytes);

@@ -59,12 +59,22 @@ public:
 
     // Writes all of `bytes`; false (with `reason`) when the system refused.
     bool write(const char* bytes, std::size_t size, std::string& reason);
-    // Gives the file its modification time, when there is one, and closes it.
+    // Leaves the next `size` bytes unwritten: a hole, which reads as zeros
+    // and takes no room where the file system keeps holes (on Windows the
+    // file is made sparse first; FAT has none, and fills the hole). False
+    // (with `reason`) when the system refused.
+    bool skip(std::uint64_t size, std::string& reason);
+    // Gives the file its modification time, when there is one, and closes it;
+    // a file that ends in a hole is given its whole length first.
     OsResult close(std::optional<UnixTime> modified);
 
 private:
     explicit NewFile(std::intptr_t handle) : m_handle(handle) {}
     std::intptr_t m_handle;
+    bool m_endsInHole = false;
+#ifdef _WIN32
+    bool m_madeSparse = false;  // asked to be sparse
+#endif
 };
 
 // A file's modification time as fileStatus gives it, in Unix time.

@@ -50,6 +50,14 @@ std::optional<std::string> chooseZip(QWidget* parent, const std::string& suggest
     return chooseFile(dialog, "ZipChooser");
 }
 
+archive::PreparedImport prepareWithProgressBox(const std::string& archive, QWidget* parent,
+                                               const OwnTextSet& texts) {
+    ProgressBox box(progressLabel(OwnText::ImportReading, archive, texts),
+                    toQString(texts[OwnText::ConfirmCancel]), "ImportReading", parent);
+    return archive::prepareImport(
+        archive, [&box](std::uint64_t done, std::uint64_t total) { return box.step(done, total); });
+}
+
 std::unique_ptr<archive::UnpackedFolder> unpackWithProgressBox(
     const archive::ImportArea& area, const archive::PreparedImport& prepared, QWidget* parent,
     const OwnTextSet& texts) {

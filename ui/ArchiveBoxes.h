@@ -22,6 +22,11 @@ std::optional<std::string> chooseArchive(QWidget* parent, const OwnTextSet& text
 std::optional<std::string> chooseZip(QWidget* parent, const std::string& suggested,
                                      const OwnTextSet& texts);
 
+// Reads the entries of `archive` (see prepareImport) under a progress box
+// whose Cancel stops it (ImportProblem, Cancelled).
+archive::PreparedImport prepareWithProgressBox(const std::string& archive, QWidget* parent,
+                                               const OwnTextSet& texts);
+
 // Unpacks `prepared` (see unpackArchive) under a progress box whose Cancel
 // stops it (ImportProblem, Cancelled).
 std::unique_ptr<archive::UnpackedFolder> unpackWithProgressBox(

@@ -281,7 +281,7 @@ void TForm01::settingsSteps() {
 
 // No configuration yet: ask for the language, then for the configuration.
 void TForm01::firstRun() {
-    TForm06 chooser;
+    TForm06 chooser(this);
     chooser.exec();  // a choice is stored at once, so the result does not matter
     Form00->BBApplicaLinguaCorrenteClick();
     Configuration1Click();
@@ -302,7 +302,7 @@ void TForm01::FormClose() {
 }
 
 void TForm01::Configuration1Click() {
-    TForm02 dialog;
+    TForm02 dialog(this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -370,7 +370,7 @@ void TForm01::BBAddShardClick() {
     ResetShard(setup.EditShard);
     setup.EditOptions = {};
     setup.TakenNames = CBShardNames->names();
-    TForm05 editor;
+    TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
@@ -404,7 +404,7 @@ void TForm01::BBEditShardClick() {
     CopyShardFields(*shard, setup.EditShard);
     setup.EditShard.Files = shard->Files;
     setup.TakenNames.clear();
-    TForm05 editor;
+    TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
@@ -533,7 +533,7 @@ void TForm01::BBCaricaLinguaClick() {
 }
 
 void TForm01::Help2Click() {
-    TForm07 viewer;
+    TForm07 viewer(this);
     viewer.exec();
 }
 
@@ -541,7 +541,7 @@ void TForm01::About1Click() {
     Form00->Setup.AboutName = credits::ScrambledName;
     Form00->Setup.AboutNick = credits::ScrambledNick;
     Form00->Setup.AboutWeb = credits::ScrambledWeb;
-    TForm04 about;
+    TForm04 about(this);
     about.exec();
 }
 
@@ -721,10 +721,10 @@ void TForm01::importArchive(const std::string& archive) {
     withImport(archive, [&] {
         const OwnTextSet& texts = Form00->ownTexts();
         const archive::ImportArea area(Form00->BaseDir);
-        const archive::PreparedImport prepared = archive::prepareImport(archive);
+        const archive::PreparedImport prepared = prepareWithProgressBox(archive, this, texts);
         if (ShardType* existing = Form00->Shards.FindShard(prepared.name)) {
             if (askToConfirm(
-                    toQString(formatText(texts[OwnText::UpdateConfirm], {prepared.name, archive})),
+                    toQString(archive::updateConfirmMessage(prepared.name, archive, texts)),
                     ownText(OwnText::ConfirmOk, texts), ownText(OwnText::ConfirmCancel, texts))) {
                 updateFromArchive(*existing, area, prepared);
             }
@@ -751,7 +751,7 @@ void TForm01::importArchive(const std::string& archive) {
         setup.EditShard.Dir = folderPath;
         setup.EditOptions = prepared.options;
         setup.TakenNames = CBShardNames->names();
-        TForm05 editor;
+        TForm05 editor(this);
         if (editor.exec() != QDialog::Accepted) {
             return;  // what was unpacked goes with `unpacked`
         }
@@ -780,7 +780,7 @@ void TForm01::UpdateFromArchive1Click() {
     }
     withImport(*archive, [&] {
         const archive::ImportArea area(Form00->BaseDir);
-        updateFromArchive(*shard, area, archive::prepareImport(*archive));
+        updateFromArchive(*shard, area, prepareWithProgressBox(*archive, this, texts));
     });
 }
 
@@ -804,8 +804,7 @@ void TForm01::updateFromArchive(ShardType& shard, const archive::ImportArea& are
         }
     }));
     std::vector<std::string> lines = archive::importReport(prepared, updated.Dir, texts);
-    lines.insert(lines.begin(),
-                 formatText(texts[OwnText::ShardUpdated], {updated.Name, prepared.archivePath}));
+    lines.insert(lines.begin(), archive::updatedMessage(updated.Name, prepared.archivePath, texts));
     showMessage(toQString(joinLines(lines)));
 }
 
@@ -826,8 +825,7 @@ void TForm01::ExportShard1Click() {
     try {
         const archive::ExportOutcome outcome =
             exportWithProgressBox(*shard, *options, *zip, this, texts);
-        showMessage(toQString(formatText(texts[OwnText::ExportDone],
-                                         {shard->Name, *zip, std::to_string(outcome.files)})));
+        showMessage(toQString(archive::exportedMessage(shard->Name, *zip, outcome.files, texts)));
     } catch (const archive::ExportProblem& problem) {
         showMessage(toQString(archive::exportProblemMessage(problem, shard->Name, *zip, texts)));
     } catch (const LockBusy& busy) {

@@ -155,7 +155,7 @@ void TForm05::BBChooseFilesClick() {
         setup.PickFiles = LBFiles->entries();
         setup.PickAllFiles = false;
     }
-    TForm03 picker;
+    TForm03 picker(this);
     if (picker.exec() != QDialog::Accepted || !storableOrSaySo({setup.PickDir}) ||
         !storableOrSaySo(setup.PickFiles)) {
         return;
@@ -232,7 +232,7 @@ void TForm05::BBCaricaLinguaClick() {
 }
 
 void TForm05::BBOptionsClick() {
-    ShardOptionsDialog dialog;
+    ShardOptionsDialog dialog(this);
     dialog.exec();  // its OK leaves the options in Setup.EditOptions
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Directories.h"
 #include "platform/PathRules.h"
+#include "platform/Process.h"
 
 namespace corvane {
 
@@ -46,12 +47,24 @@ void SingleWindow::serve(std::function<void()> comeForward,
 }
 
 void bringForward(QWidget* window) {
+    // Every window of the program comes back, the main window first: a
+    // window manager minimizes the dialogs with the window they belong to,
+    // and Windows shows a dialog only while its owner is not minimized.
+    QWidgetList shown{window};
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = other->windowType();
+        if (other != window && other->isVisible() && (type == Qt::Window || type == Qt::Dialog)) {
+            shown.append(other);
+        }
+    }
+    for (QWidget* each : shown) {
+        each->setWindowState(each->windowState() & ~Qt::WindowMinimized);
+        os::restoreMinimized(each->winId());
+    }
     QWidget* front = QApplication::activeModalWidget();
     if (front == nullptr) {
         front = window;
     }
-    front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
-    front->show();
     front->raise();
     front->activateWindow();
 }

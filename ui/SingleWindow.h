@@ -50,7 +50,8 @@ private:
 // The window lock's file name in the data directory.
 inline constexpr const char* WindowLockName = "Corvane-window.lock";
 
-// Brings `window` to the front, or the modal dialog open over it.
+// Brings the program's windows back when minimized, and `window`, or the
+// modal dialog open over it, to the front.
 void bringForward(QWidget* window);
 
 }  // namespace corvane

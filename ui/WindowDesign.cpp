@@ -26,6 +26,7 @@ QFont designFont(int pixelSize) {
     font.setFamilies(DesignFontFamilies);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
+    font.setKerning(false);
     return font;
 }
 
@@ -41,7 +42,9 @@ void centreHorizontally(QWidget* window) {
 }
 
 void setToolWindowLook(QWidget* window, bool closeBox) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // The window keeps its type: a dialog stays one, which keeps it in front
+    // of the window it was opened from.
+    Qt::WindowFlags flags = window->windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (closeBox) {
         flags |= Qt::WindowCloseButtonHint;
     }

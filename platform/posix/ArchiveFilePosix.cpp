@@ -75,6 +75,7 @@ NewFile::~NewFile() {
 }
 
 bool NewFile::write(const char* bytes, std::size_t size, std::string& reason) {
+    m_endsInHole = m_endsInHole && size == 0;
     while (size > 0) {
         const ssize_t written = ::write(fd(m_handle), bytes, size);
         if (written < 0) {
@@ -90,9 +91,26 @@ bool NewFile::write(const char* bytes, std::size_t size, std::string& reason) {
     return true;
 }
 
+bool NewFile::skip(std::uint64_t size, std::string& reason) {
+    if (::lseek(fd(m_handle), static_cast<off_t>(size), SEEK_CUR) < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    m_endsInHole = m_endsInHole || size > 0;
+    return true;
+}
+
 OsResult NewFile::close(std::optional<UnixTime> modified) {
     const int handle = fd(m_handle);
     m_handle = -1;
+    if (m_endsInHole) {
+        const off_t length = ::lseek(handle, 0, SEEK_CUR);
+        if (length < 0 || ::ftruncate(handle, length) != 0) {
+            OsResult extended = failure(errno);
+            ::close(handle);
+            return extended;
+        }
+    }
     bool timed = true;
     if (modified) {
         const struct timespec times[2] = {

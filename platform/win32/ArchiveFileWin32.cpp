@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -85,6 +86,7 @@ NewFile::~NewFile() {
 }
 
 bool NewFile::write(const char* bytes, std::size_t size, std::string& reason) {
+    m_endsInHole = m_endsInHole && size == 0;
     while (size > 0) {
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
@@ -98,9 +100,33 @@ bool NewFile::write(const char* bytes, std::size_t size, std::string& reason) {
     return true;
 }
 
+bool NewFile::skip(std::uint64_t size, std::string& reason) {
+    const HANDLE file = handleOf(m_handle);
+    if (!m_madeSparse) {
+        // Without the flag, NTFS fills what is skipped with zeros on disk; a
+        // file system without sparse files (FAT) refuses it and does so too.
+        m_madeSparse = true;
+        DWORD returned = 0;
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    }
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(file, distance, nullptr, FILE_CURRENT)) {
+        reason = lastErrorText();
+        return false;
+    }
+    m_endsInHole = m_endsInHole || size > 0;
+    return true;
+}
+
 OsResult NewFile::close(std::optional<UnixTime> modified) {
     const HANDLE file = handleOf(m_handle);
     m_handle = 0;
+    if (m_endsInHole && !::SetEndOfFile(file)) {
+        OsResult extended = lastFailure();
+        ::CloseHandle(file);
+        return extended;
+    }
     OsResult timeResult;
     const std::int64_t ticks =
         modified ? modified->seconds * 10'000'000 + modified->nanoseconds / 100 + UnixEpochTicks

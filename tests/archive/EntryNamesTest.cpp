@@ -4,6 +4,7 @@
 
 #include "archive/EntryNames.h"
 #include "archive/ShardDescription.h"
+#include "archive/WorkingNames.h"
 
 namespace corvane::archive {
 namespace {
@@ -94,11 +95,39 @@ TEST(EntryNames, GiveShardsFolderNamesEverySystemHolds) {
         {"CON", "CON_"},
         {std::string(70, 'x'), std::string(64, 'x')},
         {std::string(63, 'x') + "é", std::string(63, 'x')},
+        // Never hidden, so never one of the import folder's own names.
+        {".unpacking-0000dead", "_unpacking-0000dead"},
+        {".previous-Alpha", "_previous-Alpha"},
+        {"..", "__"},
     };
     for (const auto& [name, folder] : cases) {
         EXPECT_EQ(folderNameFor(name), folder) << name;
         EXPECT_TRUE(isHoldableName(folderNameFor(name), Style::Windows)) << name;
     }
+}
+
+// The import folder's names of our own are recognised in full, not by their
+// first letters.
+TEST(WorkingNames, AreRecognisedWhole) {
+    const std::pair<std::string, WorkingName> cases[] = {
+        {".import.lock", WorkingName::Lock},
+        {unpackingName(0xdead), WorkingName::Unpacking},
+        {".unpacking-0123abcd", WorkingName::Unpacking},
+        {".unpacking-0123ABCD", WorkingName::None},
+        {".unpacking-0123abc", WorkingName::None},
+        {".unpacking-0123abcde", WorkingName::None},
+        {".unpacking-", WorkingName::None},
+        {previousName("Alpha (2)"), WorkingName::Previous},
+        {".previous-", WorkingName::None},
+        {".previous-.unpacking-0123abcd", WorkingName::None},
+        {".previous-a/b", WorkingName::None},
+        {"Alpha", WorkingName::None},
+        {".import.lock2", WorkingName::None},
+    };
+    for (const auto& [name, working] : cases) {
+        EXPECT_EQ(workingNameOf(name), working) << name;
+    }
+    EXPECT_EQ(previousFolder(previousName("Città")), "Città");
 }
 
 TEST(ShardDescription, IsReadAsOutsideInput) {
@@ -120,6 +149,8 @@ TEST(ShardDescription, IsReadAsOutsideInput) {
         "Corvane shard 1\r\nname=A\r\nname=B\r\n",
         "Corvane shard 1\r\nname=\r\n",
         "Corvane shard 1\r\nname=a\tb\r\n",
+        "Corvane shard 1\r\nname=a\xc2\x9b"
+        "2Jb\r\n",  // C1, as a terminal's CSI
         "Corvane shard 1\r\nexecutable=../up.exe\r\n",
         "Corvane shard 1\r\nexecutable=C:\\x.exe\r\n",
         "Corvane shard 1\r\nname=Citt\x85\r\n",

@@ -9,7 +9,12 @@
 #include <fstream>
 #include <iterator>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "archive/ShardImport.h"
+#include "archive/WorkingNames.h"
 #include "platform/Directories.h"
 #include "support/TempDir.h"
 #include "support/TestArchives.h"
@@ -102,8 +107,10 @@ TEST_F(Import, KeepsModificationTimesAndExecuteBits) {
     EXPECT_EQ(
         os::fileStatus(data.file("Shards/Alpha/a.mul"), os::Links::Follow)->permissions & 0111, 0U);
 #endif
-    const auto described = prepareImport(testArchive("described.zip"));
-    EXPECT_EQ(described.plan.entries.front().modified->seconds, 1715949000);  // 2024-05-17 12:30
+    importAs("described.zip", "Described");
+    const auto game = os::fileStatus(data.file("Shards/Described/game.exe"), os::Links::Follow);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(os::unixTimeOf(game->modified).seconds, 1715949000);  // 2024-05-17 12:30
 }
 
 TEST_F(Import, LeavesHostileEntriesInTheArchiveAndNamesThem) {
@@ -147,15 +154,123 @@ TEST_F(Import, ReadsNamesWithoutTheUtf8FlagAsUtf8OrCp437) {
     EXPECT_EQ(prepared.executable, "run.exe");
 }
 
+TEST_F(Import, ListsEveryEntryItDoesNotUnpack) {
+    const PreparedImport prepared = importAs("nameless.zip", "Nameless");
+    const Skipped expected = {
+        {"", SkipReason::NameUnreadable},  // flagged UTF-8, and not
+        {"", SkipReason::NoName},
+        {".", SkipReason::NoName},
+    };
+    EXPECT_EQ(skippedOf(prepared.plan), expected);
+    EXPECT_EQ(prepared.plan.skipped[0].number, 2U);
+    EXPECT_EQ(prepared.plan.skipped[1].number, 3U);
+    // "./" is the folder unpacked into: nothing to list.
+    EXPECT_EQ(prepared.plan.files, 2U);
+    EXPECT_EQ(shardFile("Nameless", "good.txt"), "good");
+}
+
+// Any word but plain success from libarchive refuses the archive whole,
+// naming the entry: a CRC that does not match (a zip stored and deflated, a
+// 7z), a tar header whose checksum does not.
+TEST_F(Import, RefusesADamagedArchiveWholeNamingTheEntry) {
+    const struct {
+        const char* archive;
+        const char* entry;
+        std::size_t number;
+        bool inEntry;
+    } cases[] = {
+        {"damaged-stored.zip", "a.mul", 2, true},
+        {"damaged-deflated.zip", "a.mul", 2, true},
+        {"damaged.7z", "Damaged/a.mul", 2, true},
+        {"damaged.tar", "client.exe", 1, false},
+        // Stored data with a flipped bit, which only gzip's CRC shows.
+        {"damaged.tar.gz", "noise.mul", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        try {
+            importAs(c.archive, "x");
+            ADD_FAILURE() << "imported";
+        } catch (const ImportProblem& problem) {
+            EXPECT_EQ(problem.kind(), ImportProblem::Kind::Damaged);
+            EXPECT_EQ(problem.entry(), c.entry);
+            EXPECT_EQ(problem.entryNumber(), c.number);
+            EXPECT_EQ(problem.inEntry(), c.inEntry);
+            EXPECT_FALSE(problem.detail().empty());
+        }
+        EXPECT_TRUE(importFolder().empty());
+    }
+}
+
+// A sparse entry is unpacked sparse: its holes stay holes, one at its end
+// too, in each format that GNU tar and bsdtar write.
+TEST_F(Import, UnpacksSparseEntriesWithTheirHoles) {
+    const struct {
+        const char* archive;
+        const char* file;
+        std::uint64_t size;
+        std::uint64_t dataAt;
+        const char* data;
+    } cases[] = {
+        {"sparse-gnu.tar", "head.mul", 64 << 20, 0, "data at the start"},
+        {"sparse-pax.tar", "head.mul", 64 << 20, 0, "data at the start"},
+        {"sparse-bsdtar.tar", "head.mul", 64 << 20, 0, "data at the start"},
+        {"sparse-tail.tar.xz", "tail.mul", 1 << 30, (1 << 30) - 16, "data at the end!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const PreparedImport prepared = importAs(c.archive, "Sparse");
+        EXPECT_EQ(prepared.plan.bytes, c.size + 2);  // its declared size counts against free space
+        const std::string path = data.file(std::string("Shards/Sparse/") + c.file);
+        EXPECT_EQ(std::filesystem::file_size(path), c.size);
+        {
+            std::ifstream in(path, std::ios::binary);
+            std::string start(17, '\0');
+            in.read(start.data(), 17);
+            EXPECT_EQ(start, c.dataAt == 0 ? c.data : std::string(17, '\0'));
+            in.seekg(static_cast<std::streamoff>(c.dataAt));
+            std::string there(16, '\0');
+            in.read(there.data(), 16);
+            EXPECT_EQ(there, std::string(c.data, 16));
+        }
+#ifndef _WIN32
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_LT(status.st_blocks * 512, 1 << 20) << "holes were written";
+#endif
+        EXPECT_EQ(shardFile("Sparse", "client.exe"), "MZ");
+        std::filesystem::remove_all(data.file("Shards/Sparse"));
+    }
+}
+
+// An xz header may ask for any dictionary; more than 32 MiB is refused before
+// it is taken (one of 4 GiB took 2 GB resident).
+TEST_F(Import, RefusesACompressionThatAsksForTooMuchMemory) {
+    EXPECT_EQ(importAs("dict-32m.tar.xz", "Fits").plan.files, 2U);
+    for (const char* archive : {"dict-48m.tar.xz", "dict-4g.tar.xz"}) {
+        SCOPED_TRACE(archive);
+        try {
+            prepareImport(testArchive(archive));
+            ADD_FAILURE() << "read";
+        } catch (const ImportProblem& problem) {
+            EXPECT_EQ(problem.kind(), ImportProblem::Kind::TooDemanding);
+            EXPECT_GT(problem.needed(), std::uint64_t(48) << 20);
+            EXPECT_EQ(problem.available(), XzMemoryLimit);
+        }
+    }
+    EXPECT_EQ(importFolder(), std::vector<std::string>{"Fits"});
+}
+
 TEST_F(Import, RefusesTwoEntriesOfOneNameBeforeWritingAnything) {
     EXPECT_EQ(problemOf("twice.zip"), ImportProblem::Kind::SameName);
     EXPECT_EQ(problemOf("file-and-folder.zip"), ImportProblem::Kind::SameName);
     EXPECT_TRUE(importFolder().empty());
     // Names that differ only in letter case are one file on Windows.
-    ArchiveReader reader(testArchive("case.zip"));
-    const EntryList list = listEntries(reader);
-    EXPECT_FALSE(planImport(list, path::Style::Posix).sameName);
-    EXPECT_EQ(planImport(list, path::Style::Windows).sameName, "A.txt");
+    const ArchiveOpener open = [] {
+        return std::make_unique<ArchiveReader>(testArchive("case.zip"));
+    };
+    EXPECT_FALSE(planImport(open, path::Style::Posix).sameName);
+    EXPECT_EQ(planImport(open, path::Style::Windows).sameName, "A.txt");
 }
 
 TEST_F(Import, RefusesEncryptedAndUnreadableArchives) {
@@ -196,7 +311,7 @@ TEST_F(Import, RefusesFilesThatDoNotFitBeforeWritingAnything) {
 
 TEST_F(Import, StopsAnEntryThatGivesMoreBytesThanItDeclares) {
     const ImportProblem::Kind kind = problemOf("liar.zip");
-    EXPECT_TRUE(kind == ImportProblem::Kind::WrongSize || kind == ImportProblem::Kind::Unreadable);
+    EXPECT_TRUE(kind == ImportProblem::Kind::WrongSize || kind == ImportProblem::Kind::Damaged);
     EXPECT_TRUE(importFolder().empty());
 }
 
@@ -252,6 +367,61 @@ TEST_F(Import, CleansUpWhatAKilledImportLeft) {
     const ImportArea area(data.path());
     EXPECT_EQ(importFolder(), (std::vector<std::string>{"Beta", "Gamma"}));
     EXPECT_EQ(shardFile("Beta", "b.mul"), "beta");
+}
+
+// What only looks like the import's own is left alone: a name that has the
+// prefix and not the rest, a file, a link (which the cleanup does not follow
+// out of the import folder).
+TEST_F(Import, CleansUpOnlyWhatItMadeItself) {
+    data.makeDirectory("Shards");
+    data.makeDirectory("outside");
+    data.write("outside/keep.mul", "keep");
+    const char* const kept[] = {".unpacking-notours", ".unpacking-0000DEAD", ".previous-",
+                                ".unpacking-0000cafe"};
+    for (const char* name : kept) {
+        data.makeDirectory(std::string("Shards/") + name);
+        data.write(std::string("Shards/") + name + "/x.mul", "x");
+    }
+    data.write("Shards/.unpacking-0000f11e", "a file");
+#ifndef _WIN32
+    std::filesystem::create_directory_symlink(data.file("outside"),
+                                              data.file("Shards/.unpacking-0000beef"));
+    std::filesystem::create_directory_symlink(data.file("outside"),
+                                              data.file("Shards/.previous-Outside"));
+#endif
+    std::filesystem::remove_all(data.file("Shards/.unpacking-0000cafe"));
+    data.makeDirectory("Shards/.unpacking-0000cafe");  // this one is ours
+    const ImportArea area(data.path());
+    EXPECT_FALSE(data.exists("Shards/.unpacking-0000cafe"));
+    for (const char* name : {".unpacking-notours", ".unpacking-0000DEAD", ".previous-"}) {
+        EXPECT_EQ(data.read(std::string("Shards/") + name + "/x.mul"), "x") << name;
+    }
+    EXPECT_EQ(data.read("Shards/.unpacking-0000f11e"), "a file");
+    EXPECT_EQ(data.read("outside/keep.mul"), "keep");
+#ifndef _WIN32
+    EXPECT_TRUE(std::filesystem::is_symlink(data.file("Shards/.unpacking-0000beef")));
+    EXPECT_FALSE(data.exists("Shards/Outside"));
+#endif
+}
+
+// A shard named like the import folder's own names gets a folder that is
+// not one of them, and the next import leaves it alone.
+TEST_F(Import, AShardNamedLikeTheImportsOwnNamesKeepsItsFolder) {
+    for (const char* name : {".unpacking-0000dead", ".previous-Alpha", ".import.lock"}) {
+        SCOPED_TRACE(name);
+        std::string folder;
+        {
+            const ImportArea area(data.path());
+            folder = area.freeFolderFor(name);
+            EXPECT_EQ(workingNameOf(folder), WorkingName::None);
+            unpackArchive(area, prepareImport(testArchive("flat.zip")), {})
+                ->placeAs(folder, [](ShardRegistry&) {});
+        }
+        const ImportArea next(data.path());
+        EXPECT_EQ(shardFile(folder, "a.mul"), "alpha a");
+    }
+    EXPECT_EQ(importFolder(),
+              (std::vector<std::string>{"_import.lock", "_previous-Alpha", "_unpacking-0000dead"}));
 }
 
 TEST_F(Import, TakesOneImportAtATime) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ TEST_F(ArchiveCommands, ImportAddsAShardThatCopiesTheUnpackedFolder) {
     const ProgramResult imported = corvane({"--import", testArchive("alpha.7z")});
     EXPECT_EQ(imported.exitStatus, 0) << imported.err;
     EXPECT_EQ(imported.out, "3 files unpacked into " + dataDir +
-                                "/Shards/alpha/. 1 of them are in sub-folders, which a Start "
+                                "/Shards/alpha/. 1 of them is in a sub-folder, which a Start "
                                 "does not copy.\n");
     const ShardRegistry registry = shards();
     ASSERT_EQ(registry.size(), 1U);
@@ -83,6 +84,41 @@ TEST_F(ArchiveCommands, ImportSaysWhatItLeftInTheArchive) {
     EXPECT_NE(described.out.find("The archive's description file is not valid and was ignored."),
               std::string::npos);
     EXPECT_EQ(shards()[1].Name, "bad-description");
+    const ProgramResult nameless = corvane({"--import", testArchive("nameless.zip")});
+    EXPECT_EQ(nameless.exitStatus, 0) << nameless.err;
+    EXPECT_NE(nameless.out.find("3 entries of the archive were not unpacked:\n"
+                                "[entry 2] (its name is not UTF-8, though the archive says it is)\n"
+                                "[entry 3] (it has no name)\n"
+                                ". (it has no name)\n"),
+              std::string::npos)
+        << nameless.out;
+}
+
+// What the archive names is printed with its control characters written out:
+// an escape sequence does not reach the terminal, a line end forges no line,
+// an override does not turn a name around.
+TEST_F(ArchiveCommands, NamesFromTheArchiveArePrintedWithTheirControlsWrittenOut) {
+    const ProgramResult escapes = corvane({"--import", testArchive("escapes.tar")});
+    EXPECT_EQ(escapes.exitStatus, 0) << escapes.err;
+    EXPECT_NE(escapes.out.find("\n\\033]0;owned\\a\\033[2Jfifo ("), std::string::npos)
+        << escapes.out;
+    EXPECT_NE(escapes.out.find("\nlink\\nclient.exe (a file) ("), std::string::npos) << escapes.out;
+    const ProgramResult reversed = corvane({"--import", testArchive("reversed.zip")});
+    EXPECT_EQ(reversed.exitStatus, 0) << reversed.err;
+    EXPECT_NE(reversed.out.find("/Shards/Shard\\342\\200\\256exe.txt/."), std::string::npos)
+        << reversed.out;
+    EXPECT_EQ(shards()[1].Name, "Shard\u202eexe.txt");  // the name itself is kept
+    const ProgramResult taken = corvane({"--import", testArchive("reversed.zip")});
+    EXPECT_EQ(taken.exitStatus, 6);
+    EXPECT_NE(taken.err.find("a shard named \"Shard\\342\\200\\256exe.txt\" exists"),
+              std::string::npos)
+        << taken.err;
+    for (const ProgramResult* result : {&escapes, &reversed, &taken}) {
+        for (const std::string_view raw : {"\x1b", "\x07", "\u202e"}) {
+            EXPECT_EQ(result->out.find(raw), std::string::npos);
+            EXPECT_EQ(result->err.find(raw), std::string::npos);
+        }
+    }
 }
 
 TEST_F(ArchiveCommands, ImportRefusesWithItsOwnStatusAndWritesNothing) {
@@ -99,6 +135,18 @@ TEST_F(ArchiveCommands, ImportRefusesWithItsOwnStatusAndWritesNothing) {
         {{"--import", testArchive("twice.zip")}, 8, "holds two entries named b.txt"},
         {{"--import", testArchive("huge.zip")}, 8, "MB are free in"},
         {{"--import", testArchive("liar.zip")}, 8, "liar.zip"},
+        {{"--import", testArchive("damaged-deflated.zip")},
+         8,
+         "is damaged in its entry a.mul (ZIP bad CRC"},
+        {{"--import", testArchive("damaged.tar")},
+         8,
+         "is damaged after its entry client.exe (Damaged tar archive)"},
+        {{"--import", testArchive("damaged.tar.gz")},
+         8,
+         "is damaged after its entry noise.mul (gzip: incorrect data check)"},
+        {{"--import", testArchive("dict-4g.tar.xz")},
+         8,
+         "MB of memory to be unpacked (its xz compression's dictionary), more than the 33 MB"},
         {{"--import", dir.file("missing.zip")}, 8, "Cannot read the archive"},
         {{"--import", testArchive("alpha.zip"), "--name", "Nobody", "--update"},
          2,
@@ -130,6 +178,35 @@ TEST_F(ArchiveCommands, UpdateReplacesTheShardsFolder) {
               0);
     EXPECT_EQ(shards()[0].ExeName, "game.exe");
     EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+    // A damaged archive leaves the shard as it was, its files and its record.
+    const std::string list = dir.read("data/Shards.zem");
+    for (const char* damaged : {"damaged-stored.zip", "damaged.7z", "damaged.tar"}) {
+        const ProgramResult refused =
+            corvane({"--import", testArchive(damaged), "--name", "alpha", "--update"});
+        EXPECT_EQ(refused.exitStatus, 8) << damaged << refused.err;
+        EXPECT_NE(refused.err.find("is damaged"), std::string::npos) << refused.err;
+        EXPECT_EQ(dir.read("data/Shards.zem"), list);
+        EXPECT_EQ(dir.read("data/Shards/alpha/patcher.exe"), "MZ patcher");
+        EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+    }
+}
+
+// A shard named like the import folder's own names keeps its files through
+// the next imports.
+TEST_F(ArchiveCommands, AShardNamedLikeTheImportsOwnNamesKeepsItsFiles) {
+    for (const char* name : {".unpacking-0000dead", ".previous-alpha", ".import.lock"}) {
+        const ProgramResult named = corvane({"--import", testArchive("flat.zip"), "--name", name});
+        EXPECT_EQ(named.exitStatus, 0) << named.err;
+    }
+    ASSERT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
+    const ShardRegistry registry = shards();
+    ASSERT_EQ(registry.size(), 4U);
+    EXPECT_EQ(registry[0].Dir, dataDir + "/Shards/_unpacking-0000dead/");
+    for (const char* folder : {"_import.lock", "_previous-alpha", "_unpacking-0000dead"}) {
+        EXPECT_EQ(dir.read(std::string("data/Shards/") + folder + "/a.mul"), "alpha a") << folder;
+    }
+    EXPECT_EQ(importFolder(), (std::vector<std::string>{"_import.lock", "_previous-alpha",
+                                                        "_unpacking-0000dead", "alpha"}));
 }
 
 TEST_F(ArchiveCommands, ExportWritesAZipThatImportsBackAsTheShard) {
@@ -248,6 +325,61 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
     EXPECT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
     EXPECT_FALSE(unpacking());
     EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
+}
+
+// A million empty files: the import keeps little of each (it stays under
+// 64 MiB resident, as the shard's list of names alone took 330 MB), and
+// Ctrl+C stops it between any two entries, while it reads the entries and
+// while it makes the files (it went on to the end). The whole import of the
+// million (7.5 s, 23 MB here) is left to ./bench: its files take longer to
+// make and remove than the rest of the tests.
+TEST_F(ArchiveCommands, AMillionEntriesTakeLittleMemoryAndCtrlCStopsThemAnywhere) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's own memory hides the import's; the smaller archives "
+                    "cover the same code";
+#endif
+    const std::string million = testArchive("million.tar.xz");
+    // Every entry read and judged; the shard's name taken stops it before a
+    // file is made.
+    ASSERT_EQ(corvane({"--import", testArchive("flat.zip"), "--name", "million"}).exitStatus, 0);
+    const ProgramResult read = corvane({"--import", million, "--executable", "client.exe"});
+    EXPECT_EQ(read.exitStatus, 6) << read.err;
+    EXPECT_LT(read.peakResidentBytes, std::uint64_t(64) << 20);
+
+    const auto unpacking = [this] {
+        for (const std::string& name :
+             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
+            if (name.starts_with(".unpacking-")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        const char* when;
+        std::function<bool(const test::RunningProgram&)> caught;
+    } stops[] = {
+        {"reading", [&](const test::RunningProgram& import) { return import.holdsOpen(million); }},
+        {"unpacking", [&](const test::RunningProgram&) { return unpacking(); }},
+    };
+    const std::string list = dir.read("data/Shards.zem");
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.when);
+        test::RunningProgram import(CORVANE_PROGRAM, {"--data-dir", dataDir, "--import", million,
+                                                      "--name", "other", "--executable", "c.exe"});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!stop.caught(import) && !import.wait(std::chrono::milliseconds(0)) &&
+               std::chrono::steady_clock::now() < until) {
+        }
+        import.pause();
+        ASSERT_TRUE(stop.caught(import)) << "the import was not caught " << stop.when;
+        import.interrupt();
+        import.resume();
+        EXPECT_EQ(import.wait(std::chrono::seconds(20)), 130) << import.output();
+        EXPECT_NE(import.errors().find("was cancelled"), std::string::npos) << import.errors();
+        EXPECT_FALSE(unpacking());
+        EXPECT_EQ(dir.read("data/Shards.zem"), list);
+    }
 }
 
 }  // namespace

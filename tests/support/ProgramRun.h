@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct ProgramResult {
     int exitStatus = -1;  // -1 when it did not exit normally
     std::string out;
     std::string err;
+    std::uint64_t peakResidentBytes = 0;  // the most memory it held at once
 };
 
 // Runs `program` with `arguments` in `directory`, with exactly `environment`

@@ -10,8 +10,11 @@ The shard in most of them, under one top folder "Alpha/":
     a.mul        "alpha a"
     sub/deep.mul "deep"
 """
+import gzip
 import io
+import lzma
 import os
+import random
 import warnings
 import shutil
 import struct
@@ -75,6 +78,163 @@ def declare_size(path, name, size):
         f.write(data)
 
 
+def raw_zip(path, entries):
+    """A zip of stored entries written byte by byte, for what zipfile refuses
+    to write: entries is (name bytes, data, UTF-8 flag)."""
+    out = b""
+    central = b""
+    for name, data, utf8 in entries:
+        crc = zlib.crc32(data)
+        flags = 0x800 if utf8 else 0
+        fields = (flags, 0, 0, 0x5891, crc, len(data), len(data), len(name), 0)
+        central += struct.pack("<IHH", 0x02014B50, 20, 20) + struct.pack("<HHHHIIIHH", *fields) + \
+            struct.pack("<HHHII", 0, 0, 0, 0, len(out)) + name
+        out += struct.pack("<IH", 0x04034B50, 20) + struct.pack("<HHHHIIIHH", *fields) + name + data
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central),
+                      len(out), 0)
+    with open(path, "wb") as f:
+        f.write(out + central + end)
+
+
+def flip_byte(path, after, offset=0):
+    """Flips the low bit of the byte `offset` bytes past the first `after`."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    data[data.index(after) + offset] ^= 1
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def tar_bytes(files):
+    """A ustar archive of (name, data), times fixed, so that its bytes do not
+    change from one build to the next."""
+    out = io.BytesIO()
+    with tarfile.open(fileobj=out, mode="w", format=tarfile.USTAR_FORMAT) as archive:
+        for name, data in files:
+            info = tarfile.TarInfo(name)
+            info.size = len(data)
+            info.mtime = 1715949000
+            archive.addfile(info, io.BytesIO(data))
+    return out.getvalue()
+
+
+def damaged_archives(out, work):
+    """Archives whose bytes do not match their checksums: a zip's data (stored
+    and deflated, by its CRC), a 7z's data, a tar's header."""
+    files = [("client.exe", b"MZ client " * 50), ("a.mul", b"alpha a " * 100)]
+    for name, method in (("damaged-stored.zip", zipfile.ZIP_STORED),
+                         ("damaged-deflated.zip", zipfile.ZIP_DEFLATED)):
+        path = os.path.join(out, name)
+        with zipfile.ZipFile(path, "w", method) as archive:
+            for entry, data in files:
+                archive.writestr(zipfile.ZipInfo(entry, date_time=(2024, 5, 17, 12, 30, 0)), data,
+                                 compress_type=method)
+        if method == zipfile.ZIP_STORED:
+            flip_byte(path, b"alpha a")
+        else:
+            # The CRC of a.mul in both headers: the data inflates and its sum
+            # does not match.
+            with open(path, "rb") as f:
+                data = bytearray(f.read())
+            for signature, name_at, crc_at in ((b"PK\x03\x04", 30, 14), (b"PK\x01\x02", 46, 16)):
+                start = data.find(signature)
+                while start >= 0:
+                    if data[start + name_at:start + name_at + 5] == b"a.mul":
+                        data[start + crc_at] ^= 0xFF
+                    start = data.find(signature, start + 1)
+            with open(path, "wb") as f:
+                f.write(data)
+    write_tree(os.path.join(work, "Damaged"), dict(files))
+    path = os.path.join(out, "damaged.7z")
+    run("7z", "a", "-bd", "-mx0", path, "Damaged", cwd=work)
+    flip_byte(path, b"alpha a")
+    # The second header's checksum, one digit off.
+    data = bytearray(tar_bytes(files + [("b.mul", b"beta")]))
+    data[data.index(b"a.mul") + 148] ^= 1
+    with open(os.path.join(out, "damaged.tar"), "wb") as f:
+        f.write(data)
+
+
+def compressed_archives(out):
+    """A tar.gz whose stored data has a flipped bit, which only gzip's CRC
+    shows; and tar.xz archives whose header asks for dictionaries of 32 MiB,
+    48 MiB and 4 GiB (the data packed with 1 MiB: a larger dictionary than
+    needed decodes the same)."""
+    noise = random.Random(1).randbytes(100000)  # deflate stores it as it is
+    tar = tar_bytes([("client.exe", b"MZ"), ("noise.mul", noise)])
+    data = bytearray(gzip.compress(tar, mtime=0))
+    data[len(data) // 2] ^= 1
+    with open(os.path.join(out, "damaged.tar.gz"), "wb") as f:
+        f.write(data)
+    packed = lzma.compress(tar, format=lzma.FORMAT_XZ, check=lzma.CHECK_CRC64,
+                           filters=[{"id": lzma.FILTER_LZMA2, "dict_size": 1 << 20}])
+    # The block header follows the 12-byte stream header: its size, its
+    # flags (one filter, no sizes), the filter LZMA2 (0x21), one byte of
+    # properties (the dictionary), padding, then its CRC32.
+    size = (packed[12] + 1) * 4
+    assert packed[13] == 0 and packed[14:16] == b"\x21\x01"
+    for name, dictionary in (("dict-32m.tar.xz", 26), ("dict-48m.tar.xz", 27),
+                             ("dict-4g.tar.xz", 40)):
+        data = bytearray(packed)
+        data[16] = dictionary
+        data[12 + size - 4:12 + size] = struct.pack("<I", zlib.crc32(data[12:12 + size - 4]))
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
+def sparse_archives(out, work):
+    """Sparse files as GNU tar and bsdtar write them: one 64 MiB file of
+    data then a hole to its end (in GNU tar's old format, in pax 1.0 and as
+    bsdtar writes it), and a 1 GiB one of a hole then 16 bytes (pax, xz)."""
+    folder = os.path.join(work, "Sparse")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "head.mul"), "wb") as f:
+        f.write(b"data at the start")
+        f.truncate(64 << 20)
+    with open(os.path.join(folder, "client.exe"), "wb") as f:
+        f.write(b"MZ")
+    for name, command in (("sparse-gnu.tar", ["tar", "--format=gnu", "--sparse", "-cf"]),
+                          ("sparse-pax.tar", ["tar", "--format=pax", "--sparse",
+                                              "--sparse-version=1.0", "-cf"]),
+                          ("sparse-bsdtar.tar", ["bsdtar", "--read-sparse", "-cf"])):
+        run(*command, os.path.join(out, name), "head.mul", "client.exe", cwd=folder)
+    os.remove(os.path.join(folder, "head.mul"))
+    with open(os.path.join(folder, "tail.mul"), "wb") as f:
+        f.truncate((1 << 30) - 16)
+        f.seek(0, 2)
+        f.write(b"data at the end!")
+    run("tar", "--format=pax", "--sparse", "-cJf", os.path.join(out, "sparse-tail.tar.xz"),
+        "tail.mul", "client.exe", cwd=folder)
+
+
+def million_tar_xz(path, count=1000000):
+    """A tar.xz of a million empty files in a thousand folders, about 1 MB:
+    the headers are written straight into xz, as Python's tarfile takes a
+    minute for a million."""
+    header = bytearray(512)
+    for start, field in ((100, b"0000644\0"), (108, b"0000000\0"), (116, b"0000000\0"),
+                         (124, b"00000000000\0"), (136, b"14631516250\0"), (156, b"0"),
+                         (257, b"ustar\0"), (263, b"00"), (148, b"        ")):
+        header[start:start + len(field)] = field
+    unnamed = sum(header)
+    with open(path, "wb") as f:
+        xz = subprocess.Popen(["xz", "-T0", "-6", "-c"], stdin=subprocess.PIPE, stdout=f)
+        batch = []
+        for n in range(count):
+            name = b"d%03d/f%06d" % (n // 1000, n)
+            entry = header[:]
+            entry[0:len(name)] = name
+            entry[148:155] = b"%06o\0" % (unnamed + sum(name))
+            batch.append(bytes(entry))
+            if len(batch) == 4096:
+                xz.stdin.write(b"".join(batch))
+                batch = []
+        xz.stdin.write(b"".join(batch) + bytes(1024))
+        xz.stdin.close()
+        if xz.wait() != 0:
+            raise RuntimeError("xz failed")
+
+
 def rar_block(block_type, flags, body, data=b""):
     header = struct.pack("<BHH", block_type, flags, 7 + len(body)) + body
     crc = zlib.crc32(header) & 0xFFFF
@@ -116,6 +276,10 @@ def main(out):
             cwd=work)
         run("7z", "a", "-bd", "-psecret", "-mhe=on", os.path.join(out, "encrypted.7z"), "Alpha",
             cwd=work)
+        damaged_archives(out, work)
+        sparse_archives(out, work)
+        compressed_archives(out)
+        million_tar_xz(os.path.join(out, "million.tar.xz"))
     finally:
         shutil.rmtree(work)
 
@@ -150,6 +314,29 @@ def main(out):
                        ("\u0394elta.txt", b"flagged", None), ("run.exe", b"MZ", None)])
     replace_bytes(path, b"CittX.txt", b"Citt\x85.txt")
     replace_bytes(path, b"CafXY.txt", b"Caf\xc3\xa9.txt")
+    # Names that are none: one flagged UTF-8 that is not, an empty one, "."
+    # for a file and "./" for the folder itself.
+    raw_zip(os.path.join(out, "nameless.zip"), [
+        (b"client.exe", b"MZ", False), (b"bad\xff\xfe.txt", b"bad", True), (b"", b"empty", False),
+        (b"./", b"", False), (b".", b"dot", False), (b"good.txt", b"good", False),
+    ])
+    # Names that would steer a terminal: escape sequences that retitle and
+    # clear it, a line end that forges the next line; and a description whose
+    # name turns its text around (a right-to-left override).
+    with tarfile.open(os.path.join(out, "escapes.tar"), "w") as archive:
+        for name, kind in [("\x1b]0;owned\x07\x1b[2Jfifo", tarfile.FIFOTYPE),
+                           ("link\nclient.exe (a file)", tarfile.SYMTYPE),
+                           ("client.exe", tarfile.REGTYPE)]:
+            info = tarfile.TarInfo(name)
+            info.type = kind
+            info.linkname = "client.exe" if kind == tarfile.SYMTYPE else ""
+            data = b"MZ" if kind == tarfile.REGTYPE else b""
+            info.size = len(data)
+            archive.addfile(info, io.BytesIO(data))
+    zip_entries(os.path.join(out, "reversed.zip"), [
+        ("corvane-shard.txt", "Corvane shard 1\r\nname=Shard\u202eexe.txt\r\n".encode(), None),
+        ("run.exe", b"MZ", None),
+    ])
     # Two entries of one name, and two whose names differ only in case.
     zip_entries(os.path.join(out, "twice.zip"),
                 [("b.txt", b"1", None), ("b.txt", b"2", None), ("c.exe", b"MZ", None)])

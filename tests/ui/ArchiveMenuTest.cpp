@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -115,7 +116,7 @@ TEST_F(ArchiveMenu, ImportOpensTheEditorFilledInAndOkAddsTheShard) {
         .then(answerEditor(&fields, "BBOk"));
     EXPECT_EQ(script.run([&] { trigger("ImportArchive1"); }), 3);
     EXPECT_EQ(report.toStdString(), "3 files unpacked into " + folder("alpha") +
-                                        ". 1 of them are in sub-folders, which a Start does not "
+                                        ". 1 of them is in a sub-folder, which a Start does not "
                                         "copy.");
     EXPECT_EQ(fields.name, "alpha");
     EXPECT_EQ(fields.executable, "client.exe");
@@ -210,6 +211,42 @@ TEST_F(ArchiveMenu, UpdateAndExportWorkOnTheChosenShard) {
     const archive::PreparedImport back = archive::prepareImport(zip);
     EXPECT_EQ(back.name, "alpha");
     EXPECT_EQ(back.executable, "game.exe");
+}
+
+// The report shows what the archive names with its control characters written
+// out, as the command line prints it.
+TEST_F(ArchiveMenu, TheReportShowsNamesWithTheirControlsWrittenOut) {
+    QString report;
+    EditorFields fields;
+    test::ModalScript script;
+    script.then(pickFile(test::testArchive("escapes.tar"), "ArchiveChooser"))
+        .then(test::clickOkOfMessageBox(&report))
+        .then(answerEditor(&fields, "BBCancel"));
+    EXPECT_EQ(script.run([&] { trigger("ImportArchive1"); }), 3);
+    EXPECT_TRUE(report.contains("\n\\033]0;owned\\a\\033[2Jfifo (")) << report.toStdString();
+    EXPECT_TRUE(report.contains("\nlink\\nclient.exe (a file) (")) << report.toStdString();
+    EXPECT_FALSE(report.contains(QChar(0x1b)));
+}
+
+// Reading a million entries takes the time to press Cancel, which stops it
+// between two of them.
+TEST_F(ArchiveMenu, CancelStopsTheReadingOfTheEntries) {
+    QString said;
+    QString box;
+    test::ModalScript script;
+    script.then(pickFile(test::testArchive("million.tar.xz"), "ArchiveChooser"))
+        .then({[&box](QWidget* dialog) {
+                   box = dialog->objectName();
+                   QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+               },
+               QProgressDialog::staticMetaObject})
+        .then(test::clickOkOfMessageBox(&said));
+    EXPECT_EQ(script.run([&] { trigger("ImportArchive1"); }), 3);
+    EXPECT_EQ(box, "ImportReading");
+    EXPECT_TRUE(said.startsWith("The import of ")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith("million.tar.xz was cancelled; nothing was unpacked."))
+        << said.toStdString();
+    EXPECT_TRUE(importFolder().empty());
 }
 
 TEST_F(ArchiveMenu, ARefusedArchiveIsSaidAndLeavesNothing) {

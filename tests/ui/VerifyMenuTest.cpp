@@ -110,12 +110,14 @@ TEST_F(VerifyMenu, RepairThenRestoreGivesBackTheTrueOriginal) {
                    std::filesystem::file_time_type::clock::now()) -
                std::chrono::seconds(s);
     };
+    const auto original = second(100);
+    const auto copied = second(50);
     dir.write("game/map0.mul", "the game's map");
-    std::filesystem::last_write_time(dir.file("game/map0.mul"), second(100));
-    std::filesystem::last_write_time(dir.file("shard/map0.mul"), second(50));
+    std::filesystem::last_write_time(dir.file("game/map0.mul"), original);
+    std::filesystem::last_write_time(dir.file("shard/map0.mul"), copied);
     startShard();
     std::ofstream(dir.file("game/map0.mul"), std::ios::in | std::ios::out) << "patched";
-    std::filesystem::last_write_time(dir.file("game/map0.mul"), second(50));
+    std::filesystem::last_write_time(dir.file("game/map0.mul"), copied);
     selectAlpha();
 
     Shown shown;
@@ -140,7 +142,7 @@ TEST_F(VerifyMenu, RepairThenRestoreGivesBackTheTrueOriginal) {
     EXPECT_EQ(restored,
               "Restored " + game() + ": original files put back: 1, added files removed: 1");
     EXPECT_EQ(dir.read("game/map0.mul"), "the game's map");
-    EXPECT_EQ(std::filesystem::last_write_time(dir.file("game/map0.mul")), second(100));
+    EXPECT_EQ(std::filesystem::last_write_time(dir.file("game/map0.mul")), original);
     EXPECT_FALSE(dir.exists("game/extra.mul"));
     EXPECT_TRUE(GameStore(state.BaseDir, dir.file("game/")).nothingToRestore());
 }
@@ -203,7 +205,7 @@ TEST_F(VerifyMenu, TakesTheItalianTexts) {
     script.then(answerReport(&shown, "BBClose")).then(test::unexpectedModal);
     script.run([this] { item()->trigger(); });
     EXPECT_EQ(shown.summary,
-              "File di Alpha diversi da come li ha lo shard nella directory del "
+              "File di Alpha diverso da come lo ha lo shard nella directory del "
               "gioco " +
                   game() + ": 1 su 2.");
     EXPECT_EQ(shown.findings, "diverso: map0.mul");

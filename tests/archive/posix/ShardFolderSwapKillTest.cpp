@@ -32,9 +32,9 @@ void writeShardsBeforeTheUpdate(const test::TempDir& data) {
     data.makeDirectory("Shards/A");
     data.write("Shards/A/old.exe", "old");
     data.write("Shards/A/old.mul", "old files");
-    data.makeDirectory("Shards/.unpacking-1");
-    data.write("Shards/.unpacking-1/new.exe", "new");
-    data.write("Shards/.unpacking-1/new.mul", "new files");
+    data.makeDirectory("Shards/.unpacking-00000001");
+    data.write("Shards/.unpacking-00000001/new.exe", "new");
+    data.write("Shards/.unpacking-00000001/new.mul", "new files");
     ShardRegistry shards;
     shards.append({"A", "old.exe", true, data.file("Shards/A/"), {}});
     shards.append({"B", "b.exe", true, data.file("elsewhere/"), {}});
@@ -52,7 +52,7 @@ void swapInAChildStoppingAfter(const test::TempDir& data, int stop) {
                                    ShardFilesLock::Access::Replace);
         changeShardListSwapping(
             data.path(), files,
-            {data.file("Shards/A"), data.file("Shards/.unpacking-1"),
+            {data.file("Shards/A"), data.file("Shards/.unpacking-00000001"),
              data.file("Shards/.previous-A")},
             [](ShardRegistry& shards) { shards.FindShard("A")->ExeName = "new.exe"; },
             [&] {
@@ -106,7 +106,7 @@ TEST_P(KilledSwap, LeavesTheRecordAndTheFolderAgreeingWhoeverComesNext) {
         }
         EXPECT_FALSE(data.exists("Shards/.previous-A"));
         if (GetParam() == Next::Import || exe == "new.exe") {
-            EXPECT_FALSE(data.exists("Shards/.unpacking-1"));
+            EXPECT_FALSE(data.exists("Shards/.unpacking-00000001"));
         }
     }
 }
