@@ -35,19 +35,6 @@ const KeyInfo& infoOf(OptionKey key) {
                          [key](const KeyInfo& info) { return info.key == key; });
 }
 
-// C0, DEL and C1 (U+0080 to U+009F), which the description file refuses too.
-bool hasControlCharacter(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const bool c1 =
-            c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
