@@ -87,8 +87,6 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
             return formatText(texts[OwnText::ImportFailed], {shownArchive, detail});
         case Kind::Cancelled:
             return formatText(texts[OwnText::ImportCancelled], {shownArchive});
-        case Kind::Busy:
-            return formatText(texts[OwnText::ImportBusy], {detail});
         case Kind::TooDemanding:
             return formatText(texts[OwnText::ArchiveTooDemanding],
                               {shownArchive, megabytes(problem.needed()), detail,

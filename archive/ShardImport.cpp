@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/WorkingNames.h"
+#include "core/LockWait.h"
 #include "core/ShardFolderSwap.h"
 #include "platform/ArchiveFile.h"
 #include "platform/DataFileText.h"
@@ -226,14 +227,9 @@ PreparedImport prepareImport(const std::string& archivePath, const ArchiveProgre
 ImportArea::ImportArea(const std::string& dataDir, std::chrono::milliseconds wait)
     : m_dataDir(path::withTrailingSeparator(dataDir)),
       m_directory(path::withTrailingSeparator(m_dataDir + std::string(ImportFolderName))),
-      m_lock(madeLockFile(m_directory), wait),
+      m_lock(waitForLock(madeLockFile(m_directory), wait, os::FileLock::Mode::Exclusive,
+                         LockedThing::ImportFolder, m_directory)),
       m_recordedDirectory(path::withTrailingSeparator(os::dataFileSpelling(m_directory))) {
-    if (m_lock.state() == os::FileLock::State::Busy) {
-        throw ImportProblem(ImportProblem::Kind::Busy, m_directory);
-    }
-    if (!m_lock.held()) {
-        failed(m_directory + std::string(ImportLockName), m_lock.reason());
-    }
     removeLeftovers();
 }
 

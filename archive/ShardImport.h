@@ -50,11 +50,14 @@ std::string archiveBaseName(std::string_view archivePath);
 // left there is gone.
 class ImportArea {
 public:
-    // How long an import waits for another to finish.
-    static constexpr std::chrono::milliseconds DefaultWait{5000};
+    // How long an import waits for another to finish: an unpacking of some
+    // hundred megabytes.
+    static constexpr std::chrono::milliseconds DefaultWait{60000};
 
     // Makes "Shards" in `dataDir` when missing, takes its lock and cleans up.
-    // Throws ImportProblem (Busy, Failed).
+    // Waits for another import as the other locks do (see waitForLock):
+    // throws LockBusy when it is not over in time or the wait is given up,
+    // IoError when the lock cannot be made.
     explicit ImportArea(const std::string& dataDir, std::chrono::milliseconds wait = DefaultWait);
 
     // The data directory, with a trailing separator.

@@ -102,18 +102,14 @@ void tellTheWindowOfTheList(const std::string& dataDir) {
     os::tellShardListChanged(os::windowChannelName(dataDir), std::chrono::seconds(1));
 }
 
-std::string storeBusyMessage(const StoreBusy& busy) {
-    return "corvane: " + formatText(EnglishOwnTexts[OwnText::StoreBusy], {busy.gameDir()});
-}
-
 int withStore(std::ostream& errors, const std::function<int()>& work) {
     try {
         return work();
     } catch (const IoError& error) {
         errors << "corvane: " << error.what() << '\n';
         return CannotStart;
-    } catch (const StoreBusy& busy) {
-        errors << storeBusyMessage(busy) << '\n';
+    } catch (const LockBusy& busy) {
+        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
         return StoreInUse;
     }
 }

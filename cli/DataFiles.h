@@ -40,15 +40,12 @@ std::string unknownShardMessage(const std::string& name);
 
 // Runs `work`, a mode's work on the game directory's store, and returns the
 // exit status it returns; a failed read or write it throws (IoError) is
-// reported on `errors` with CannotStart, a store another Corvane kept
-// (StoreBusy) with StoreInUse.
+// reported on `errors` with CannotStart, a store or a shard's files that
+// another Corvane kept (LockBusy) with StoreInUse.
 int withStore(std::ostream& errors, const std::function<int()>& work);
 
 // Tells the window open on the data directory `dataDir`, if there is one,
 // that the shard list changed, so that it shows what the command line did.
 void tellTheWindowOfTheList(const std::string& dataDir);
-
-// The message for a store that another Corvane kept for the whole wait.
-std::string storeBusyMessage(const StoreBusy& busy);
 
 }  // namespace corvane::cli

@@ -39,8 +39,6 @@ int statusOf(const ImportProblem& problem) {
     switch (problem.kind()) {
         case ImportProblem::Kind::Cancelled:
             return Interrupted;
-        case ImportProblem::Kind::Busy:
-            return StoreInUse;
         default:
             return ArchiveRefused;
     }

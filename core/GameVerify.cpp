@@ -247,6 +247,16 @@ bool asSeen(const std::optional<os::FileStatus>& seen, const std::optional<os::F
            now->isLink == seen->isLink;
 }
 
+// An all-files shard's folder lock, shared, for what reads `shardFolder`
+// (none for hand-picked files, as at a Start).
+std::optional<ShardFilesLock> folderLock(const TForm00& state, const std::string& shardFolder) {
+    std::optional<ShardFilesLock> folder;
+    if (!shardFolder.empty()) {
+        folder.emplace(dataDirectoryOf(state), shardFolder, ShardFilesLock::Access::Read);
+    }
+    return folder;
+}
+
 }  // namespace
 
 std::vector<FileToCopy> VerifyReport::toRepair() const {
@@ -263,9 +273,11 @@ HeldVerify verifyAndHoldStore(const TForm00& state, const ShardType& shard,
                               const std::string& gameDir, const VerifyProgress& progress) {
     VerifyReport report;
     report.gameDir = gameDir;
-    // Locked before anything is read, so that no Start changes what the
-    // verify sees; the store's record is read, and its originals checked,
-    // while the files are compared.
+    report.shardFolder = shard.AllFiles ? shard.Dir : std::string();
+    // Locked before anything is read, the shard's folder first, so that no
+    // update or Start changes what the verify sees; the store's record is
+    // read, and its originals checked, while the files are compared.
+    std::optional<ShardFilesLock> folder = folderLock(state, report.shardFolder);
     StoreLock lock(dataDirectoryOf(state), report.gameDir);
     auto storeRead = inBackground([&lock] {
         GameStore store(std::move(lock));
@@ -281,7 +293,7 @@ HeldVerify verifyAndHoldStore(const TForm00& state, const ShardType& shard,
     if (!report.cancelled) {
         report.originals = std::move(faults);
     }
-    return {std::move(report), std::move(store)};
+    return {std::move(report), std::move(folder), std::move(store)};
 }
 
 VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
@@ -319,6 +331,7 @@ RepairOutcome repairGameFiles(GameStore& store, const VerifyReport& report,
 
 RepairOutcome repairGameFiles(const TForm00& state, const VerifyReport& report,
                               const CopyProgress& progress) {
+    const std::optional<ShardFilesLock> folder = folderLock(state, report.shardFolder);
     GameStore store(dataDirectoryOf(state), report.gameDir);
     return repairGameFiles(store, report, progress);
 }

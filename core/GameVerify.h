@@ -11,6 +11,7 @@
 #include "core/LaunchSequence.h"
 #include "core/OwnTexts.h"
 #include "core/Shard.h"
+#include "core/ShardFilesLock.h"
 #include "core/StateHolder.h"
 #include "platform/FileStatus.h"
 
@@ -38,6 +39,7 @@ struct FileFinding {
 
 struct VerifyReport {
     std::string gameDir;
+    std::string shardFolder;               // an all-files shard's folder, whose files it read
     std::size_t checked = 0;               // the shard's files looked at
     std::vector<FileFinding> files;        // those not as the shard has them, in list order
     std::vector<OriginalFault> originals;  // kept originals not as the store recorded them
@@ -54,18 +56,22 @@ using VerifyProgress = std::function<bool(std::uint64_t done, std::uint64_t tota
 
 // Compares each file of `shard` (an all-files shard's directory listed
 // afresh, as Start does) with the game file of the same name in `gameDir`,
-// byte for byte, several side by side, and checks the game directory's store for the
-// originals it records. Holds the store's lock meanwhile, so that no Start
-// changes what it reads (StoreBusy as StoreLock). Changes nothing. Throws
+// byte for byte, several side by side, and checks the game directory's store
+// for the originals it records. Holds an all-files shard's folder lock
+// shared and then the store's lock meanwhile, so that no update or Start
+// changes what it reads (LockBusy as those locks throw it). Changes nothing.
+// Throws
 // IoError when an all-files shard's directory cannot be read or the store's
 // record is damaged.
 VerifyReport verifyShardFiles(const TForm00& state, const ShardType& shard,
                               const std::string& gameDir, const VerifyProgress& progress);
 
-// A verify's report with the store it held, still locked: a repair made with
-// it finds the game directory as the verify left it.
+// A verify's report with the locks it held, still held: a repair made with
+// its store finds the shard's files and the game directory as the verify
+// left them.
 struct HeldVerify {
     VerifyReport report;
+    std::optional<ShardFilesLock> folder;  // an all-files shard's, shared
     GameStore store;
 };
 
@@ -92,8 +98,9 @@ struct RepairOutcome {
 // before Corvane's first Start (see WriteFor::Repair).
 RepairOutcome repairGameFiles(GameStore& store, const VerifyReport& report,
                               const CopyProgress& progress);
-// The same, taking the store's lock first (StoreBusy as StoreLock), as a
-// window does whose report stayed open while the lock was free.
+// The same, taking the shard folder's lock shared and then the store's
+// first (LockBusy as they throw it), as a window does whose report stayed
+// open while the locks were free.
 RepairOutcome repairGameFiles(const TForm00& state, const VerifyReport& report,
                               const CopyProgress& progress);
 

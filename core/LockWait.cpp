@@ -47,6 +47,8 @@ std::string lockBusyMessage(const LockBusy& busy, const OwnTextSet& texts) {
             return formatText(texts[OwnText::StoreBusy], {busy.subject()});
         case LockedThing::ShardList:
             return formatText(texts[OwnText::ShardListBusy], {busy.subject()});
+        case LockedThing::ImportFolder:
+            return formatText(texts[OwnText::ImportBusy], {busy.subject()});
         case LockedThing::ShardFiles:
             break;
     }
@@ -60,6 +62,8 @@ std::string lockWaitMessage(LockedThing thing, const std::string& subject,
             return formatText(texts[OwnText::StoreWait], {subject});
         case LockedThing::ShardList:
             return formatText(texts[OwnText::ShardListWait], {subject});
+        case LockedThing::ImportFolder:
+            return formatText(texts[OwnText::ImportWait], {subject});
         case LockedThing::ShardFiles:
             break;
     }

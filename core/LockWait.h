@@ -19,6 +19,7 @@ enum class LockedThing {
     GameDirectory,  // subject: the game directory whose store it is
     ShardList,      // subject: the data directory
     ShardFiles,     // subject: the shard's folder
+    ImportFolder,   // subject: the import folder, which one import at a time holds
 };
 
 // What a front shows while this process waits for a lock. Told on the

@@ -111,6 +111,7 @@ const OwnTextSet EnglishOwnTexts = {{
     "Waiting for another Corvane, which is changing the shard list in %1...",     // ShardListWait
     "Waiting for another Corvane, which is using the files of the shard in %1...",  // ShardFilesWait
     "Waiting for the client of the shard just started to be launched...",           // LaunchWait
+    "Waiting for another Corvane, which is importing a shard into %1...",           // ImportWait
     "it has no name",                                                               // SkipNoName
     "its name is not UTF-8, though the archive says it is",  // SkipNameUnreadable
     "[entry %1]",                                            // UnnamedEntry
@@ -255,6 +256,7 @@ const OwnTextSet ItalianOwnTexts = {{
     "In attesa di un altro Corvane, che sta modificando l'elenco degli shard in %1...",  // ShardListWait
     "In attesa di un altro Corvane, che sta usando i file dello shard in %1...",  // ShardFilesWait
     "In attesa dell'avvio del client dello shard appena avviato...",              // LaunchWait
+    "In attesa di un altro Corvane, che sta importando uno shard in %1...",       // ImportWait
     "non ha un nome",                                                             // SkipNoName
     "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",  // SkipNameUnreadable
     "[voce %1]",                                                      // UnnamedEntry

@@ -104,6 +104,7 @@ enum class OwnText : std::size_t {
     ShardListWait,           // %1 the data directory whose shard list is being changed: waiting
     ShardFilesWait,          // %1 the shard's folder that is being read or replaced: waiting
     LaunchWait,              // the window's own Start is waiting to launch its client
+    ImportWait,              // %1 the folder another Corvane is importing into: waiting
     SkipNoName,              // a file with an empty name, or "."
     SkipNameUnreadable,      // a name the format says is UTF-8 and that is not
     UnnamedEntry,            // %1 the place in the archive of an entry whose name cannot be read

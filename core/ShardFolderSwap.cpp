@@ -27,14 +27,9 @@ void failed(const char* action, const std::string& path, const os::OsResult& res
     }
 }
 
-struct Journal {
-    FolderSwap swap;
-    std::string listPath;
-};
-
-std::string journalText(const FolderSwap& swap, const std::string& listPath) {
+std::string journalText(const FolderSwap& swap) {
     std::string text(JournalHeader);
-    for (const std::string* line : {&swap.target, &swap.replacement, &swap.aside, &listPath}) {
+    for (const std::string* line : {&swap.target, &swap.replacement, &swap.aside}) {
         text += '\n';
         text += *line;
     }
@@ -52,7 +47,7 @@ bool besideAsOurs(const std::string& folder, const std::string& target) {
 
 // The journal at `path`, when it is whole and names only what a swap of
 // ours makes.
-std::optional<Journal> readJournal(const std::string& path) {
+std::optional<FolderSwap> readJournal(const std::string& path) {
     std::vector<std::string> lines;
     std::string text = os::readAll(path);
     for (std::size_t start = 0; start < text.size();) {
@@ -63,12 +58,12 @@ std::optional<Journal> readJournal(const std::string& path) {
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    if (lines.size() != 5 || lines[0] != JournalHeader || lines[1].empty() ||
+    if (lines.size() != 4 || lines[0] != JournalHeader || lines[1].empty() ||
         !besideAsOurs(lines[2], lines[1]) ||
         (!lines[3].empty() && !besideAsOurs(lines[3], lines[1]))) {
         return std::nullopt;
     }
-    return Journal{{lines[1], lines[2], lines[3]}, lines[4]};
+    return FolderSwap{lines[1], lines[2], lines[3]};
 }
 
 // Puts the previous files back in the target's place, and the new ones in
@@ -104,7 +99,7 @@ void swapShardFolder(const ShardFilesLock& files, const ShardListLock& /*list*/,
     writeWhole(staged, newList);
     done();
     try {
-        writeWhole(journal, journalText(planned, listTarget));
+        writeWhole(journal, journalText(planned));
         done();
         if (replacing) {
             failed("rename", swap.target, os::renameDirectory(swap.target, swap.aside));
@@ -136,12 +131,12 @@ namespace {
 // and `staged`, its folder's lock held alone.
 void finishSwapAt(const std::string& journalPath, const std::string& staged) {
     if (os::entryExists(journalPath)) {
-        if (const std::optional<Journal> journal = readJournal(journalPath)) {
+        if (const std::optional<FolderSwap> swap = readJournal(journalPath)) {
             if (os::entryExists(staged)) {
-                putBack(journal->swap);
-                os::removeTree(journal->swap.replacement);
-            } else if (!journal->swap.aside.empty()) {
-                os::removeTree(journal->swap.aside);
+                putBack(*swap);
+                os::removeTree(swap->replacement);
+            } else if (!swap->aside.empty()) {
+                os::removeTree(swap->aside);
             }
         }
     }
@@ -175,8 +170,7 @@ std::vector<std::string> finishStaleSwaps(const std::string& dataDir) {
         if (alone.held()) {
             finishSwapAt(base + ".swap", base + ".list");
         } else if (const auto left = journal ? readJournal(base + ".swap") : std::nullopt) {
-            for (const std::string* folder :
-                 {&left->swap.target, &left->swap.replacement, &left->swap.aside}) {
+            for (const std::string* folder : {&left->target, &left->replacement, &left->aside}) {
                 if (!folder->empty()) {
                     underWay.push_back(*folder);
                 }

@@ -15,6 +15,7 @@
 
 #include "archive/ShardImport.h"
 #include "archive/WorkingNames.h"
+#include "core/LockWait.h"
 #include "platform/Directories.h"
 #include "support/TempDir.h"
 #include "support/TestArchives.h"
@@ -429,8 +430,9 @@ TEST_F(Import, TakesOneImportAtATime) {
     try {
         const ImportArea second(data.path(), std::chrono::milliseconds(0));
         ADD_FAILURE() << "two imports at once";
-    } catch (const ImportProblem& problem) {
-        EXPECT_EQ(problem.kind(), ImportProblem::Kind::Busy);
+    } catch (const LockBusy& busy) {
+        EXPECT_EQ(busy.thing(), LockedThing::ImportFolder);
+        EXPECT_FALSE(busy.cancelled());
     }
 }
 

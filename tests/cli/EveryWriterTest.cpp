@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -18,6 +19,7 @@
 
 #include "platform/Directories.h"
 #include "storage/ShardListFile.h"
+#include "support/CorvaneCommands.h"
 #include "support/GameTree.h"
 #include "support/OverlappingShards.h"
 #include "support/ProgramRun.h"
@@ -61,16 +63,15 @@ protected:
         ASSERT_EQ(zipped.exitStatus, 0) << zipped.err;
     }
 
-    Command command(Command arguments) const {
-        arguments.insert(arguments.begin(), {"--data-dir", dir.file("data")});
-        return arguments;
+    // The program on the data directory, with the environment as it is now.
+    test::CorvaneCommands commands() const {
+        return {CORVANE_PROGRAM, dir.file("data"), dir.path(), environment};
     }
     test::ProgramResult corvane(const Command& arguments) const {
-        return test::runProgram(CORVANE_PROGRAM, command(arguments), environment, dir.path());
+        return commands().run(arguments);
     }
     std::unique_ptr<test::RunningProgram> inBackground(const Command& arguments) const {
-        return std::make_unique<test::RunningProgram>(CORVANE_PROGRAM, command(arguments),
-                                                      dir.path(), environment);
+        return commands().inBackground(arguments);
     }
 
     // Runs `first`, then `second` at a random moment of the first `spread`
@@ -198,17 +199,19 @@ TEST_F(EveryWriter, TwoUpdatesOfAShardElsewhereLeaveOneFolderAndItsRecord) {
     }
 }
 
-// The client of the first Start, launched 5 s after its copy, notes what
-// the game directory holds at its launch: a file that a second Start and a
-// restore each reach late, after some hundred others, so that the client
-// has read it before anything that comes after its launch could.
+// Each shard has a client of its own, which notes which shard's copy was
+// launched as the system started it: the copy the game directory held at
+// the launch, whatever came after.
 class DuringTheWait : public EveryWriter {
 protected:
     DuringTheWait() {
-        const std::string client = dir.file("game/client");
-        dir.write("game/client", "#!/bin/sh\nhead -c 5 " + dir.file("game/") + "f149.mul >> " +
-                                     dir.file("seen") + "\n");
-        std::filesystem::permissions(client, std::filesystem::perms::owner_all);
+        for (const auto& [folder, mark] : {std::pair{"old", "old f"}, std::pair{"new", "new f"}}) {
+            const std::string client = dir.file(std::string(folder) + "/client");
+            std::filesystem::copy_file(CORVANE_NOTE_LAUNCH, client);
+            std::ofstream(client, std::ios::app | std::ios::binary) << "MARK:" << mark;
+            std::filesystem::permissions(client, std::filesystem::perms::owner_all);
+        }
+        environment["CORVANE_LAUNCH_NOTE"] = dir.file("seen");
         ShardRegistry registry;
         registry.append({"A", "client", true, dir.file("old/"), {}});
         registry.append({"B", "client", true, dir.file("new/"), {}});
@@ -225,8 +228,8 @@ TEST_F(DuringTheWait, AStartOrARestoreWaitsForTheLaunchAndTheClientStartsOnItsSh
         auto other = inBackground(second);
         ASSERT_EQ(first->wait(60s), 0) << first->errors();
         ASSERT_EQ(other->wait(60s), 0) << other->errors();
-        // A's own file at A's launch, then B's at B's (a client runs on its
-        // own, after its Corvane has ended).
+        // A's own client at A's launch, then B's at B's (a client runs on
+        // its own, after its Corvane has ended).
         const std::string expected = second[0] == "--start" ? "old fnew f" : "old f";
         for (int i = 0; i < 100 && dir.read("seen").size() < expected.size(); ++i) {
             std::this_thread::sleep_for(50ms);

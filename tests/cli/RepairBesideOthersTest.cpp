@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ShardFilesLock.h"
 #include "storage/ShardListFile.h"
 #include "support/CorvaneCommands.h"
 #include "support/GameTree.h"
@@ -170,6 +171,28 @@ TEST_F(RepairBesideOthers, HeldBetweenItsVerifyAndItsRepairItKeepsTheStore) {
         EXPECT_EQ(second->wait(60s), 0) << what << ": " << second->errors();
         expectRestored(before, what);
     }
+}
+
+// An update's swap holds the shard's folder alone: a verify of that shard
+// waits for it and says so, and reads the folder once it is whole.
+TEST_F(RepairBesideOthers, AVerifyWaitsForAnUpdateOfItsShardsFolder) {
+    const test::Tree before = prepare();
+    const std::string lockFile =
+        dir.file("data/Locks/") + shardFolderKey(dir.file("shardA/")) + ".lock";
+    test::RunningProgram swap(CORVANE_HOLD_FILE, {"lock", lockFile, dir.file("held")});
+    ASSERT_TRUE(test::waitForFile(dir.file("held"))) << swap.errors();
+    auto repair = corvaneInBackground({"--verify", "A", "--repair"});
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(repair->wait(0ms).has_value()) << "it read the folder while an update held it";
+
+    swap.kill();
+    EXPECT_EQ(repair->wait(60s), 0) << repair->errors();
+    EXPECT_NE(repair->errors().find("Waiting for another Corvane, which is using the files of the "
+                                    "shard in " +
+                                    dir.file("shardA/")),
+              std::string::npos)
+        << repair->errors();
+    expectRestored(before, "after the update");
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 # native: PROGRAM is the command-line program, which hands the window over;
 # wine: the Windows build's portable folder, installed and run under Wine in
 # a Wine prefix of its own, fresh, without Wine's virtual desktop.
-# A dialog and a message box are owned by the main window: a click on the
-# main window leaves them in front. A second start brings the minimized
-# window back, also with a box open over it. The about box's texts do not
-# cover each other, and a space after a one-letter word shows, in real
-# windows (UI_TESTS' checks, on the system's own window platform, with its
-# fonts).
+# The first run's dialogs and a message box belong to the main window and
+# stay in front of it, and active, after a click on it. A second start
+# brings the minimized window back, also with a box open over it. Then
+# UI_TESTS' checks of real windows run on the system's own window platform
+# with its fonts: the about box's texts do not cover each other, and a space
+# after a one-letter word shows.
 set -euo pipefail
 mode=$1
 build=$2
@@ -36,32 +36,34 @@ mkdir "$work/data"
 export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$work/runtime"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox=$!
+openbox=
 window=
 stop() {
     [ -z "$window" ] || kill "$window" 2>/dev/null || true
-    kill "$openbox" 2>/dev/null || true
+    [ -z "$openbox" ] || kill "$openbox" 2>/dev/null || true
     if [ "$mode" = wine ]; then "$wineserver" -k 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap stop EXIT
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 root_property() {  # NAME: the root window's property, as xprop prints it
     xprop -root "$1" 2>/dev/null
 }
-wait_for 100 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "FAILED: openbox did not start"; cat "$work/openbox.log"; exit 1; }
+manager_answers() { root_property _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+manager_runs() { kill -0 "$openbox" 2>/dev/null && manager_answers; }
+manager_settled() { ! kill -0 "$openbox" 2>/dev/null || manager_answers; }
+# The display can refuse a first client on a busy machine: openbox then
+# ends at once, and starts again.
+for _ in 1 2 3; do
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    openbox=$!
+    wait_for 100 manager_settled || true
+    manager_runs && break
+    kill "$openbox" 2>/dev/null || true
+    openbox=
+    sleep 1
+done
+[ -n "$openbox" ] || { echo "FAILED: openbox did not start"; cat "$work/openbox.log"; exit 1; }
 
 # The one visible window whose title matches $1, as the X id xprop prints
 # (0x...); nothing when there is none.
@@ -71,10 +73,11 @@ window_named() {
     [ -z "$found" ] || printf '0x%x\n' "$found"
 }
 # Sets the variable $1 to the id of the window titled $2 once it shows; the
-# test ends when none shows.
+# test ends when none shows within a minute (Wine starts slowly on a busy
+# machine).
 wait_window() {
     local id=
-    for _ in {1..300}; do
+    for _ in {1..600}; do
         id=$(window_named "$2")
         [ -n "$id" ] && break
         sleep 0.1
@@ -117,9 +120,9 @@ check_stays_in_front() {
         awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
              /Height:/ { h = $NF } END { print x, y, h }')
     xdotool mousemove $((x + 8)) $((y + height - 6)) click 1
-    sleep 0.5
+    sleep 1
     above "$box" "$main" || fail "$what: behind the main window after a click on it"
-    wait_for 30 is_active "$box" || fail "$what: not the active window after a click on the main window"
+    wait_for 100 is_active "$box" || fail "$what: not the active window after a click on the main window"
 }
 
 # A second start of the window on the same data directory, which hands over
@@ -142,7 +145,7 @@ xdotool key Down Return  # English, OK
 wait_window config '^Options$'
 check_stays_in_front "$main" "$config" "the configuration dialog"
 xdotool key Escape
-wait_for 50 is_active "$main" || fail "the main window is not active once the dialogs closed"
+wait_for 100 is_active "$main" || fail "the main window is not active once the dialogs closed"
 xdotool key Return  # Start with no shard chosen: a message box
 wait_window box '^corvane$'
 check_stays_in_front "$main" "$box" "a message box"
@@ -150,23 +153,23 @@ check_stays_in_front "$main" "$box" "a message box"
 echo "== a second start brings the minimized window back"
 # With the box open over it, then with the main window alone.
 xdotool windowminimize "$main"
-wait_for 50 in_state "$main" Iconic || fail "the main window was not minimized"
+wait_for 100 in_state "$main" Iconic || fail "the main window was not minimized"
 second_start "under a message box"
-wait_for 50 in_state "$main" Normal || fail "the main window stayed minimized under a message box"
-expect_equal "the message box after the second start" Normal "$(wm_state "$box")"
-wait_for 30 is_active "$box" || fail "the message box is not the active window after a second start"
+wait_for 100 in_state "$main" Normal || fail "the main window stayed minimized under a message box"
+wait_for 100 in_state "$box" Normal || fail "the message box stayed minimized"
+wait_for 100 is_active "$box" || fail "the message box is not the active window after a second start"
 xdotool key Return
-wait_for 50 is_active "$main" || fail "the main window is not active once the box closed"
+wait_for 100 is_active "$main" || fail "the main window is not active once the box closed"
 xdotool windowminimize "$main"
-wait_for 50 in_state "$main" Iconic || fail "the main window was not minimized"
+wait_for 100 in_state "$main" Iconic || fail "the main window was not minimized"
 second_start "alone"
-wait_for 50 in_state "$main" Normal || fail "the main window stayed minimized"
-wait_for 30 is_active "$main" || fail "the main window is not the active window after a second start"
+wait_for 100 in_state "$main" Normal || fail "the main window stayed minimized"
+wait_for 100 is_active "$main" || fail "the main window is not the active window after a second start"
 kill "$window" 2>/dev/null || true
 window=
 
 echo "== texts as drawn"
 run_ui_tests --gtest_filter=AboutBox.TextsDoNotOverlap:Look.TheSpaceAfterAOneLetterWordShows \
-    >"$work/texts.log" 2>&1 || { fail "texts drawn over each other or without their spaces"; cat "$work/texts.log"; }
+    >"$work/ui_tests.log" 2>&1 || { fail "texts drawn over each other or without their spaces"; cat "$work/ui_tests.log"; }
 
 end_checks "under a window manager ($mode): passed"

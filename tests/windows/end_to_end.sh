@@ -31,16 +31,6 @@ windows_path() {
 now_ms() {
     echo $(($(date +%s%N) / 1000000))
 }
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # xdotool search with the arguments given: the ids found, one a line; status
 # 1 when none is found. xdotool ends with an X error when a window goes away
