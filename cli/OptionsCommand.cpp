@@ -5,11 +5,9 @@
 
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
-#include "core/LockWait.h"
 #include "core/StateHolder.h"
 #include "core/VisibleText.h"
 #include "platform/Directories.h"
-#include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "storage/ShardListChange.h"
 #include "storage/ShardOptionsFile.h"
@@ -66,33 +64,30 @@ std::optional<std::vector<OptionItem>> itemsOf(const StringList& given,
 template <class Change>
 int changeOptionsOf(const std::string& name, std::ostream& errors, Change&& change) {
     const std::string dataDir = path::withTrailingSeparator(os::currentDirectory());
-    int status = Success;
-    try {
-        const ShardListLock lock(dataDir);
-        if (readShardListUnder(lock).FindShard(name) == nullptr) {
-            errors << unknownShardMessage(name) << '\n';
-            return CannotStart;
-        }
-        changeShardOptions(lock, [&](ShardOptionsTable& table) {
-            ShardOptions options = table.of(name);
-            status = change(options);
-            if (status == Success && !table.set(name, std::move(options))) {
-                errors << "corvane: "
-                       << formatText(EnglishOwnTexts[OwnText::OptionsNameNotUtf8], {name}) << '\n';
-                status = CannotStart;
+    return withStore(errors, [&] {
+        int status = Success;
+        try {
+            const ShardListLock lock(dataDir);
+            if (readShardListUnder(lock).FindShard(name) == nullptr) {
+                errors << unknownShardMessage(name) << '\n';
+                return int(CannotStart);
             }
-        });
-    } catch (const ShardOptionsDamaged& damaged) {
-        errors << "corvane: " << damaged.what() << '\n';
-        return CannotStart;
-    } catch (const IoError& error) {
-        errors << "corvane: " << error.what() << '\n';
-        return CannotStart;
-    } catch (const LockBusy& busy) {
-        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
-        return StoreInUse;
-    }
-    return status;
+            changeShardOptions(lock, [&](ShardOptionsTable& table) {
+                ShardOptions options = table.of(name);
+                status = change(options);
+                if (status == Success && !table.set(name, std::move(options))) {
+                    errors << "corvane: "
+                           << formatText(EnglishOwnTexts[OwnText::OptionsNameNotUtf8], {name})
+                           << '\n';
+                    status = CannotStart;
+                }
+            });
+        } catch (const ShardOptionsDamaged& damaged) {
+            errors << "corvane: " << damaged.what() << '\n';
+            return int(CannotStart);
+        }
+        return status;
+    });
 }
 
 }  // namespace
