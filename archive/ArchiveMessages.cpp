@@ -93,6 +93,8 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
             return formatText(texts[OwnText::ArchiveTooDemanding],
                               {shownArchive, megabytes(problem.needed()), detail,
                                std::to_string(problem.available() >> 20)});
+        case Kind::Unsupported:
+            return formatText(texts[OwnText::ArchiveUnsupported], {shownArchive, detail});
         case Kind::TooManyEntries:
             return formatText(texts[OwnText::ArchiveTooManyEntries],
                               {shownArchive, std::to_string(problem.available())});

@@ -30,6 +30,7 @@ public:
         Busy,            // another Corvane holds the import folder; detail: that folder
         TooManyEntries,  // needed: the entries, available: how many an import reads
         TooDemanding,    // needed: the memory it asks for, available: the most; detail: what asks
+        Unsupported,     // detail: how it is packed
     };
 
     ImportProblem(Kind kind, std::string detail = {}, std::uint64_t needed = 0,
@@ -65,6 +66,10 @@ private:
                 return Kind::Damaged;
             case ArchiveError::Kind::TooDemanding:
                 return Kind::TooDemanding;
+            case ArchiveError::Kind::TooMany:
+                return Kind::TooManyEntries;
+            case ArchiveError::Kind::Unsupported:
+                return Kind::Unsupported;
             case ArchiveError::Kind::Unreadable:
                 break;
         }

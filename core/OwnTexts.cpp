@@ -102,6 +102,8 @@ const OwnTextSet EnglishOwnTexts = {{
     "The archive %1 asks for %2 MB of memory to be unpacked (its %3 compression's dictionary), "
     "more than the %4 MB Corvane gives an archive, so nothing was unpacked. Packed with a "
     "smaller dictionary (xz -8, 7z -mx=7 or less), it can be imported.",  // ArchiveTooDemanding
+    "The archive %1 is packed in a way Corvane does not read (%2), so nothing was "
+    "unpacked.",  // ArchiveUnsupported
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -205,6 +207,8 @@ const OwnTextSet ItalianOwnTexts = {{
     "compressione %3), più dei %4 MB che Corvane concede a un archivio, quindi non è stato "
     "estratto nulla. Compresso con un dizionario più piccolo (xz -8, 7z -mx=7 o meno), si può "
     "importare.",  // ArchiveTooDemanding
+    "L'archivio %1 è compresso in un modo che Corvane non legge (%2), quindi non è stato "
+    "estratto nulla.",  // ArchiveUnsupported
 }};
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -98,6 +98,7 @@ enum class OwnText : std::size_t {
     ArchiveTooManyEntries,   // %1 the archive; %2 how many entries an import reads at most
     ImportReading,           // %1 the archive whose entries are being read
     ArchiveTooDemanding,     // %1 the archive; %2 MB it asks for; %3 its compression; %4 MB at most
+    ArchiveUnsupported,      // %1 the archive; %2 how it is packed
     Count
 };
 

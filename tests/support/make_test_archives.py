@@ -90,8 +90,15 @@ def raw_zip(path, entries):
         central += struct.pack("<IHH", 0x02014B50, 20, 20) + struct.pack("<HHHHIIIHH", *fields) + \
             struct.pack("<HHHII", 0, 0, 0, 0, len(out)) + name
         out += struct.pack("<IH", 0x04034B50, 20) + struct.pack("<HHHHIIIHH", *fields) + name + data
-    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central),
-                      len(out), 0)
+    count = len(entries)
+    end = b""
+    if count > 0xFFFF:
+        # Zip64's end record and its locator, for the entries' count.
+        end = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, len(central),
+                          len(out))
+        end += struct.pack("<IIQI", 0x07064B50, 0, len(out) + len(central), 1)
+        count = 0xFFFF
+    end += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, len(central), len(out), 0)
     with open(path, "wb") as f:
         f.write(out + central + end)
 
@@ -179,6 +186,68 @@ def compressed_archives(out):
         data[16] = dictionary
         data[12 + size - 4:12 + size] = struct.pack("<I", zlib.crc32(data[12:12 + size - 4]))
         with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
+def seven_zip_of_empty_files(path, names):
+    """A 7z of empty files put together byte by byte, as 7z takes seconds to
+    list a hundred thousand files: a plain header of files without streams
+    (kFilesInfo: kEmptyStream and kEmptyFile, all set; kName, UTF-16)."""
+    def number(value):  # 7z's numbers, the nine-byte form for all
+        return b"\xff" + struct.pack("<Q", value)
+    count = len(names)
+    bits = bytes([0xFF]) * (count // 8) + (bytes([(0xFF << (8 - count % 8)) & 0xFF])
+                                          if count % 8 else b"")
+    utf16 = b"".join(name.encode("utf-16-le") + b"\0\0" for name in names)
+    header = (b"\x01\x05" + number(count) + b"\x0e" + number(len(bits)) + bits + b"\x0f" +
+              number(len(bits)) + bits + b"\x11" + number(len(utf16) + 1) + b"\x00" + utf16 +
+              b"\x00\x00")
+    tail = struct.pack("<QQI", 0, len(header), zlib.crc32(header))
+    with open(path, "wb") as f:
+        f.write(b"7z\xbc\xaf\x27\x1c\x00\x04" + struct.pack("<I", zlib.crc32(tail)) + tail +
+                header)
+
+
+def listing_archives(out, work):
+    """What would make libarchive itself take much memory: a zip and a 7z that
+    list 100,001 entries, a zip entry of a method other than stored and
+    deflate, 7z coders whose properties ask for a 48 MiB dictionary or a
+    256 MiB PPMd model (the header left unpacked, -mhc=off, so that the
+    properties can be set), and 7z of the same at 32 MiB, which fits."""
+    many = ["e%06d" % n for n in range(100001)]
+    raw_zip(os.path.join(out, "many.zip"), [(name.encode(), b"", False) for name in many])
+    seven_zip_of_empty_files(os.path.join(out, "many.7z"), many)
+    path = os.path.join(out, "method.zip")
+    zip_entries(path, [("client.exe", b"MZ", None), ("a.mul", b"alpha a", None)])
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    for signature, name_at, method_at in ((b"PK\x03\x04", 30, 8), (b"PK\x01\x02", 46, 10)):
+        start = data.find(signature)
+        while start >= 0:
+            if data[start + name_at:start + name_at + 5] == b"a.mul":
+                data[start + method_at:start + method_at + 2] = struct.pack("<H", 93)  # zstd
+            start = data.find(signature, start + 1)
+    with open(path, "wb") as f:
+        f.write(data)
+    folder = os.path.join(work, "Coders")
+    write_tree(folder, {"client.exe": b"MZ", "a.mul": b"alpha a " * 1000})
+    for name, method, coder, memory in (
+            ("lzma-32m.7z", "LZMA", b"\x23\x03\x01\x01\x05", 32 << 20),
+            ("lzma-48m.7z", "LZMA", b"\x23\x03\x01\x01\x05", 48 << 20),
+            ("ppmd-256m.7z", "PPMd", b"\x23\x03\x04\x01\x05", 256 << 20)):
+        path = os.path.join(out, name)
+        run("7z", "a", "-bd", "-mhc=off", "-m0=" + method, path, ".", cwd=folder)
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
+        offset, size = struct.unpack("<QQ", data[12:28])
+        header = data[32 + offset:32 + offset + size]
+        at = header.index(coder) + len(coder)
+        # The dictionary (LZMA) or the model's size (PPMd) after one byte.
+        header[at + 1:at + 5] = struct.pack("<I", memory)
+        data[32 + offset:32 + offset + size] = header
+        data[28:32] = struct.pack("<I", zlib.crc32(header))
+        data[8:12] = struct.pack("<I", zlib.crc32(data[12:32]))
+        with open(path, "wb") as f:
             f.write(data)
 
 
@@ -278,6 +347,7 @@ def main(out):
             cwd=work)
         damaged_archives(out, work)
         sparse_archives(out, work)
+        listing_archives(out, work)
         compressed_archives(out)
         million_tar_xz(os.path.join(out, "million.tar.xz"))
     finally:
