@@ -184,7 +184,8 @@ TEST_F(ArchiveCommands, UpdateReplacesTheShardsFolder) {
     EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
     // A damaged archive leaves the shard as it was, its files and its record.
     const std::string list = dir.read("data/Shards.zem");
-    for (const char* damaged : {"damaged-stored.zip", "damaged.7z", "damaged.tar"}) {
+    for (const char* damaged :
+         {"damaged-stored.zip", "damaged.7z", "damaged.tar", "damaged.tar.gz"}) {
         const ProgramResult refused =
             corvane({"--import", testArchive(damaged), "--name", "alpha", "--update"});
         EXPECT_EQ(refused.exitStatus, 8) << damaged << refused.err;
@@ -202,15 +203,20 @@ TEST_F(ArchiveCommands, AShardNamedLikeTheImportsOwnNamesKeepsItsFiles) {
         const ProgramResult named = corvane({"--import", testArchive("flat.zip"), "--name", name});
         EXPECT_EQ(named.exitStatus, 0) << named.err;
     }
+    // Named so by its description file.
+    ASSERT_EQ(corvane({"--import", testArchive("hidden.zip")}).exitStatus, 0);
     ASSERT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
     const ShardRegistry registry = shards();
-    ASSERT_EQ(registry.size(), 4U);
+    ASSERT_EQ(registry.size(), 5U);
+    EXPECT_EQ(registry[3].Name, ".unpacking-0000beef");
     EXPECT_EQ(registry[0].Dir, dataDir + "/Shards/_unpacking-0000dead/");
-    for (const char* folder : {"_import.lock", "_previous-alpha", "_unpacking-0000dead"}) {
+    for (const char* folder :
+         {"_import.lock", "_previous-alpha", "_unpacking-0000dead", "_unpacking-0000beef"}) {
         EXPECT_EQ(dir.read(std::string("data/Shards/") + folder + "/a.mul"), "alpha a") << folder;
     }
-    EXPECT_EQ(importFolder(), (std::vector<std::string>{"_import.lock", "_previous-alpha",
-                                                        "_unpacking-0000dead", "alpha"}));
+    EXPECT_EQ(importFolder(),
+              (std::vector<std::string>{"_import.lock", "_previous-alpha", "_unpacking-0000beef",
+                                        "_unpacking-0000dead", "alpha"}));
 }
 
 TEST_F(ArchiveCommands, ExportWritesAZipThatImportsBackAsTheShard) {

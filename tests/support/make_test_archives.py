@@ -81,8 +81,8 @@ def declare_size(path, name, size):
 def raw_zip(path, entries):
     """A zip of stored entries written byte by byte, for what zipfile refuses
     to write: entries is (name bytes, data, UTF-8 flag)."""
-    out = b""
-    central = b""
+    out = bytearray()
+    central = bytearray()
     for name, data, utf8 in entries:
         crc = zlib.crc32(data)
         flags = 0x800 if utf8 else 0
@@ -277,7 +277,7 @@ def sparse_archives(out, work):
 
 
 def million_tar_xz(path, count=1000000):
-    """A tar.xz of a million empty files in a thousand folders, about 1 MB:
+    """A tar.xz of a million empty files in a thousand folders, 1.5 MB:
     the headers are written straight into xz, as Python's tarfile takes a
     minute for a million."""
     header = bytearray(512)
@@ -287,7 +287,7 @@ def million_tar_xz(path, count=1000000):
         header[start:start + len(field)] = field
     unnamed = sum(header)
     with open(path, "wb") as f:
-        xz = subprocess.Popen(["xz", "-T0", "-6", "-c"], stdin=subprocess.PIPE, stdout=f)
+        xz = subprocess.Popen(["xz", "-1", "-T1", "-c"], stdin=subprocess.PIPE, stdout=f)
         batch = []
         for n in range(count):
             name = b"d%03d/f%06d" % (n // 1000, n)
@@ -406,6 +406,11 @@ def main(out):
     zip_entries(os.path.join(out, "reversed.zip"), [
         ("corvane-shard.txt", "Corvane shard 1\r\nname=Shard\u202eexe.txt\r\n".encode(), None),
         ("run.exe", b"MZ", None),
+    ])
+    # A description that names the shard like the import folder's own names.
+    zip_entries(os.path.join(out, "hidden.zip"), [
+        ("corvane-shard.txt", b"Corvane shard 1\r\nname=.unpacking-0000beef\r\n", None),
+        ("run.exe", b"MZ", None), ("a.mul", b"alpha a", None),
     ])
     # Two entries of one name, and two whose names differ only in case.
     zip_entries(os.path.join(out, "twice.zip"),
