@@ -35,6 +35,16 @@ protected:
         loadShardList(dataDir + "/Shards.zem", registry);
         return registry;
     }
+    // Whether an import's temporary folder is there.
+    bool unpacking() const {
+        for (const std::string& name :
+             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
+            if (name.starts_with(".unpacking-")) {
+                return true;
+            }
+        }
+        return false;
+    }
     // The import folder's entries, its lock file left out.
     std::vector<std::string> importFolder() const {
         std::vector<std::string> names =
@@ -295,15 +305,6 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
                                {{"PATH", "/usr/bin:/bin"}}, dir.path())
                   .exitStatus,
               0);
-    const auto unpacking = [this] {
-        for (const std::string& name :
-             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
-            if (name.starts_with(".unpacking-")) {
-                return true;
-            }
-        }
-        return false;
-    };
     for (const bool kill : {false, true}) {
         SCOPED_TRACE(kill ? "killed" : "interrupted");
         test::RunningProgram import(CORVANE_PROGRAM, {"--data-dir", dataDir, "--import", big});
@@ -356,21 +357,12 @@ TEST_F(ArchiveCommands, AMillionEntriesTakeLittleMemoryAndCtrlCStopsThemAnywhere
     EXPECT_EQ(read.exitStatus, 6) << read.err;
     EXPECT_LT(read.peakResidentBytes, std::uint64_t(64) << 20);
 
-    const auto unpacking = [this] {
-        for (const std::string& name :
-             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
-            if (name.starts_with(".unpacking-")) {
-                return true;
-            }
-        }
-        return false;
-    };
     const struct {
         const char* when;
         std::function<bool(const test::RunningProgram&)> caught;
     } stops[] = {
         {"reading", [&](const test::RunningProgram& import) { return import.holdsOpen(million); }},
-        {"unpacking", [&](const test::RunningProgram&) { return unpacking(); }},
+        {"unpacking", [this](const test::RunningProgram&) { return unpacking(); }},
     };
     const std::string list = dir.read("data/Shards.zem");
     for (const auto& stop : stops) {

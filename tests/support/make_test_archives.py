@@ -61,21 +61,33 @@ def replace_bytes(path, old, new):
         f.write(data.replace(old, new))
 
 
-def declare_size(path, name, size):
-    """Makes the zip's headers of `name` declare `size` uncompressed bytes."""
+# Where a zip's local header and its central one hold a field: (offset in
+# the local header, offset in the central one, size).
+ZIP_METHOD = (8, 10, 2)
+ZIP_CRC = (14, 16, 4)
+ZIP_SIZE = (22, 24, 4)
+
+
+def set_zip_field(path, name, field, change):
+    """Sets `field` of both headers of the entry `name` to `change(old)`."""
     with open(path, "rb") as f:
         data = bytearray(f.read())
     encoded = name.encode()
-    # A local header has its name at 30 and its size at 22, a central one at
-    # 46 and 24.
-    for signature, name_at, size_at in ((b"PK\x03\x04", 30, 22), (b"PK\x01\x02", 46, 24)):
+    local_at, central_at, size = field
+    # A local header has its name at 30, a central one at 46.
+    for signature, name_at, at in ((b"PK\x03\x04", 30, local_at), (b"PK\x01\x02", 46, central_at)):
         start = data.find(signature)
         while start >= 0:
             if data[start + name_at:start + name_at + len(encoded)] == encoded:
-                data[start + size_at:start + size_at + 4] = struct.pack("<I", size)
+                data[start + at:start + at + size] = change(bytes(data[start + at:start + at + size]))
             start = data.find(signature, start + 1)
     with open(path, "wb") as f:
         f.write(data)
+
+
+def declare_size(path, name, size):
+    """Makes the zip's headers of `name` declare `size` uncompressed bytes."""
+    set_zip_field(path, name, ZIP_SIZE, lambda old: struct.pack("<I", size))
 
 
 def raw_zip(path, entries):
@@ -141,16 +153,7 @@ def damaged_archives(out, work):
         else:
             # The CRC of a.mul in both headers: the data inflates and its sum
             # does not match.
-            with open(path, "rb") as f:
-                data = bytearray(f.read())
-            for signature, name_at, crc_at in ((b"PK\x03\x04", 30, 14), (b"PK\x01\x02", 46, 16)):
-                start = data.find(signature)
-                while start >= 0:
-                    if data[start + name_at:start + name_at + 5] == b"a.mul":
-                        data[start + crc_at] ^= 0xFF
-                    start = data.find(signature, start + 1)
-            with open(path, "wb") as f:
-                f.write(data)
+            set_zip_field(path, "a.mul", ZIP_CRC, lambda old: bytes([old[0] ^ 0xFF]) + old[1:])
     write_tree(os.path.join(work, "Damaged"), dict(files))
     path = os.path.join(out, "damaged.7z")
     run("7z", "a", "-bd", "-mx0", path, "Damaged", cwd=work)
@@ -219,16 +222,7 @@ def listing_archives(out, work):
     seven_zip_of_empty_files(os.path.join(out, "many.7z"), many)
     path = os.path.join(out, "method.zip")
     zip_entries(path, [("client.exe", b"MZ", None), ("a.mul", b"alpha a", None)])
-    with open(path, "rb") as f:
-        data = bytearray(f.read())
-    for signature, name_at, method_at in ((b"PK\x03\x04", 30, 8), (b"PK\x01\x02", 46, 10)):
-        start = data.find(signature)
-        while start >= 0:
-            if data[start + name_at:start + name_at + 5] == b"a.mul":
-                data[start + method_at:start + method_at + 2] = struct.pack("<H", 93)  # zstd
-            start = data.find(signature, start + 1)
-    with open(path, "wb") as f:
-        f.write(data)
+    set_zip_field(path, "a.mul", ZIP_METHOD, lambda old: struct.pack("<H", 93))  # zstd
     folder = os.path.join(work, "Coders")
     write_tree(folder, {"client.exe": b"MZ", "a.mul": b"alpha a " * 1000})
     for name, method, coder, memory in (
