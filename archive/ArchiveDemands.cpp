@@ -51,13 +51,36 @@ std::string readAt(ArchiveInput& input, std::uint64_t offset, std::size_t size) 
     return bytes;
 }
 
+// The input read at any offset, a window of it kept: a zip's directory is
+// read record by record.
+class WindowedBytes {
+public:
+    explicit WindowedBytes(ArchiveInput& input) : m_input(input) {}
+
+    // Up to `size` bytes from `offset` (fewer at the end), valid until the
+    // next call.
+    std::string_view at(std::uint64_t offset, std::size_t size) {
+        if (offset < m_start || offset + size > m_start + m_window.size()) {
+            constexpr std::size_t Least = std::size_t(1) << 18;
+            m_start = offset;
+            m_window = readAt(m_input, offset, std::max(size, Least));
+        }
+        return std::string_view(m_window).substr(static_cast<std::size_t>(offset - m_start), size);
+    }
+
+private:
+    ArchiveInput& m_input;
+    std::uint64_t m_start = 0;
+    std::string m_window;
+};
+
 // Where libarchive starts reading the central directory: from `at`, the
 // first record or end record, as data may have been put in front of the
 // directory; the end of the file when there is none.
-std::uint64_t firstRecord(ArchiveInput& input, std::uint64_t at) {
+std::uint64_t firstRecord(WindowedBytes& bytes, std::uint64_t size, std::uint64_t at) {
     constexpr std::size_t Window = std::size_t(1) << 16;
     for (;;) {
-        const std::string ahead = readAt(input, at, Window + 3);
+        const std::string_view ahead = bytes.at(at, Window + 3);
         for (std::size_t i = 0; i + 4 <= ahead.size(); ++i) {
             if (ahead.compare(i, 2, "PK") == 0 &&
                 (ahead.compare(i + 2, 2, "\1\2") == 0 || ahead.compare(i + 2, 2, "\5\6") == 0 ||
@@ -66,48 +89,62 @@ std::uint64_t firstRecord(ArchiveInput& input, std::uint64_t at) {
             }
         }
         if (ahead.size() < Window + 3) {
-            return input.size();
+            return size;
         }
         at += Window;
     }
 }
 
-// The zip's central directory, as libarchive finds and walks it: from the
-// last end record (of Zip64, where it has one) that adds up, each record
-// after the other until an end record.
-void checkZip(ArchiveInput& input) {
+// Where libarchive would start reading the zip's central directory, as its
+// seeking reader finds it: the end record nearest the end of the file, in
+// its last 16 KiB, where it adds up (the directory's size back from it), or
+// the Zip64 end record its locator names; nothing when neither does, and
+// libarchive reads the entries one after the other.
+std::optional<std::uint64_t> directoryStart(ArchiveInput& input) {
     constexpr std::size_t EndSize = 22;
-    constexpr std::size_t RecordSize = 46;
     const std::uint64_t size = input.size();
-    const std::size_t tailSize =
-        static_cast<std::size_t>(std::min<std::uint64_t>(size, 65535 + EndSize + 20));
+    const auto tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, 16 << 10));
     const std::string tail = readAt(input, size - tailSize, tailSize);
+    std::size_t at = tail.size() >= EndSize ? tail.size() - EndSize : 0;
+    while (at > 0 && tail.compare(at, 4, "PK\5\6") != 0) {
+        --at;
+    }
+    if (at == 0) {
+        return std::nullopt;
+    }
     std::optional<std::uint64_t> start;
-    for (std::size_t at = tail.size() >= EndSize ? tail.size() - EndSize + 1 : 0; at-- > 0;) {
-        if (tail.compare(at, 4, "PK\5\6") != 0 || little(tail, at + 4, 4) != 0 ||
-            little(tail, at + 8, 2) != little(tail, at + 10, 2)) {
-            continue;
-        }
-        const std::uint64_t endAt = size - tailSize + at;
-        if (little(tail, at + 12, 4) + little(tail, at + 16, 4) > endAt) {
-            continue;
-        }
-        start = little(tail, at + 16, 4);
-        if (at >= 20 && tail.compare(at - 20, 4, "PK\6\7") == 0) {
-            const std::string zip64 = readAt(input, little(tail, at - 12, 8), 56);
-            if (zip64.size() == 56 && zip64.compare(0, 4, "PK\6\6") == 0) {
-                start = little(zip64, 48, 8);
-            }
-        }
-        break;
+    const std::uint64_t endAt = size - tailSize + at;
+    const std::uint64_t directorySize = little(tail, at + 12, 4);
+    if (little(tail, at + 4, 2) == 0 && little(tail, at + 6, 2) == 0 &&
+        little(tail, at + 8, 2) == little(tail, at + 10, 2) &&
+        little(tail, at + 16, 4) + directorySize <= endAt) {
+        start = endAt - directorySize;
     }
+    if (at >= 20 && tail.compare(at - 20, 4, "PK\6\7") == 0 && little(tail, at - 16, 4) == 0 &&
+        little(tail, at - 4, 4) == 1) {
+        const std::string zip64 = readAt(input, little(tail, at - 12, 8), 56);
+        const std::uint64_t recordSize = zip64.size() == 56 ? little(zip64, 4, 8) + 12 : 0;
+        if (recordSize >= 56 && recordSize <= 16384 && little(zip64, 16, 4) == 0 &&
+            little(zip64, 20, 4) == 0 && little(zip64, 24, 8) == little(zip64, 32, 8)) {
+            start = little(zip64, 48, 8);
+        }
+    }
+    return start;
+}
+
+// The zip's central directory, as libarchive walks it: each record after
+// the other until an end record.
+void checkZip(ArchiveInput& input) {
+    constexpr std::size_t RecordSize = 46;
+    const std::optional<std::uint64_t> start = directoryStart(input);
     if (!start) {
-        return;  // none: libarchive reads the entries one after the other
+        return;
     }
-    std::uint64_t at = firstRecord(input, *start);
+    WindowedBytes bytes(input);
+    std::uint64_t at = firstRecord(bytes, input.size(), *start);
     std::size_t records = 0;
     for (;;) {
-        const std::string record = readAt(input, at, RecordSize);
+        const std::string_view record = bytes.at(at, RecordSize);
         if (record.size() < 4 || record.compare(0, 4, "PK\1\2") != 0) {
             return;
         }

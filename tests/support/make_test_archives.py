@@ -102,15 +102,15 @@ def raw_zip(path, entries):
         central += struct.pack("<IHH", 0x02014B50, 20, 20) + struct.pack("<HHHHIIIHH", *fields) + \
             struct.pack("<HHHII", 0, 0, 0, 0, len(out)) + name
         out += struct.pack("<IH", 0x04034B50, 20) + struct.pack("<HHHHIIIHH", *fields) + name + data
-    count = len(entries)
+    count, size, offset = len(entries), len(central), len(out)
     end = b""
     if count > 0xFFFF:
-        # Zip64's end record and its locator, for the entries' count.
-        end = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, len(central),
-                          len(out))
-        end += struct.pack("<IIQI", 0x07064B50, 0, len(out) + len(central), 1)
-        count = 0xFFFF
-    end += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, len(central), len(out), 0)
+        # Zip64's end record and its locator hold what the end record then
+        # does not, as zip -fz writes them.
+        end = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, size, offset)
+        end += struct.pack("<IIQI", 0x07064B50, 0, offset + size, 1)
+        count, size, offset = 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF
+    end += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, size, offset, 0)
     with open(path, "wb") as f:
         f.write(out + central + end)
 
