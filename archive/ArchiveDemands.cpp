@@ -501,18 +501,31 @@ std::string unpackHeader(ArchiveInput& input, const SevenZipHeader::Streams& str
     if (decodeProperties(&filters[0], nullptr, properties, coder.properties.size()) != LZMA_OK) {
         damaged("the 7z header's coder does not add up");
     }
-    const std::string packed =
-        readAt(input, 32 + streams.packPosition, static_cast<std::size_t>(streams.packSizes[0]));
     std::string header(static_cast<std::size_t>(unpacked), '\0');
     lzma_stream stream = LZMA_STREAM_INIT;
     lzma_ret status = decoder(&stream, filters);
     std::free(filters[0].options);  // liblzma's malloc, liblzma's libc
-    stream.next_in = reinterpret_cast<const std::uint8_t*>(packed.data());
-    stream.avail_in = packed.size();
     stream.next_out = reinterpret_cast<std::uint8_t*>(header.data());
     stream.avail_out = header.size();
+    // The packed header is fed block by block, as it comes: only the
+    // unpacked one is held whole.
+    std::uint64_t packedLeft = streams.packSizes[0];
+    if (input.seek(static_cast<std::int64_t>(32 + streams.packPosition), 0) < 0) {
+        packedLeft = 0;
+    }
     while (status == LZMA_OK && stream.avail_out > 0) {
-        status = code(&stream, LZMA_FINISH);
+        if (stream.avail_in == 0 && packedLeft > 0) {
+            const std::optional<std::string_view> block = input.read();
+            if (!block || block->empty()) {
+                break;
+            }
+            const std::size_t taken =
+                static_cast<std::size_t>(std::min<std::uint64_t>(block->size(), packedLeft));
+            packedLeft -= taken;
+            stream.next_in = reinterpret_cast<const std::uint8_t*>(block->data());
+            stream.avail_in = taken;
+        }
+        status = code(&stream, packedLeft == 0 ? LZMA_FINISH : LZMA_RUN);
     }
     end(&stream);
     if (stream.avail_out > 0) {
