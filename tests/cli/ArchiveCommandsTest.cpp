@@ -102,6 +102,15 @@ TEST_F(ArchiveCommands, ImportSaysWhatItLeftInTheArchive) {
                                 ". (it has no name)\n"),
               std::string::npos)
         << nameless.out;
+    // Past the first thousand, a count for each reason.
+    const ProgramResult links = corvane({"--import", testArchive("links.tar")});
+    EXPECT_EQ(links.exitStatus, 0) << links.err;
+    EXPECT_NE(links.out.find("1004 entries of the archive were not unpacked:\nlink0000 (a link)\n"),
+              std::string::npos);
+    EXPECT_TRUE(
+        links.out.ends_with("link0999 (a link)\nand 3 more entries (a link)\n"
+                            "and 1 more entries (a FIFO)\n"))
+        << links.out;
 }
 
 // What the archive names is printed with its control characters written out:

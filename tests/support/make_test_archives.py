@@ -401,6 +401,19 @@ def main(out):
         ("corvane-shard.txt", "Corvane shard 1\r\nname=Shard\u202eexe.txt\r\n".encode(), None),
         ("run.exe", b"MZ", None),
     ])
+    # More entries not unpacked than the report lists by name.
+    with tarfile.open(os.path.join(out, "links.tar"), "w") as archive:
+        for n in range(1003):
+            info = tarfile.TarInfo("link%04d" % n)
+            info.type = tarfile.SYMTYPE
+            info.linkname = "client.exe"
+            archive.addfile(info)
+        info = tarfile.TarInfo("fifo")
+        info.type = tarfile.FIFOTYPE
+        archive.addfile(info)
+        info = tarfile.TarInfo("client.exe")
+        info.size = 2
+        archive.addfile(info, io.BytesIO(b"MZ"))
     # A description that names the shard like the import folder's own names.
     zip_entries(os.path.join(out, "hidden.zip"), [
         ("corvane-shard.txt", b"Corvane shard 1\r\nname=.unpacking-0000beef\r\n", None),
