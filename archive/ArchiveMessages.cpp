@@ -78,7 +78,7 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
         case Kind::SameName:
             return formatText(texts[OwnText::ArchiveSameName], {shownArchive, detail});
         case Kind::NoRoom:
-            return formatText(texts[OwnText::ArchiveNoRoom],
+            return formatText(texts[forCount(OwnText::ArchiveNoRoom, problem.available() >> 20)],
                               {shownArchive, megabytes(problem.needed()),
                                std::to_string(problem.available() >> 20), detail});
         case Kind::WrongSize:
@@ -87,8 +87,6 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
             return formatText(texts[OwnText::ImportFailed], {shownArchive, detail});
         case Kind::Cancelled:
             return formatText(texts[OwnText::ImportCancelled], {shownArchive});
-        case Kind::Busy:
-            return formatText(texts[OwnText::ImportBusy], {detail});
         case Kind::TooDemanding:
             return formatText(texts[OwnText::ArchiveTooDemanding],
                               {shownArchive, megabytes(problem.needed()), detail,
@@ -106,19 +104,20 @@ std::vector<std::string> importReport(const PreparedImport& prepared, const std:
                                       const OwnTextSet& texts) {
     const ImportPlan& plan = prepared.plan;
     std::vector<std::string> lines;
-    std::string unpacked = formatText(texts[OwnText::ImportUnpacked],
+    std::string unpacked = formatText(texts[forCount(OwnText::ImportUnpacked, plan.files)],
                                       {std::to_string(plan.files), visibleText(folder)});
     if (plan.filesInSubfolders > 0) {
-        unpacked += ' ' + formatText(texts[OwnText::ImportInSubfolders],
-                                     {std::to_string(plan.filesInSubfolders)});
+        unpacked +=
+            ' ' + formatText(texts[forCount(OwnText::ImportInSubfolders, plan.filesInSubfolders)],
+                             {std::to_string(plan.filesInSubfolders)});
     }
     lines.push_back(unpacked);
     if (plan.descriptionBad) {
         lines.emplace_back(texts[OwnText::ImportDescriptionBad]);
     }
     if (plan.skippedCount > 0) {
-        lines.push_back(
-            formatText(texts[OwnText::ImportSkipped], {std::to_string(plan.skippedCount)}));
+        lines.push_back(formatText(texts[forCount(OwnText::ImportSkipped, plan.skippedCount)],
+                                   {std::to_string(plan.skippedCount)}));
         for (const SkippedEntry& entry : plan.skipped) {
             lines.push_back(entryLabel(entry.name, entry.number, texts) + " (" +
                             std::string(texts[skipText(entry.reason)]) + ")");
@@ -147,7 +146,7 @@ std::string updatedMessage(const std::string& shard, const std::string& archive,
 
 std::string exportedMessage(const std::string& shard, const std::string& zip, std::size_t files,
                             const OwnTextSet& texts) {
-    return formatText(texts[OwnText::ExportDone],
+    return formatText(texts[forCount(OwnText::ExportDone, files)],
                       {visibleText(shard), visibleText(zip), std::to_string(files)});
 }
 

@@ -23,8 +23,6 @@ constexpr std::array<char16_t, 128> Cp437High = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-constexpr char32_t Invalid = InvalidCharacter;
-
 // The lower-case partner of `c` in the alphabets whose case Windows file
 // names ignore most often: Latin, Greek and Cyrillic.
 char32_t lowerCase(char32_t c) {
@@ -103,7 +101,7 @@ std::wstring wideName(std::string_view utf8) {
     std::wstring wide;
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t c = nextCharacter(utf8, i);
-        if (c == Invalid) {
+        if (c == InvalidCharacter) {
             c = 0xFFFD;
         }
         if (sizeof(wchar_t) == 2 && c >= 0x10000) {
@@ -215,7 +213,7 @@ std::string sameNameKey(std::string_view utf8, path::Style style) {
     key.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t c = nextCharacter(utf8, i);
-        appendUtf8(key, c == Invalid ? U'\uFFFD' : lowerCase(c));
+        appendUtf8(key, c == InvalidCharacter ? U'\uFFFD' : lowerCase(c));
     }
     return key;
 }
@@ -226,7 +224,7 @@ std::string folderNameFor(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t start = i;
         const char32_t c = nextCharacter(name, i);
-        const bool refused = c == Invalid || c < 0x20 || c == 0x7F ||
+        const bool refused = c == InvalidCharacter || c < 0x20 || c == 0x7F ||
                              std::u32string_view(UR"(<>:"/\|?*)").find(c) != std::u32string::npos;
         const std::string_view character = name.substr(start, i - start);
         const std::size_t size = refused ? 1 : character.size();

@@ -27,7 +27,6 @@ public:
         WrongSize,  // detail: the entry that gave other bytes than it declares
         Failed,     // detail: what the system said, with the file
         Cancelled,
-        Busy,            // another Corvane holds the import folder; detail: that folder
         TooManyEntries,  // needed: the entries, available: how many an import reads
         TooDemanding,    // needed: the memory it asks for, available: the most; detail: what asks
         Unsupported,     // detail: how it is packed

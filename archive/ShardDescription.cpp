@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "archive/EntryNames.h"
 
@@ -58,6 +59,7 @@ std::optional<ShardDescription> parseDescription(std::string_view text) {
         return std::nullopt;
     }
     ShardDescription description;
+    std::vector<OptionItem> options;
     bool first = true;
     bool named = false;
     bool hasExecutable = false;
@@ -83,9 +85,13 @@ std::optional<ShardDescription> parseDescription(std::string_view text) {
             return !std::exchange(hasExecutable, true) &&
                    isHoldableName(value, path::Style::Windows);
         }
-        return true;  // a key of a later version
+        if (const auto option = keyNamed(key); option && isCarriedKey(*option)) {
+            options.push_back({*option, std::string(value)});
+        }
+        return true;  // a key of a later version, or an option not carried
     });
-    if (!wellFormed || first) {
+    if (!wellFormed || first ||
+        setOptionItems(description.options, options, checkOptionValue).has_value()) {
         return std::nullopt;
     }
     return description;
@@ -98,6 +104,13 @@ std::string formatDescription(const ShardDescription& description) {
     }
     if (!description.executable.empty()) {
         text += "executable=" + description.executable + "\r\n";
+    }
+    for (const OptionKey key : optionKeys()) {
+        if (isCarriedKey(key)) {
+            for (const std::string& value : optionValues(description.options, key)) {
+                text += std::string(keyName(key)) + "=" + value + "\r\n";
+            }
+        }
     }
     return text;
 }

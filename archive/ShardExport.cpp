@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "archive/EntryNames.h"
 #include "archive/LibArchiveOnDemand.h"
 #include "archive/ShardDescription.h"
+#include "core/ShardFilesLock.h"
 #include "platform/ArchiveFile.h"
 #include "platform/FileAccess.h"
 #include "platform/FileStatus.h"
@@ -163,8 +165,13 @@ private:
 
 }  // namespace
 
-ExportOutcome exportShard(const ShardType& shard, const std::string& zipPath,
+ExportOutcome exportShard(const std::string& dataDir, const ShardType& shard,
+                          const ShardOptions& options, const std::string& zipPath,
                           const ArchiveProgress& progress) {
+    std::optional<ShardFilesLock> folder;
+    if (shard.AllFiles && !shard.Dir.empty()) {
+        folder.emplace(dataDir, shard.Dir, ShardFilesLock::Access::Read);
+    }
     const os::Utf8ArchiveNames names;
     const std::vector<FileToExport> files = filesOf(shard);
     ExportOutcome outcome;
@@ -206,7 +213,8 @@ ExportOutcome exportShard(const ShardType& shard, const std::string& zipPath,
         {isValidUtf8(shard.Name) ? shard.Name : "",
          isHoldableName(shard.ExeName, path::Style::Windows) && isValidUtf8(shard.ExeName)
              ? shard.ExeName
-             : ""});
+             : "",
+         options});
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch());
     zip.begin(std::string(DescriptionFileName), description.size(), {now.count(), 0}, false);

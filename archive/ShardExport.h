@@ -33,12 +33,16 @@ struct ExportOutcome {
     std::uint64_t bytes = 0;
 };
 
-// Writes `shard` to the zip `zipPath`, replacing what is there only once
-// complete; `progress` is told the bytes read. Throws ExportProblem (a file
-// that cannot be read, a name that is not UTF-8, the description's own
-// name, a zip that cannot be written, or a cancel); the zip's place then
-// holds what it held before.
-ExportOutcome exportShard(const ShardType& shard, const std::string& zipPath,
+// Writes `shard` of the data directory `dataDir` to the zip `zipPath`, with
+// the carried ones of its `options` in its description, replacing what is
+// there only once complete; `progress` is told the bytes read. An all-files
+// shard's folder is read under its lock (see ShardFilesLock), so that the
+// zip holds one update's files. Throws ExportProblem (a file that cannot be
+// read, a name that is not UTF-8, the description's own name, a zip that
+// cannot be written, or a cancel), or LockBusy; the zip's place then holds
+// what it held before.
+ExportOutcome exportShard(const std::string& dataDir, const ShardType& shard,
+                          const ShardOptions& options, const std::string& zipPath,
                           const ArchiveProgress& progress);
 
 }  // namespace corvane::archive

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "archive/WorkingNames.h"
+#include "core/LockWait.h"
+#include "core/ShardFolderSwap.h"
 #include "platform/ArchiveFile.h"
 #include "platform/DataFileText.h"
 #include "platform/Directories.h"
+#include "platform/IoError.h"
 #include "platform/PathRules.h"
 
 namespace corvane::archive {
@@ -215,28 +218,30 @@ PreparedImport prepareImport(const std::string& archivePath, const ArchiveProgre
     const ShardDescription description = prepared.plan.description.value_or(ShardDescription{});
     prepared.name = description.name.empty() ? archiveBaseName(archivePath) : description.name;
     prepared.describedExecutable = description.executable;
+    prepared.options = description.options;
     prepared.executable =
         description.executable.empty() ? prepared.plan.executable : description.executable;
     return prepared;
 }
 
 ImportArea::ImportArea(const std::string& dataDir, std::chrono::milliseconds wait)
-    : m_directory(path::withTrailingSeparator(path::withTrailingSeparator(dataDir) +
-                                              std::string(ImportFolderName))),
-      m_lock(madeLockFile(m_directory), wait),
+    : m_dataDir(path::withTrailingSeparator(dataDir)),
+      m_directory(path::withTrailingSeparator(m_dataDir + std::string(ImportFolderName))),
+      m_lock(waitForLock(madeLockFile(m_directory), wait, os::FileLock::Mode::Exclusive,
+                         LockedThing::ImportFolder, m_directory)),
       m_recordedDirectory(path::withTrailingSeparator(os::dataFileSpelling(m_directory))) {
-    if (m_lock.state() == os::FileLock::State::Busy) {
-        throw ImportProblem(ImportProblem::Kind::Busy, m_directory);
-    }
-    if (!m_lock.held()) {
-        failed(m_directory + std::string(ImportLockName), m_lock.reason());
-    }
     removeLeftovers();
 }
 
 void ImportArea::removeLeftovers() {
+    // A swap that a killed Corvane left is finished or undone first: its
+    // folders are what it needs for that.
+    const std::vector<std::string> underWay = finishStaleSwaps(m_dataDir);
     for (const std::string& name : os::namesIn(m_directory).value_or(std::vector<std::string>{})) {
         const std::string path = m_directory + name;
+        if (std::find(underWay.begin(), underWay.end(), path) != underWay.end()) {
+            continue;
+        }
         const WorkingName working = workingNameOf(name);
         if (working == WorkingName::Unpacking && isRealDirectory(path)) {
             os::removeTree(path);
@@ -300,30 +305,19 @@ std::string UnpackedFolder::path() const {
     return m_area.directory() + m_name;
 }
 
-void UnpackedFolder::placeAs(const std::string& folder, const std::function<void()>& record) {
+ShardRegistry UnpackedFolder::placeAs(const std::string& folder, const ShardListEdit& edit) {
     const std::string target = withoutTrailingSeparator(m_area.folderPath(folder));
-    const std::string aside = m_area.directory() + previousName(folder);
-    const bool replacing = os::directoryExists(target);
-    const os::OsResult placed = replacing ? os::swapInDirectory(path(), target, aside)
-                                          : os::renameDirectory(path(), target);
-    if (!placed) {
-        failed(target, placed.reason);
-    }
+    const ShardFilesLock files(m_area.dataDir(), target, ShardFilesLock::Access::Replace);
+    ShardRegistry written;
     try {
-        record();
-    } catch (...) {
-        // The previous folder, or none, goes back; the new one is removed.
-        if (replacing) {
-            os::swapInDirectory(aside, target, path());
-        } else {
-            os::renameDirectory(target, path());
-        }
-        throw;
+        written = changeShardListSwapping(
+            m_area.dataDir(), files, {target, path(), m_area.directory() + previousName(folder)},
+            edit);
+    } catch (const IoError& error) {
+        throw ImportProblem(ImportProblem::Kind::Failed, error.what());
     }
     m_placed = true;
-    if (replacing) {
-        os::removeTree(aside);
-    }
+    return written;
 }
 
 std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,

@@ -12,6 +12,7 @@
 #include "archive/ImportPlan.h"
 #include "archive/ImportProblem.h"
 #include "platform/FileLock.h"
+#include "storage/ShardListChange.h"
 
 // Importing a shard's archive: its files unpacked into a folder of their own
 // under the data directory's "Shards" folder, first under a temporary name,
@@ -30,6 +31,9 @@ struct PreparedImport {
     // The description's alone: what an update makes the shard run, keeping
     // the player's choice when the archive says nothing.
     std::string describedExecutable;
+    // The description's options, which a new shard takes (an update keeps
+    // the player's).
+    ShardOptions options;
 };
 
 // Reads the archive's entry list and plans the import; `progress` is told the
@@ -46,13 +50,18 @@ std::string archiveBaseName(std::string_view archivePath);
 // left there is gone.
 class ImportArea {
 public:
-    // How long an import waits for another to finish.
-    static constexpr std::chrono::milliseconds DefaultWait{5000};
+    // How long an import waits for another to finish: an unpacking of some
+    // hundred megabytes.
+    static constexpr std::chrono::milliseconds DefaultWait{60000};
 
     // Makes "Shards" in `dataDir` when missing, takes its lock and cleans up.
-    // Throws ImportProblem (Busy, Failed).
+    // Waits for another import as the other locks do (see waitForLock):
+    // throws LockBusy when it is not over in time or the wait is given up,
+    // IoError when the lock cannot be made.
     explicit ImportArea(const std::string& dataDir, std::chrono::milliseconds wait = DefaultWait);
 
+    // The data directory, with a trailing separator.
+    const std::string& dataDir() const { return m_dataDir; }
     // The import folder, with a trailing separator.
     const std::string& directory() const { return m_directory; }
     // The full path of the folder `folder` in it, with a trailing separator.
@@ -69,6 +78,7 @@ public:
 private:
     void removeLeftovers();
 
+    std::string m_dataDir;
     std::string m_directory;
     os::FileLock m_lock;              // made with the directory, which a short spelling needs
     std::string m_recordedDirectory;  // m_directory as the shard list records it
@@ -86,11 +96,12 @@ public:
     // Where the files are now.
     std::string path() const;
     // Puts the files in place as the folder `folder` of the import folder,
-    // in the place of what is there (the previous folder is removed once
-    // `record` has run), then runs `record` (saving the shard list). When
-    // `record` throws, everything goes back as it was and the exception
-    // passes on. Throws ImportProblem (Failed).
-    void placeAs(const std::string& folder, const std::function<void()>& record);
+    // in the place of what is there (whose files are removed), and changes
+    // the shard list by `edit`, as one step (see changeShardListSwapping),
+    // once no Corvane reads the folder's files. Returns the list as written.
+    // Throws ImportProblem (Failed), LockBusy, IoError or what `edit`
+    // throws: nothing has changed then.
+    ShardRegistry placeAs(const std::string& folder, const ShardListEdit& edit);
 
 private:
     const ImportArea& m_area;

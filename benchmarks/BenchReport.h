@@ -43,6 +43,16 @@ inline double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// Runs `ours` and `theirs` `runs` times in turns, the order changing every
+// other run, as the machine may be busy with other work.
+inline void inTurns(int runs, const std::function<void()>& ours,
+                    const std::function<void()>& theirs) {
+    for (int run = 0; run < runs; ++run) {
+        (run % 2 == 0 ? ours : theirs)();
+        (run % 2 == 0 ? theirs : ours)();
+    }
+}
+
 // One line of the report: what was measured, our time, the reference time
 // (the other program's, or the time budget), their ratio and whether it is
 // within the target ratio.

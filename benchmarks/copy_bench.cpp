@@ -34,7 +34,7 @@ void launcherCopy(const fs::path& source, const fs::path& target, const fs::path
     state.BaseDir = dataDir.string() + "/";
     state.Config.UODir = target.string() + "/";
     ShardType shard{"Bench", "client.exe", true, source.string() + "/", {}};
-    const CopyOutcome outcome = copyShardFiles(state, shard, false, {});
+    const CopyOutcome outcome = copyShardFiles(state, shard, state.Config.UODir.text(), false, {});
     if (!outcome.allCopied()) {
         std::fprintf(stderr, "copy failed: %s\n",
                      copyFailureMessage(outcome, EnglishOwnTexts).c_str());

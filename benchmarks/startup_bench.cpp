@@ -7,10 +7,8 @@
 // With --steps it also prints, for each program, the median time from its
 // spawn to each step of its start and to its end (benchmarks/StartupSteps.h).
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "benchmarks/Process.h"
 #include "benchmarks/ShardListWriter.h"
 #include "benchmarks/StartupSteps.h"
+#include "benchmarks/StepTimes.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
 
@@ -28,47 +27,10 @@ namespace fs = std::filesystem;
 constexpr int Runs = 21;
 constexpr double TargetRatio = 1.3;
 
-// The milliseconds from spawn to each step of one program's runs, in the
-// order the steps first came.
-class StepTimes {
-public:
-    void add(const std::string& step, double milliseconds) {
-        if (m_times.find(step) == m_times.end()) {
-            m_order.push_back(step);
-        }
-        m_times[step].push_back(milliseconds);
-    }
-
-    // Adds the steps that `errors`, a run's standard error, reports.
-    void addReported(const fs::path& errors) {
-        std::ifstream in(errors);
-        std::string word;
-        std::string step;
-        double milliseconds = 0;
-        while (in >> word) {
-            if (word == "step" && in >> step >> milliseconds) {
-                add(step, milliseconds);
-            }
-        }
-    }
-
-    void print(const char* program) const {
-        std::printf("  %s:", program);
-        for (const std::string& step : m_order) {
-            std::printf("  %s %.1f", step.c_str(), bench::median(m_times.at(step)));
-        }
-        std::printf("\n");
-    }
-
-private:
-    std::vector<std::string> m_order;
-    std::map<std::string, std::vector<double>> m_times;
-};
-
 struct Program {
     fs::path path;
     std::vector<double> totals;
-    StepTimes steps;
+    bench::StepTimes steps;
 };
 
 // One run of `program`, timed from its spawn to its end; with `errors`, its
@@ -79,24 +41,14 @@ void run(Program& program, const fs::path* errors) {
             bench::milliseconds([&] { bench::runProgram({program.path.string()}); }));
         return;
     }
-    const long long spawned = bench::steadyNanoseconds();
-    ::setenv(bench::StartupSpawnedVariable, std::to_string(spawned).c_str(), 1);
-    bench::runProgram({program.path.string()}, bench::Output::Shown, errors->c_str());
-    const double total = double(bench::steadyNanoseconds() - spawned) / 1e6;
-    ::unsetenv(bench::StartupSpawnedVariable);
-    program.totals.push_back(total);
-    program.steps.addReported(*errors);
-    program.steps.add("ended", total);
+    program.totals.push_back(
+        bench::runNotingSteps(program.steps, {program.path.string()}, *errors));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool steps = argc == 2 && std::strcmp(argv[1], "--steps") == 0;
-    if (argc > 1 && !steps) {
-        std::fprintf(stderr, "usage: %s [--steps]\n", argv[0]);
-        return 2;
-    }
+    const bool steps = bench::stepsAsked(argc, argv);
     const fs::path programs = fs::canonical("/proc/self/exe").parent_path();
     Program corvane{programs / "startup_corvane", {}, {}};
     Program bare{programs / "startup_bare", {}, {}};

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         corvane::TForm01 form01(fonts);
         corvane::TForm00 form00;
         bench::startupStep("windows-built");
-        single.serve([&form01] { corvane::bringForward(&form01); });
+        single.serve([&form01] { corvane::bringForward(&form01); },
+                     [&form01] { form01.takeInShardListSoon(); });
         form01.show();
         bench::startupStep("shown");
         // Showing has queued the activation, so this runs right after it.

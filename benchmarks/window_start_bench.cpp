@@ -12,6 +12,7 @@
 
 #include "benchmarks/BenchReport.h"
 #include "benchmarks/CopyFixture.h"
+#include "benchmarks/WindowBench.h"
 #include "ui/MainWindow.h"
 #include "ui/widgets/ShardChooser.h"
 
@@ -41,12 +42,7 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
 
     TForm00 state;
     TForm01 window;
-    window.show();
-    while (state.BaseDir.empty()) {
-        QApplication::processEvents();
-    }
-    auto* chooser = window.findChild<ShardChooser*>("CBShardNames");
-    chooser->selectIndex(chooser->findText(QStringLiteral("Bench")));
+    ShardChooser* const chooser = bench::showWithBenchChosen(window, state);
     chooser->lineEdit()->setFocus();
     QApplication::processEvents();
 
@@ -85,13 +81,9 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const fs::path base = bench::temporaryDirectory("corvane-window-start-bench");
-    compare(base, "2,000 x 16 KiB", 2000, 16 << 10);
-    compare(base, "4 x 256 MiB", 4, std::size_t(256) << 20);
-    fs::remove_all(base);
-    return 0;
+    return bench::windowBenchMain(argc, argv, "corvane-window-start-bench",
+                                  [](const fs::path& base) {
+                                      compare(base, "2,000 x 16 KiB", 2000, 16 << 10);
+                                      compare(base, "4 x 256 MiB", 4, std::size_t(256) << 20);
+                                  });
 }

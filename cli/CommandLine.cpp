@@ -12,25 +12,41 @@ namespace corvane::cli {
 namespace {
 
 // The program's options: the name after "--", the letter after "-" (or
-// none), whether a value follows and whether a second one does (--export
-// NAME ARCHIVE).
+// none), whether a value follows, whether a second one does (--export
+// NAME ARCHIVE, --unset-option NAME KEY) and whether items follow it
+// (--set-option NAME KEY=VALUE...).
 struct Option {
     std::string_view name;
     char letter;
     bool takesValue;
     bool takesTwo = false;
+    bool takesItems = false;
 };
 
 constexpr Option Options[] = {
-    {"help", 'h', false},         {"version", 'v', false}, {"data-dir", 0, true},
-    {"list", 0, false},           {"start", 0, true},      {"no-wait", 0, false},
-    {"create-shortcut", 0, true}, {"restore", 0, false},   {"verify", 0, true},
-    {"repair", 0, false},         {"import", 0, true},     {"name", 0, true},
-    {"executable", 0, true},      {"update", 0, false},    {"export", 0, true, true},
+    {"help", 'h', false},
+    {"version", 'v', false},
+    {"data-dir", 0, true},
+    {"list", 0, false},
+    {"start", 0, true},
+    {"no-wait", 0, false},
+    {"create-shortcut", 0, true},
+    {"restore", 0, false},
+    {"game-dir", 0, true},
+    {"verify", 0, true},
+    {"repair", 0, false},
+    {"import", 0, true},
+    {"name", 0, true},
+    {"executable", 0, true},
+    {"update", 0, false},
+    {"export", 0, true, true},
+    {"options", 0, true},
+    {"set-option", 0, true, false, true},
+    {"unset-option", 0, true, true},
 };
 
 // The second value of an option that takes two, kept under its own key.
-constexpr std::string_view SecondValue = "export archive";
+constexpr std::string_view SecondValue = "second value";
 
 // The window toolkit's own options (Qt's), taken with one dash or two.
 constexpr std::string_view ToolkitOptionsWithValue[] = {
@@ -89,12 +105,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
     // The options given, each with its last value.
     std::map<std::string_view, std::string> given;
     std::vector<std::string> toolkitArguments;
+    std::vector<std::string> items;
+    std::vector<std::string> clientArguments;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--") {  // what follows would be no option
-            if (i + 1 < argc) {
-                return unexpectedArgument(argv[i + 1]);
-            }
+        if (argument == "--") {  // what follows is no option: the client's, with --start
+            clientArguments.assign(argv + i + 1, argv + argc);
             break;
         }
         if (argument.size() < 2 || argument[0] != '-') {
@@ -113,6 +129,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 return badCommandLine("--" + std::string(option->name) + " takes no value.");
             }
             given[option->name] = std::move(value);
+            if (option->takesItems) {
+                // Up to the next option: an item starts with its key, never "-".
+                for (; i + 1 < argc && argv[i + 1][0] != '-'; ++i) {
+                    items.emplace_back(argv[i + 1]);
+                }
+                if (items.empty()) {
+                    return badCommandLine("missing KEY=VALUE after " + std::string(argument) + " " +
+                                          given[option->name] + ".");
+                }
+            }
             if (option->takesTwo) {
                 if (i + 1 >= argc) {
                     return badCommandLine("missing value after " + std::string(argument) + " " +
@@ -144,11 +170,18 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
     const int modes = int(isSet("list")) + int(isSet("start")) + int(isSet("create-shortcut")) +
                       int(isSet("restore")) + int(isSet("verify")) + int(isSet("import")) +
-                      int(isSet("export"));
+                      int(isSet("export")) + int(isSet("options")) + int(isSet("set-option")) +
+                      int(isSet("unset-option"));
     if (modes > 1) {
         return badCommandLine(
-            "--list, --start, --create-shortcut, --restore, --verify, --import and --export go "
-            "one at a time.");
+            "--list, --start, --create-shortcut, --restore, --verify, --import, --export, "
+            "--options, --set-option and --unset-option go one at a time.");
+    }
+    if (!clientArguments.empty() && !isSet("start")) {
+        return unexpectedArgument(clientArguments.front());
+    }
+    if (isSet("game-dir") && !isSet("restore")) {
+        return badCommandLine("--game-dir goes with --restore.");
     }
     for (const char* withImport : {"name", "executable", "update"}) {
         if (isSet(withImport) && !isSet("import")) {
@@ -170,11 +203,15 @@ CommandLine parseCommandLine(int argc, char** argv) {
         commandLine.mode = Mode::Start;
         commandLine.shard = given["start"];
         commandLine.wait = !isSet("no-wait");
+        commandLine.clientArguments = std::move(clientArguments);
     } else if (isSet("create-shortcut")) {
         commandLine.mode = Mode::CreateShortcut;
         commandLine.shard = given["create-shortcut"];
     } else if (isSet("restore")) {
         commandLine.mode = Mode::Restore;
+        if (isSet("game-dir")) {
+            commandLine.gameDirectory = given["game-dir"];
+        }
     } else if (isSet("verify")) {
         commandLine.mode = Mode::Verify;
         commandLine.shard = given["verify"];
@@ -189,6 +226,17 @@ CommandLine parseCommandLine(int argc, char** argv) {
         commandLine.mode = Mode::Export;
         commandLine.shard = given["export"];
         commandLine.archive = given[SecondValue];
+    } else if (isSet("options")) {
+        commandLine.mode = Mode::Options;
+        commandLine.shard = given["options"];
+    } else if (isSet("set-option")) {
+        commandLine.mode = Mode::SetOption;
+        commandLine.shard = given["set-option"];
+        commandLine.optionItems = std::move(items);
+    } else if (isSet("unset-option")) {
+        commandLine.mode = Mode::UnsetOption;
+        commandLine.shard = given["unset-option"];
+        commandLine.optionItems = {given[SecondValue]};
     }
     return commandLine;
 }
@@ -196,13 +244,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
 std::string helpText() {
     return R"(Usage: corvane [--data-dir DIR]
        corvane [--data-dir DIR] --list
-       corvane [--data-dir DIR] --start NAME [--no-wait]
-       corvane [--data-dir DIR] --restore
+       corvane [--data-dir DIR] --start NAME [--no-wait] [-- ARGUMENT...]
+       corvane [--data-dir DIR] --restore [--game-dir DIR]
        corvane [--data-dir DIR] --verify NAME [--repair]
        corvane [--data-dir DIR] --create-shortcut NAME
        corvane [--data-dir DIR] --import ARCHIVE [--name NAME] [--executable FILE]
                [--update]
        corvane [--data-dir DIR] --export NAME ARCHIVE.zip
+       corvane [--data-dir DIR] --options NAME
+       corvane [--data-dir DIR] --set-option NAME KEY=VALUE...
+       corvane [--data-dir DIR] --unset-option NAME KEY
        corvane --help | --version
 
 Corvane keeps your game shards and starts them: it copies the chosen shard's
@@ -220,6 +271,8 @@ Options:
                             the window's shard chooser.
   --start <NAME>            Start the shard NAME without the window: copy its
                             files, wait 5 seconds and launch its client.
+                            Arguments after "--" go to the client too, after
+                            the shard's own, for this start.
   --no-wait                 With --start: launch right after the copy.
   --create-shortcut <NAME>  Write a shortcut that starts the shard NAME into
                             the user's menu (a desktop entry; on Windows, a
@@ -227,6 +280,8 @@ Options:
   --restore                 Give the game directory back as it was before
                             Corvane's first start: put the game's original
                             files back and remove the files added.
+  --game-dir <DIR>          With --restore: restore the game directory DIR (a
+                            shard's own) instead of the configured one.
   --verify <NAME>           Compare the game files with the shard NAME's own,
                             byte for byte, and print one line a file that
                             differs, is missing or is no regular file, and a
@@ -246,6 +301,22 @@ Options:
   --export <NAME> <ARCHIVE.zip>
                             Write the shard NAME's files and a description of
                             it into the zip ARCHIVE.zip.
+  --options <NAME>          Print the shard NAME's options, one KEY=VALUE a
+                            line (a list's items one a line, in order).
+  --set-option <NAME> <KEY=VALUE>...
+                            Set options of the shard NAME; the items of a list
+                            given together replace it. The keys: argument (a
+                            list: the client's arguments; %GAMEDIR% and
+                            %SHARDDIR% stand for those folders), game-dir (a
+                            game directory of its own), env (a list of
+                            NAME=VALUE for the client), on Linux wine-prefix
+                            (the Wine prefix of a Windows client) and wrapper
+                            (a list: the words of a command that runs the
+                            client), update-url and update-key (where the
+                            shard's updates come from, and the minisign
+                            public key that signs them).
+  --unset-option <NAME> <KEY>
+                            Remove the option KEY of the shard NAME.
 
 The window toolkit's own options, such as -style NAME or -platform NAME, go to
 the window.

@@ -21,21 +21,29 @@ enum class Mode {
     Restore,
     Verify,
     Import,
-    Export
+    Export,
+    Options,
+    SetOption,
+    UnsetOption
 };
 
 struct CommandLine {
     Mode mode = Mode::Window;
     std::optional<std::string> dataDirectory;  // --data-dir
-    // The NAME of --start, --create-shortcut, --verify or --export; the
-    // --name of --import.
+    // The NAME of --start, --create-shortcut, --verify, --export, --options,
+    // --set-option or --unset-option; the --name of --import.
     std::string shard;
     std::string archive;     // the ARCHIVE of --import or --export
     std::string executable;  // --executable, with --import
     bool update = false;     // --update, with --import
     bool wait = true;        // false with --no-wait
     bool repair = false;     // --repair
-    std::string error;       // what is wrong with a bad command line
+    // --set-option's KEY=VALUE items, or --unset-option's KEY, as given.
+    std::vector<std::string> optionItems;
+    // With --start, the arguments after "--": the client's, for this start.
+    std::vector<std::string> clientArguments;
+    std::optional<std::string> gameDirectory;  // --game-dir, with --restore
+    std::string error;                         // what is wrong with a bad command line
     // The window toolkit's own options (-style NAME, -platform NAME, …) with
     // their values, in the order given, for the application object. A value
     // of one of the program's options is never one of them.

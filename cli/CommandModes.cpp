@@ -8,11 +8,13 @@
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InstalledFiles.h"
+#include "cli/OptionsCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/ShortcutCommand.h"
 #include "cli/StartCommand.h"
 #include "cli/TerminalProgress.h"
 #include "cli/VerifyCommand.h"
+#include "cli/WaitNotice.h"
 #include "platform/DataDirectory.h"
 #include "platform/Directories.h"
 #include "platform/PathRules.h"
@@ -59,7 +61,11 @@ bool enterDataDirectory(const CommandLine& commandLine) {
 }
 
 int runToolkitFreeMode(const CommandLine& commandLine) {
+    const std::string startDirectory = os::currentDirectory();
     const std::string archive = fromStartDirectory(commandLine.archive);
+    const auto gameDirectory = commandLine.gameDirectory
+                                   ? std::optional(fromStartDirectory(*commandLine.gameDirectory))
+                                   : std::nullopt;
     switch (commandLine.mode) {
         case Mode::Window:
         case Mode::List:
@@ -80,20 +86,25 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
         case Mode::Verify:
         case Mode::Import:
         case Mode::Export:
+        case Mode::Options:
+        case Mode::SetOption:
+        case Mode::UnsetOption:
             if (!enterDataDirectory(commandLine)) {
                 return CannotStart;
             }
             break;
     }
+    static WaitNotice waitNotice(std::cerr);
+    setLockWaitObserver(&waitNotice);
     switch (commandLine.mode) {
         case Mode::Start:
-            return startShard(commandLine.shard,
+            return startShard(commandLine.shard, commandLine.clientArguments,
                               commandLine.wait ? StartDelay : std::chrono::milliseconds(0),
                               terminalProgress(stderr), std::cerr);
         case Mode::CreateShortcut:
             return createShortcut(commandLine.shard);
         case Mode::Restore:
-            return restoreGameFiles(std::cout, std::cerr);
+            return restoreGameFiles(gameDirectory, std::cout, std::cerr);
         case Mode::Verify:
             return verifyShard(commandLine.shard, commandLine.repair,
                                terminalProgress(stderr, "Verifying", false),
@@ -105,6 +116,13 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
         case Mode::Export:
             return exportShard(commandLine.shard, archive,
                                terminalProgress(stderr, "Writing", false), std::cout, std::cerr);
+        case Mode::Options:
+            return printShardOptions(commandLine.shard, std::cout, std::cerr);
+        case Mode::SetOption:
+            return setShardOptions(commandLine.shard, commandLine.optionItems, startDirectory,
+                                   std::cerr);
+        case Mode::UnsetOption:
+            return unsetShardOption(commandLine.shard, commandLine.optionItems.front(), std::cerr);
         default:
             return CannotStart;
     }

@@ -5,9 +5,11 @@
 #include "core/VisibleText.h"
 #include "platform/Directories.h"
 #include "platform/IoError.h"
+#include "platform/LocalChannel.h"
 #include "platform/PathRules.h"
 #include "storage/SettingsFiles.h"
 #include "storage/ShardListFile.h"
+#include "storage/ShardOptionsFile.h"
 
 namespace corvane::cli {
 
@@ -37,10 +39,11 @@ bool loadShardsHere(TForm00& state, std::ostream& errors) {
     return true;
 }
 
-bool readSettings(std::ostream& errors) {
+bool readSettings(std::ostream& errors, const std::string& ownGameDir) {
     try {
         ReadCurrentFile();
-        switch (ReadConfigFile()) {
+        // A shard with a game directory of its own needs no configuration.
+        switch (ownGameDir.empty() ? ReadConfigFile() : ConfigFileOutcome::Read) {
             case ConfigFileOutcome::NotOpened:
                 errors << "corvane: no configuration in " << Form00->BaseDir << ConfigFileName
                        << ". " << RunOnce << '\n';
@@ -56,6 +59,13 @@ bool readSettings(std::ostream& errors) {
         errors << "corvane: " << error.what() << ". " << RunOnce << '\n';
         return false;
     }
+    if (!ownGameDir.empty()) {
+        if (!os::directoryExists(ownGameDir)) {
+            errors << "corvane: the game directory \"" << ownGameDir << "\" does not exist.\n";
+            return false;
+        }
+        return true;
+    }
     const std::string gameDir = Form00->Config.UODir.text();
     if (gameDir.empty() || !os::directoryExists(gameDir)) {
         errors << "corvane: the game directory \"" << gameDir << "\" does not exist. " << RunOnce
@@ -63,6 +73,16 @@ bool readSettings(std::ostream& errors) {
         return false;
     }
     return true;
+}
+
+std::optional<ShardOptions> optionsHere(const TForm00& state, const std::string& name,
+                                        std::ostream& errors) {
+    try {
+        return readShardOptions(state.BaseDir, name);
+    } catch (const ShardOptionsDamaged& damaged) {
+        errors << "corvane: " << damaged.what() << '\n';
+        return std::nullopt;
+    }
 }
 
 void recordCurrent(std::ostream& errors) {
@@ -78,8 +98,8 @@ std::string unknownShardMessage(const std::string& name) {
            R"(". "corvane --list" shows the shard names.)";
 }
 
-std::string storeBusyMessage(const StoreBusy& busy) {
-    return "corvane: " + formatText(EnglishOwnTexts[OwnText::StoreBusy], {busy.gameDir()});
+void tellTheWindowOfTheList(const std::string& dataDir) {
+    os::tellShardListChanged(os::windowChannelName(dataDir), std::chrono::seconds(1));
 }
 
 int withStore(std::ostream& errors, const std::function<int()>& work) {
@@ -88,8 +108,8 @@ int withStore(std::ostream& errors, const std::function<int()>& work) {
     } catch (const IoError& error) {
         errors << "corvane: " << error.what() << '\n';
         return CannotStart;
-    } catch (const StoreBusy& busy) {
-        errors << storeBusyMessage(busy) << '\n';
+    } catch (const LockBusy& busy) {
+        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
         return StoreInUse;
     }
 }

@@ -4,7 +4,9 @@
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupts.h"
+#include "core/LockWait.h"
 #include "core/StateHolder.h"
+#include "platform/IoError.h"
 
 namespace corvane::cli {
 
@@ -19,10 +21,14 @@ int exportShard(const std::string& name, const std::string& zip, const CopyProgr
         errors << unknownShardMessage(name) << '\n';
         return CannotStart;
     }
+    const auto options = optionsHere(state, name, errors);
+    if (!options) {
+        return CannotStart;
+    }
     try {
         const InterruptCatcher catcher;
         const archive::ExportOutcome outcome =
-            archive::exportShard(*shard, zip, stopOnInterrupt(bar));
+            archive::exportShard(state.BaseDir, *shard, *options, zip, stopOnInterrupt(bar));
         out << archive::exportedMessage(name, zip, outcome.files, EnglishOwnTexts) << '\n';
         return Success;
     } catch (const archive::ExportProblem& problem) {
@@ -30,6 +36,12 @@ int exportShard(const std::string& name, const std::string& zip, const CopyProgr
                << '\n';
         return problem.kind() == archive::ExportProblem::Kind::Cancelled ? Interrupted
                                                                          : ExportFailed;
+    } catch (const LockBusy& busy) {
+        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
+        return StoreInUse;
+    } catch (const IoError& error) {
+        errors << "corvane: " << error.what() << '\n';
+        return ExportFailed;
     }
 }
 

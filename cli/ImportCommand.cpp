@@ -5,11 +5,14 @@
 #include "cli/ExitStatus.h"
 #include "cli/Interrupts.h"
 #include "core/ListLine.h"
+#include "core/LockWait.h"
 #include "core/StateHolder.h"
 #include "core/VisibleText.h"
 #include "platform/DataFileText.h"
+#include "platform/Directories.h"
 #include "platform/IoError.h"
 #include "storage/ShardListFile.h"
+#include "storage/ShardOptionsFile.h"
 
 namespace corvane::cli {
 
@@ -17,12 +20,25 @@ namespace {
 
 using archive::ImportProblem;
 
+// Another Corvane added a shard of the name, or removed the one to update,
+// while the archive was unpacked.
+struct NameTakenMeanwhile {
+    std::string name;
+};
+struct ShardGoneMeanwhile {
+    std::string name;
+};
+
+std::string nameTakenMessage(const std::string& name) {
+    return "corvane: a shard named \"" + visibleText(name) +
+           "\" exists. Give --update to replace its files with the archive's, or --name for "
+           "another name.";
+}
+
 int statusOf(const ImportProblem& problem) {
     switch (problem.kind()) {
         case ImportProblem::Kind::Cancelled:
             return Interrupted;
-        case ImportProblem::Kind::Busy:
-            return StoreInUse;
         default:
             return ArchiveRefused;
     }
@@ -32,12 +48,14 @@ int statusOf(const ImportProblem& problem) {
 
 int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostream& out,
                 std::ostream& errors) {
-    TForm00 state;
-    if (!loadShardsHere(state, errors)) {
-        return CannotStart;
-    }
     try {
-        const archive::ImportArea area(state.BaseDir);
+        // Imports take turns; the shard list is read once this one's turn
+        // has come, so that what the one before it added is seen.
+        const archive::ImportArea area(os::currentDirectory());
+        TForm00 state;
+        if (!loadShardsHere(state, errors)) {
+            return CannotStart;
+        }
         const InterruptCatcher catcher;
         const archive::PreparedImport prepared =
             archive::prepareImport(request.archive, stopOnInterrupt(bar));
@@ -51,9 +69,7 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
         }
         ShardType* existing = state.Shards.FindShard(name);
         if (existing != nullptr && !request.update) {
-            errors << "corvane: a shard named \"" << visibleText(name)
-                   << "\" exists. Give --update to replace its files with the archive's, or "
-                      "--name for another name.\n";
+            errors << nameTakenMessage(name) << '\n';
             return NameTaken;
         }
         if (existing == nullptr && request.update) {
@@ -76,19 +92,40 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
                    << '\n';
             return CannotStart;
         }
+        // The new shard takes the archive's options: the side file must be
+        // in order before anything is written.
+        const bool takesOptions = existing == nullptr && !prepared.options.empty();
+        if (takesOptions) {
+            loadShardOptions(state.BaseDir);
+        }
         const auto unpacked = archive::unpackArchive(area, prepared, stopOnInterrupt(bar));
-        unpacked->placeAs(folder, [&] {
-            ShardRegistry shards = state.Shards;
-            if (existing != nullptr) {
+        // The list as it is now: the window may have added, changed or
+        // removed a shard meanwhile.
+        unpacked->placeAs(folder, [&](ShardRegistry& shards) {
+            ShardType* shard = shards.FindShard(name);
+            if (request.update && shard == nullptr) {
+                throw ShardGoneMeanwhile{name};
+            }
+            if (!request.update && shard != nullptr) {
+                throw NameTakenMeanwhile{name};
+            }
+            if (shard != nullptr) {
                 archive::updateShard(
-                    *shards.FindShard(name),
+                    *shard,
                     !request.executable.empty() ? request.executable : prepared.describedExecutable,
                     area.recordedPath(folder));
             } else {
                 shards.append(archive::importedShard(name, executable, area.recordedPath(folder)));
             }
-            saveShardList(state.BaseDir + std::string(ShardListFileName), shards);
         });
+        tellTheWindowOfTheList(state.BaseDir);
+        if (takesOptions) {
+            changeShardOptions(state.BaseDir, [&](ShardOptionsTable& table) {
+                if (!table.set(name, prepared.options)) {
+                    out << formatText(EnglishOwnTexts[OwnText::OptionsNameNotUtf8], {name}) << '\n';
+                }
+            });
+        }
         for (const std::string& line :
              archive::importReport(prepared, area.folderPath(folder), EnglishOwnTexts)) {
             out << line << '\n';
@@ -101,8 +138,20 @@ int importShard(const ImportRequest& request, const CopyProgress& bar, std::ostr
         errors << "corvane: "
                << archive::importProblemMessage(problem, request.archive, EnglishOwnTexts) << '\n';
         return statusOf(problem);
+    } catch (const NameTakenMeanwhile& taken) {
+        errors << nameTakenMessage(taken.name) << '\n';
+        return NameTaken;
+    } catch (const ShardGoneMeanwhile& gone) {
+        errors << unknownShardMessage(gone.name) << '\n';
+        return CannotStart;
+    } catch (const LockBusy& busy) {
+        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
+        return StoreInUse;
     } catch (const IoError& error) {
         errors << "corvane: " << visibleText(error.what()) << '\n';
+        return CannotStart;
+    } catch (const ShardOptionsDamaged& damaged) {
+        errors << "corvane: " << damaged.what() << '\n';
         return CannotStart;
     }
 }

@@ -8,13 +8,15 @@
 
 namespace corvane::cli {
 
-int restoreGameFiles(std::ostream& out, std::ostream& errors) {
+int restoreGameFiles(const std::optional<std::string>& gameDirectory, std::ostream& out,
+                     std::ostream& errors) {
     TForm00 state;
     state.BaseDir = path::withTrailingSeparator(os::currentDirectory());
-    if (!readSettings(errors)) {
+    const std::string given = path::withTrailingSeparator(gameDirectory.value_or(""));
+    if (!readSettings(errors, given)) {
         return CannotStart;
     }
-    const std::string gameDir = state.Config.UODir.text();
+    const std::string gameDir = given.empty() ? state.Config.UODir.text() : given;
     return withStore(errors, [&] {
         const RestoreOutcome outcome = GameStore(state.BaseDir, gameDir).restore();
         out << restoreMessage(gameDir, outcome, EnglishOwnTexts) << '\n';

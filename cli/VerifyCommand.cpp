@@ -1,5 +1,7 @@
 #include "cli/VerifyCommand.h"
 
+#include <optional>
+
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupts.h"
@@ -10,18 +12,20 @@ namespace corvane::cli {
 
 namespace {
 
-// Copies `files` again; whether all of them were.
-bool repairFiles(const TForm00& state, const std::vector<FileToCopy>& files,
-                 const CopyProgress& progress, std::ostream& out, std::ostream& errors) {
-    if (files.empty()) {
+// Copies the files that `report` found wrong again under `store`; whether
+// every one of them is now as the shard has it.
+bool repairFiles(GameStore& store, const VerifyReport& report, const CopyProgress& progress,
+                 std::ostream& out, std::ostream& errors) {
+    if (report.toRepair().empty()) {
         return true;
     }
-    const CopyOutcome copied = copyFilesAgain(state, files, progress);
-    out << repairDoneMessage(copied, EnglishOwnTexts) << '\n';
-    if (const std::string problems = startReport(copied, EnglishOwnTexts); !problems.empty()) {
+    const RepairOutcome repaired = repairGameFiles(store, report, progress);
+    out << repairDoneMessage(repaired, EnglishOwnTexts) << '\n';
+    if (const std::string problems = startReport(repaired.copied, EnglishOwnTexts);
+        !problems.empty()) {
         errors << "corvane: " << problems << '\n';
     }
-    return copied.allCopied();
+    return repaired.complete();
 }
 
 }  // namespace
@@ -29,7 +33,11 @@ bool repairFiles(const TForm00& state, const std::vector<FileToCopy>& files,
 int verifyShard(const std::string& name, bool repair, const CopyProgress& progress,
                 const CopyProgress& repairProgress, std::ostream& out, std::ostream& errors) {
     TForm00 state;
-    if (!loadShardsHere(state, errors) || !readSettings(errors)) {
+    if (!loadShardsHere(state, errors)) {
+        return CannotStart;
+    }
+    const auto options = optionsHere(state, name, errors);
+    if (!options || !readSettings(errors, options->gameDir)) {
         return CannotStart;
     }
     const ShardType* shard = state.Shards.FindShard(name);
@@ -39,10 +47,19 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
     }
     return withStore(errors, [&] {
         VerifyReport report;
+        // A repair keeps the verify's lock to its last record, so that it
+        // mends the game directory that the verify saw; a verify alone lets
+        // it go before its report is written, which a full pipe may hold up.
+        std::optional<GameStore> store;
         {
             // Ctrl+C stops the verify; what was found so far is still printed.
             const InterruptCatcher catcher;
-            report = verifyShardFiles(state, *shard, stopOnInterrupt(progress));
+            HeldVerify held = verifyAndHoldStore(state, *shard, gameDirectoryFor(state, *options),
+                                                 stopOnInterrupt(progress));
+            report = std::move(held.report);
+            if (repair) {
+                store.emplace(std::move(held.store));
+            }
         }
         for (const std::string& line : verifyLines(report, EnglishOwnTexts)) {
             out << line << '\n';
@@ -56,9 +73,9 @@ int verifyShard(const std::string& name, bool repair, const CopyProgress& progre
         }
         // Files missing from the shard and originals missing from the store
         // are beyond a repair.
-        const std::vector<FileToCopy> files = report.toRepair();
-        const bool mended = repair && repairFiles(state, files, repairProgress, out, errors) &&
-                            files.size() == report.files.size() && report.originals.empty();
+        const bool mended = repair && repairFiles(*store, report, repairProgress, out, errors) &&
+                            report.toRepair().size() == report.files.size() &&
+                            report.originals.empty();
         return mended ? Success : FilesNotAsInShard;
     });
 }

@@ -214,11 +214,15 @@ void GameStore::noteKept(StoreEntry& entry, const std::optional<os::FileStatus>&
 }
 
 // A recorded name. The game file is kept first when it is an original now:
-// written by the game since Corvane wrote it (its newest original, which
-// takes the older one's place; that one goes aside), or put back by a
-// restore that did not finish (its kept copy is gone).
+// put back by a restore that did not finish (its kept copy is gone), or, for
+// a Start, written by the game since Corvane wrote it (its newest original,
+// which takes the older one's place; that one goes aside). A repair keeps
+// the original it has: it was asked to replace what the game wrote.
 os::OsResult GameStore::keepBeforeRewrite(StoreEntry& entry,
-                                          const std::optional<os::FileStatus>& game, bool ownCopy) {
+                                          const std::optional<os::FileStatus>& game,
+                                          WriteFor writeFor) {
+    const bool ownCopy = isOwnCopy(entry, game);
+    const bool keepsNewest = writeFor == WriteFor::Start;
     const auto keepGameFile = [&] {
         os::OsResult kept = keep(entry.name);
         if (kept) {
@@ -227,7 +231,7 @@ os::OsResult GameStore::keepBeforeRewrite(StoreEntry& entry,
         return kept;
     };
     if (!entry.keptOriginal) {
-        return game && !ownCopy ? keepGameFile() : os::OsResult{};
+        return game && !ownCopy && keepsNewest ? keepGameFile() : os::OsResult{};
     }
     const std::string kept = keptPath(entry.name);
     const auto keptFile = keptStatus(entry.name);
@@ -236,9 +240,10 @@ os::OsResult GameStore::keepBeforeRewrite(StoreEntry& entry,
             noteKept(entry, std::nullopt);  // nothing left to give back
             return {};
         }
-        return keepGameFile();
+        return keepsNewest || !ownCopy ? keepGameFile() : os::OsResult{};
     }
-    if (game && !ownCopy && !isKeptFile(*game, gameFile(entry.name), *keptFile, kept)) {
+    if (keepsNewest && game && !ownCopy &&
+        !isKeptFile(*game, gameFile(entry.name), *keptFile, kept)) {
         m_keptAhead.erase(entry.name);
         if (os::OsResult moved = setAside(kept, false); !moved) {
             return moved;
@@ -263,7 +268,7 @@ bool GameStore::holdsCopyOf(const std::string& name, const std::string& sourcePa
 }
 
 PreparedWrite GameStore::prepare(const std::string& name, const os::FileStatus& source,
-                                 const std::optional<os::FileStatus>& game, bool changedInPlace) {
+                                 const std::optional<os::FileStatus>& game, WriteFor writeFor) {
     if (os::OsResult made = makeDirectories(); !made) {
         return {made};
     }
@@ -278,8 +283,7 @@ PreparedWrite GameStore::prepare(const std::string& name, const os::FileStatus& 
         }
     } else {
         prepared.replacesOwnCopy = isUntouchedOwnCopy(*entry, game);
-        prepared.result =
-            keepBeforeRewrite(*entry, game, !changedInPlace && isOwnCopy(*entry, game));
+        prepared.result = keepBeforeRewrite(*entry, game, writeFor);
     }
     if (prepared.result) {
         entry->pending = source;

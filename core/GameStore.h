@@ -28,12 +28,14 @@ struct RestoreOutcome {
     std::vector<std::string> notRestored;
     std::size_t setAside = 0;    // files kept aside that could not go back
     std::string asideDirectory;  // where those are
+    std::string firstSetAside;   // the name of the first of them
 
     bool nothingToDo() const {
         return putBack == 0 && removed == 0 && leftAlone.empty() && notRestored.empty() &&
                setAside == 0;
     }
-    bool complete() const { return leftAlone.empty() && notRestored.empty(); }
+    // Everything is back as it was: no file changed, held or kept aside.
+    bool complete() const { return leftAlone.empty() && notRestored.empty() && setAside == 0; }
 };
 
 // A kept original that is not as the store recorded it.
@@ -41,6 +43,12 @@ struct OriginalFault {
     std::string name;
     bool missing = false;  // otherwise its size or modification time changed
 };
+
+// Who replaces a game file. A Start takes what the game wrote over
+// Corvane's copy for the game's newest original and keeps it; a repair was
+// asked to replace exactly those bytes, so the original kept from before
+// Corvane's first Start stays the one a restore puts back.
+enum class WriteFor { Start, Repair };
 
 // What a Start's preparation of one file decided.
 struct PreparedWrite {
@@ -71,12 +79,18 @@ public:
     // manifest when it cannot be read or is damaged, also when it records
     // another game directory.
     explicit GameStore(StoreLock lock);
+
+    // Hands the store's lock over to a caller that goes on holding it once
+    // it is done with the store (a Start, until its client is launched).
+    StoreLock handOverLock() && { return std::move(m_lock); }
     // Takes the lock of `gameDir`'s store under `dataDir` first, waiting as
     // StoreLock does (StoreBusy when it stays taken).
     GameStore(const std::string& dataDir, const std::string& gameDir)
         : GameStore(StoreLock(dataDir, gameDir)) {}
 
     const std::vector<StoreEntry>& entries() const { return m_entries; }
+    // The locked game directory, with a trailing separator.
+    const std::string& gameDir() const { return m_gameDir; }
 
     // Whether the game file `name`, whose status is `game`, holds Corvane's
     // complete copy of the file at `sourcePath`, whose status is `source`,
@@ -86,12 +100,11 @@ public:
 
     // Prepares the game directory's file `name` (status `game`) to be
     // replaced by a copy of a source with the status `source`: keeps what
-    // is an original now and records the copy as begun, in memory; save()
-    // before the file is written. `changedInPlace`: its record says the game
-    // file is Corvane's copy, but its bytes were found to differ: it is taken
-    // for a file the game wrote.
+    // is an original now (see WriteFor) and records the copy as begun, in
+    // memory; save() before the file is written.
     PreparedWrite prepare(const std::string& name, const os::FileStatus& source,
-                          const std::optional<os::FileStatus>& game, bool changedInPlace = false);
+                          const std::optional<os::FileStatus>& game,
+                          WriteFor writeFor = WriteFor::Start);
 
     // Reads ahead, a directory at a time, the kept originals of the recorded
     // names among `names`, which a Start is about to prepare.
@@ -158,7 +171,7 @@ private:
     // Records in `entry` that the store keeps `original` (none: no original).
     static void noteKept(StoreEntry& entry, const std::optional<os::FileStatus>& original);
     os::OsResult keepBeforeRewrite(StoreEntry& entry, const std::optional<os::FileStatus>& game,
-                                   bool ownCopy);
+                                   WriteFor writeFor);
 
     void restoreEntries(RestoreOutcome& outcome, bool originals);
     void restoreUnrecordedKept(RestoreOutcome& outcome);

@@ -62,6 +62,16 @@ void GameStore::restoreEntries(RestoreOutcome& outcome, bool originals) {
     }
 }
 
+namespace {
+
+void noteSetAside(RestoreOutcome& outcome, const std::string& name) {
+    if (outcome.setAside++ == 0) {
+        outcome.firstSetAside = name;
+    }
+}
+
+}  // namespace
+
 // Kept files that no record names (a first Start killed before it saved
 // its manifest, or a lost manifest): the same as the game file, they go; with
 // no game file of their name, they are put back; otherwise they are kept
@@ -83,7 +93,7 @@ void GameStore::restoreUnrecordedKept(RestoreOutcome& outcome) {
         } else if (!now) {
             outcome.putBack += os::moveReplacing(kept, gameFile(name)) ? 1 : 0;
         } else if (!setAside(kept, false)) {
-            ++outcome.setAside;  // still in Kept/, still kept
+            noteSetAside(outcome, name);  // still in Kept/, still kept
         }
     }
 }
@@ -97,7 +107,7 @@ void GameStore::offerSetAsideBack(RestoreOutcome& outcome) {
             ++outcome.putBack;
             os::removeEmptyDirectory(path::directoryOf(path));
         } else {
-            ++outcome.setAside;
+            noteSetAside(outcome, std::string(path::fileNamePart(path)));
         }
     }
     os::removeEmptyDirectory(asideDirectory());
@@ -139,8 +149,9 @@ std::string restoreMessage(const std::string& gameDir, const RestoreOutcome& out
     }
     if (outcome.setAside > 0) {
         message += '\n';
-        message += formatText(texts[OwnText::RestoreSetAside],
-                              {std::to_string(outcome.setAside), outcome.asideDirectory});
+        message += formatText(
+            texts[OwnText::RestoreSetAside],
+            {std::to_string(outcome.setAside), outcome.asideDirectory, outcome.firstSetAside});
     }
     return message;
 }

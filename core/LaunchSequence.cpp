@@ -13,6 +13,7 @@
 #include "core/GameStore.h"
 #include "core/ListLine.h"
 #include "core/OrderedJobs.h"
+#include "core/ShardFilesLock.h"
 #include "core/WorkerThreads.h"
 #include "platform/Copy.h"
 #include "platform/DataFileText.h"
@@ -65,12 +66,7 @@ struct PlannedCopy {
     std::optional<os::FileStatus> status;       // of the source, when it is a regular file
     std::optional<os::FileStatus> destination;  // the game file or link of that name
     bool skip = false;
-    // Copied again whatever the store's record says: its game file's bytes
-    // are known to differ from the source's.
-    bool again = false;
-    // The record says the game file holds Corvane's copy of the source as it
-    // still is, but its bytes differ: the game rewrote it in place.
-    bool changedInPlace = false;
+    WriteFor writeFor = WriteFor::Start;
     os::ReadOnlyDestination readOnly = os::ReadOnlyDestination::Refuse;
     os::OsResult result;
     os::CopiedFile copied;  // once written
@@ -87,16 +83,10 @@ void readStatuses(std::vector<PlannedCopy>& files, const StringList& statusPaths
     for (const PlannedCopy& file : files) {
         names.push_back(file.name);
     }
-    // Read side by side: on a second Start of a large shard, nearly all the
-    // time goes into these two status calls per file. Where no thread can be
-    // had, one is read after the other.
-    auto destinationsRead =
-        inBackground([&] { return os::fileStatuses(gameDir, names, os::Links::DoNotFollow); });
-    const auto sources = os::fileStatuses({}, statusPaths, os::Links::Follow);
-    const auto destinations = destinationsRead.get();
+    const StatusesSideBySide statuses = readStatusesSideBySide({}, statusPaths, gameDir, names);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].status = sources[i];
-        files[i].destination = destinations[i];
+        files[i].status = statuses.sources[i];
+        files[i].destination = statuses.games[i];
         if (!path::isBareFileName(files[i].name) || !os::fitsDataFile(files[i].name)) {
             files[i].result = {false, {}};
         }
@@ -123,8 +113,7 @@ std::unordered_map<std::string_view, std::size_t> nameUses(const std::vector<Pla
 }
 
 // Marks the files that an earlier Start copied and that are still in place.
-// A name that comes twice is written each time, so that the last one wins. A
-// file to copy again whose record says it is in place was changed in place.
+// A name that comes twice is written each time, so that the last one wins.
 void skipFilesInPlace(std::vector<PlannedCopy>& files,
                       const std::unordered_map<std::string_view, std::size_t>& uses,
                       const GameStore& store) {
@@ -132,10 +121,8 @@ void skipFilesInPlace(std::vector<PlannedCopy>& files,
         return;
     }
     for (PlannedCopy& file : files) {
-        const bool inPlace =
-            file.status && uses.at(file.name) == 1 &&
-            store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
-        (file.again ? file.changedInPlace : file.skip) = inPlace;
+        file.skip = file.status && uses.at(file.name) == 1 &&
+                    store.holdsCopyOf(file.name, file.source, *file.status, file.destination);
     }
 }
 
@@ -179,7 +166,7 @@ void keepOriginals(std::vector<PlannedCopy>& files, GameStore& store) {
     for (PlannedCopy& file : files) {
         if (file.writes()) {
             const PreparedWrite prepared =
-                store.prepare(file.name, *file.status, file.destination, file.changedInPlace);
+                store.prepare(file.name, *file.status, file.destination, file.writeFor);
             file.result = prepared.result;
             if (prepared.replacesOwnCopy) {
                 file.readOnly = os::ReadOnlyDestination::Replace;
@@ -199,11 +186,13 @@ CurrentDirectoryKeeper::~CurrentDirectoryKeeper() {
 
 namespace {
 
-// The copy loop over `files`, whose sources' statuses are read at
-// `statusPaths`, into the game directory of `outcome`, with the store in
-// `dataDir`; `outcome` may already count files left out.
-void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
-               const std::string& dataDir, CopyOutcome& outcome, const CopyProgress& progress) {
+// The copy loop over `files`, planned (their statuses read and the files in
+// place marked) under `store` (none when there are no files), into the game
+// directory of `outcome`; `uses` counts their names. `outcome` may already
+// count files left out.
+void copyPlanned(std::vector<PlannedCopy>& files,
+                 const std::unordered_map<std::string_view, std::size_t>& uses, GameStore* store,
+                 CopyOutcome& outcome, const CopyProgress& progress) {
     const std::size_t toCopy = files.size();
     outcome.total += toCopy;
     const auto report = [&](std::size_t done) {
@@ -211,24 +200,6 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
             progress(done, toCopy);
         }
     };
-    // The store is locked before any file of the game directory is looked
-    // at, so that what the plan sees stays true until the copy has ended.
-    // Its record is then read while the files' statuses are: on a second
-    // Start, these two are nearly all the work.
-    std::optional<StoreLock> lock;
-    if (!files.empty()) {
-        lock.emplace(dataDir, outcome.gameDir);
-    }
-    auto storeRead = inBackground([&] {
-        return lock ? std::optional<GameStore>(std::in_place, std::move(*lock))
-                    : std::optional<GameStore>();
-    });
-    readStatuses(files, statusPaths, outcome.gameDir);
-    std::optional<GameStore> store = storeRead.get();
-    const auto uses = nameUses(files);
-    if (store) {
-        skipFilesInPlace(files, uses, *store);
-    }
     report(0);
     if (!hasRoomFor(files, outcome.gameDir)) {
         outcome.noRoom = true;
@@ -285,21 +256,44 @@ void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths,
     }
 }
 
-}  // namespace
-
-std::string dataDirectoryOf(const TForm00& state) {
-    return state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
+// A Start's copy loop over `files`, whose sources' statuses are read at
+// `statusPaths`, under the store's `lock`, taken before any file of the game
+// directory is looked at, so that what the plan sees stays true until the
+// copy has ended; with `heldOn`, the lock is handed on there at the end.
+void copyFiles(std::vector<PlannedCopy> files, const StringList& statusPaths, StoreLock lock,
+               CopyOutcome& outcome, const CopyProgress& progress,
+               std::shared_ptr<const StoreLock>* heldOn) {
+    // The store's record is read while the files' statuses are: on a second
+    // Start, these two are nearly all the work.
+    auto storeRead =
+        inBackground([&] { return std::optional<GameStore>(std::in_place, std::move(lock)); });
+    readStatuses(files, statusPaths, outcome.gameDir);
+    std::optional<GameStore> store = storeRead.get();
+    const auto uses = nameUses(files);
+    skipFilesInPlace(files, uses, *store);
+    copyPlanned(files, uses, &*store, outcome, progress);
+    if (heldOn != nullptr) {
+        *heldOn = std::make_shared<const StoreLock>(std::move(*store).handOverLock());
+    }
 }
 
-CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
-                           const CopyProgress& progress) {
+// Start's work: under its folder's lock and its store's, taken first and
+// in that order, the shard is remembered, listed and copied.
+CopyOutcome startCopy(TForm00& state, ShardType& shard, const std::string& gameDir,
+                      bool closeOnStart, const std::string& dataDir, const CopyProgress& progress,
+                      std::shared_ptr<const StoreLock>* heldUntilLaunch) {
+    // An all-files shard's folder is read whole, never midway through an
+    // update's swap.
+    std::optional<ShardFilesLock> folder;
+    if (shard.AllFiles && !shard.Dir.empty()) {
+        folder.emplace(dataDir, shard.Dir, ShardFilesLock::Access::Read);
+    }
+    CopyOutcome outcome;
+    outcome.gameDir = gameDir;
+    StoreLock store(dataDir, outcome.gameDir);
     state.Current.LastShard.assignText(shard.Name);
     state.Current.CloseOnStart = closeOnStart ? 1 : 0;
-    const std::string dataDir = dataDirectoryOf(state);
     const StringList unfit = shard.AllFiles ? refreshFileList(shard) : StringList();
-
-    CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.text();
     outcome.total = unfit.size();
     if (!unfit.empty()) {
         outcome.failed = unfit.size();
@@ -308,11 +302,43 @@ CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
     }
     // An all-files shard's directory is the current one: its bare names spare
     // the system a walk along the whole path.
-    copyFiles(shardCopies(shard), shard.Files, dataDir, outcome, progress);
+    copyFiles(shardCopies(shard), shard.Files, std::move(store), outcome, progress,
+              heldUntilLaunch);
     return outcome;
 }
 
-CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& files,
+}  // namespace
+
+StatusesSideBySide readStatusesSideBySide(const std::string& sourceDirectory,
+                                          const StringList& sources, const std::string& gameDir,
+                                          const StringList& names) {
+    // Side by side: on a second Start of a large shard, nearly all the time
+    // goes into these two status calls per file. Where no thread can be
+    // had, one is read after the other.
+    auto gameRead =
+        inBackground([&] { return os::fileStatuses(gameDir, names, os::Links::DoNotFollow); });
+    StatusesSideBySide statuses;
+    statuses.sources = os::fileStatuses(sourceDirectory, sources, os::Links::Follow);
+    statuses.games = gameRead.get();
+    return statuses;
+}
+
+std::string dataDirectoryOf(const TForm00& state) {
+    return state.BaseDir.empty() ? os::currentDirectory() : state.BaseDir;
+}
+
+std::string gameDirectoryFor(const TForm00& state, const ShardOptions& options) {
+    return options.gameDir.empty() ? state.Config.UODir.text() : options.gameDir;
+}
+
+CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, const std::string& gameDir,
+                           bool closeOnStart, const CopyProgress& progress,
+                           std::shared_ptr<const StoreLock>* heldUntilLaunch) {
+    return startCopy(state, shard, gameDir, closeOnStart, dataDirectoryOf(state), progress,
+                     heldUntilLaunch);
+}
+
+CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& files,
                            const CopyProgress& progress) {
     std::vector<PlannedCopy> planned(files.size());
     StringList sources;
@@ -320,33 +346,53 @@ CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& 
     for (std::size_t i = 0; i < files.size(); ++i) {
         planned[i].source = files[i].source;
         planned[i].name = files[i].name;
-        planned[i].again = true;
+        planned[i].writeFor = WriteFor::Repair;
         sources.push_back(files[i].source);
     }
     CopyOutcome outcome;
-    outcome.gameDir = state.Config.UODir.text();
-    copyFiles(std::move(planned), sources, dataDirectoryOf(state), outcome, progress);
+    outcome.gameDir = store.gameDir();
+    readStatuses(planned, sources, outcome.gameDir);
+    copyPlanned(planned, nameUses(planned), &store, outcome, progress);
     return outcome;
 }
 
-std::string launchCommandFor(const TForm00& state, const ShardType& shard) {
-    return state.Config.UODir.text() + shard.ExeName;
+std::string launchCommandFor(const std::string& gameDir, const ShardType& shard) {
+    return gameDir + shard.ExeName;
 }
 
-void launchClient(const std::string& command) {
-    os::shellOpen(command);
+os::LaunchOptions launchOptionsFor(const std::string& gameDir, const ShardType& shard,
+                                   const ShardOptions& options, const StringList& extraArguments) {
+    const auto expanded = [&](const StringList& texts) {
+        StringList result;
+        result.reserve(texts.size());
+        for (const std::string& text : texts) {
+            result.push_back(withFoldersExpanded(text, gameDir, shard.Dir));
+        }
+        return result;
+    };
+    os::LaunchOptions launch;
+    launch.arguments = expanded(options.arguments);
+    const StringList extra = expanded(extraArguments);
+    launch.arguments.insert(launch.arguments.end(), extra.begin(), extra.end());
+    launch.environment = expanded(options.environment);
+    launch.winePrefix = options.winePrefix;
+    launch.wrapper = options.wrapper;
+    return launch;
+}
+
+void launchClient(const std::string& command, const os::LaunchOptions& options) {
+    os::shellOpen(command, options);
 }
 
 std::string copyFailureMessage(const CopyOutcome& outcome, const OwnTextSet& texts) {
     const std::string_view where = outcome.gameDir.empty() ? texts[OwnText::CurrentDirectoryName]
                                                            : std::string_view(outcome.gameDir);
-    const OwnText pattern = outcome.total == 1 ? OwnText::CopyFailedOne : OwnText::CopyFailedMany;
     const std::string_view reason = outcome.noRoom           ? texts[OwnText::NoRoom]
                                     : outcome.firstNameUnfit ? texts[OwnText::NameNotStorable]
                                     : outcome.firstNameNotRecordable
                                         ? texts[OwnText::NameNotRecordable]
                                         : std::string_view(outcome.firstReason);
-    return formatText(texts[pattern],
+    return formatText(texts[forCount(OwnText::CopyFailedMany, outcome.total)],
                       {std::to_string(outcome.failed), std::to_string(outcome.total), where,
                        printable(outcome.firstFailed), reason});
 }

@@ -2,14 +2,22 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/ShardOptions.h"
 #include "core/StateHolder.h"
+#include "core/StoreLock.h"
+#include "platform/FileStatus.h"
+#include "platform/Launch.h"
 
 // Start and launch without any window: the main window is one caller, a
 // command-line start another.
 namespace corvane {
+
+class GameStore;
 
 // Told the number of files copied so far and the number to copy: once with 0
 // before the first copy, then after each file, whether or not it was copied.
@@ -45,9 +53,25 @@ private:
     std::string m_directory;
 };
 
+// The statuses of shard files and of the game files of their names, as a
+// Start reads them: side by side, each a directory at a time. `sources` are
+// names in `sourceDirectory` (paths where it is empty), links followed;
+// `names` are in `gameDir`, links not followed.
+struct StatusesSideBySide {
+    std::vector<std::optional<os::FileStatus>> sources;
+    std::vector<std::optional<os::FileStatus>> games;
+};
+StatusesSideBySide readStatusesSideBySide(const std::string& sourceDirectory,
+                                          const StringList& sources, const std::string& gameDir,
+                                          const StringList& names);
+
 // The data directory that holds the game directory's store: BaseDir, or the
 // current directory when that is not set.
 std::string dataDirectoryOf(const TForm00& state);
+
+// The game directory that a shard's Start, verify and restore work in: its
+// own (the game-dir option), else the configuration's.
+std::string gameDirectoryFor(const TForm00& state, const ShardOptions& options);
 
 // Start's work on the shard found for it, up to the end of the copy loop:
 // remembers it as the last shard started together with `closeOnStart`; for an
@@ -56,14 +80,19 @@ std::string dataDirectoryOf(const TForm00& state);
 // be made current or read: nothing is copied then); copies each file into the
 // game directory, replacing files of the same names, except those already in
 // place: files that an earlier Start copied from the same source file, where
-// neither has changed since (see GameStore::holdsCopyOf). Before the first
+// neither has changed since (see GameStore::holdsCopyOf). The shard's files
+// are read under their folder's lock (see ShardFilesLock), so that an
+// update never swaps them midway. Before the first
 // replacement of an original game file it is kept in the game directory's
 // store in the data directory (BaseDir, or the current directory when that
 // is not set; see GameStore); the store's manifest is saved before any file
 // is written (IoError when it cannot be: nothing is copied then). The store
-// is locked from before the plan to the end of the copy (StoreBusy when
-// another Corvane holds it for all of StoreLock's wait: nothing is copied
-// then). When the
+// is locked from before the plan to the end of the copy, and on in
+// `heldUntilLaunch` when given, for the caller to let go once the client is
+// launched, so that no other Start or restore changes the files the client
+// is launched on (StoreBusy when another Corvane holds it for all of
+// StoreLock's wait: nothing is copied then, and the shard is not
+// remembered). When the
 // game directory's file system has no room for the files to copy, none is
 // copied and all of them count as failed. A file that cannot be copied is
 // counted and the loop goes on; so is a file whose name the store cannot
@@ -71,8 +100,9 @@ std::string dataDirectoryOf(const TForm00& state);
 // file could not load back as it is (see fitsFileEntry) is left out of Files
 // and counted as failed, so that a later save cannot inject lines. `progress`
 // counts the files to copy only.
-CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, bool closeOnStart,
-                           const CopyProgress& progress);
+CopyOutcome copyShardFiles(TForm00& state, ShardType& shard, const std::string& gameDir,
+                           bool closeOnStart, const CopyProgress& progress,
+                           std::shared_ptr<const StoreLock>* heldUntilLaunch = nullptr);
 
 // A file to copy again: its source, and its name in the game directory.
 struct FileToCopy {
@@ -80,21 +110,29 @@ struct FileToCopy {
     std::string name;
 };
 
-// Copies `files` again into the game directory, as Start's copy loop does
-// (the store locked, originals kept, records after each copy), but none is
-// taken for already in place: their game files were found to differ from
-// their sources. A game file whose record says it is Corvane's untouched copy
-// of the source as it still is was changed in place, and is kept as the
-// game's own file before it is replaced. Remembers nothing of the shard.
-CopyOutcome copyFilesAgain(const TForm00& state, const std::vector<FileToCopy>& files,
+// Copies `files` again into the game directory of `store`, which the caller
+// holds, as Start's copy loop does (originals kept, records after each
+// copy), but none is taken for already in place, and what the game wrote
+// over Corvane's copy is replaced, not kept (WriteFor::Repair). Remembers
+// nothing of the shard.
+CopyOutcome copyFilesAgain(GameStore& store, const std::vector<FileToCopy>& files,
                            const CopyProgress& progress);
 
 // The command the launch runs: the game directory followed by the executable.
-std::string launchCommandFor(const TForm00& state, const ShardType& shard);
+std::string launchCommandFor(const std::string& gameDir, const ShardType& shard);
 
-// Runs the command with the shell's default action. A command that cannot be
-// run is not reported: the client's absence shows for itself.
-void launchClient(const std::string& command);
+// What the shard's options add to its launch from `gameDir`: its arguments,
+// then `extraArguments` (those of one start), and its environment, with
+// %GAMEDIR% and %SHARDDIR% in them standing for those folders; on Linux its
+// Wine prefix and wrapper.
+os::LaunchOptions launchOptionsFor(const std::string& gameDir, const ShardType& shard,
+                                   const ShardOptions& options,
+                                   const StringList& extraArguments = {});
+
+// Runs the command with the shell's default action, with `options`. A
+// command that cannot be run is not reported: the client's absence shows for
+// itself.
+void launchClient(const std::string& command, const os::LaunchOptions& options = {});
 
 // One line for a copy loop that failed on some files: how many of how many,
 // into which directory, and the first of them with the system's reason, in

@@ -57,6 +57,15 @@ void OrderedJobs::waitFor(std::size_t index) {
     m_ended.wait(lock, [&] { return m_done[index]; });
 }
 
+bool OrderedJobs::waitFor(std::size_t index, std::chrono::milliseconds patience) {
+    if (m_workers == 0) {
+        m_job(index);
+        return true;
+    }
+    std::unique_lock lock(m_mutex);
+    return m_ended.wait_for(lock, patience, [&] { return m_done[index]; });
+}
+
 unsigned OrderedJobs::workersFor(std::size_t count) {
     if (count < 2) {
         return 0;

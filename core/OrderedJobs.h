@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -23,6 +24,9 @@ public:
 
     // Returns once job `index` has ended; indexes are waited for in order.
     void waitFor(std::size_t index);
+    // The same, but gives up after `patience`: whether the job has ended.
+    // Without workers, the job runs now and has ended.
+    bool waitFor(std::size_t index, std::chrono::milliseconds patience);
 
     // How many workers suit a copy of `count` files on this machine: none
     // for a single file, otherwise one a core, at most four.

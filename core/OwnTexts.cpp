@@ -1,5 +1,7 @@
 #include "core/OwnTexts.h"
 
+#include <utility>
+
 namespace corvane {
 
 const OwnTextSet EnglishOwnTexts = {{
@@ -20,7 +22,7 @@ const OwnTextSet EnglishOwnTexts = {{
     "Restored %3: original files put back: %1, added files removed: %2",  // RestoreDone
     "Files changed since Corvane wrote them, left alone: %1. First: %2",  // RestoreLeftAlone
     "Files kept aside that were not put back, as the game directory has files of their "
-    "names: %1, in %2",  // RestoreSetAside
+    "names: %1, in %2. First: %3",  // RestoreSetAside
     "Corvane's record of the game's original files was missing or incomplete: game files "
     "it could not account for were kept aside before being replaced: %1, in %2",  // StartSetAside
     "the record of the game's original files cannot hold its name",  // NameNotRecordable
@@ -36,7 +38,9 @@ const OwnTextSet EnglishOwnTexts = {{
     "You must choose the shard to verify first",                              // VerifyNoShard
     "Verifying the game files of %1...",                                      // VerifyProgress
     "The game directory %2 holds all %3 files of %1 as the shard has them.",  // VerifyAllRight
+    "The game directory %2 holds the one file of %1 as the shard has it.",    // VerifyAllRightOne
     "%3 of the %4 files of %1 are not in the game directory %2 as the shard has them.",  // VerifyWrong
+    "Of the files of %1, %3 of %4 is not in the game directory %2 as the shard has it.",  // VerifyWrongOne
     "Original game files missing from Corvane's store or changed there: %1",  // VerifyOriginalsWrong
     "The verify of %1 was cancelled.",                                        // VerifyCancelled
     "differs: %1",                                                            // FindingDiffers
@@ -49,6 +53,10 @@ const OwnTextSet EnglishOwnTexts = {{
     "Repair",                               // RepairButton
     "Close",                                // CloseButton
     "Files copied again into %2: %1",       // RepairDone
+    "Files already as the shard has them by then, "
+    "left alone: %1",  // RepairAlreadyRight
+    "Files changed since the verify, left as they are (verify again): %1. "
+    "First: %2",  // RepairChangedSince
     "\"%1\" cannot be kept in Corvane's files: the system's code page cannot hold all of its "
     "characters. Choose a name or folder without them.",  // NotInCodePage
     "Import a shard from an archive...",                  // ImportItem
@@ -65,18 +73,24 @@ const OwnTextSet EnglishOwnTexts = {{
     "The archive %1 holds two entries named %2, so nothing was unpacked.",       // ArchiveSameName
     "The files of the archive %1 need %2 MB, but only %3 MB are free in %4, so nothing was "
     "unpacked.",  // ArchiveNoRoom
+    "The files of the archive %1 need %2 MB, but only %3 MB is free in %4, so nothing was "
+    "unpacked.",  // ArchiveNoRoomOne
     "The entry %2 of the archive %1 does not hold the bytes its header declares, so nothing "
     "was unpacked.",                                          // ArchiveWrongSize
     "Nothing was unpacked from the archive %1: %2",           // ImportFailed
     "The import of %1 was cancelled; nothing was unpacked.",  // ImportCancelled
     "Another Corvane is importing a shard into %1. Try again when it has finished.",  // ImportBusy
     "%1 files unpacked into %2.",                                    // ImportUnpacked
+    "%1 file unpacked into %2.",                                     // ImportUnpackedOne
     "%1 of them are in sub-folders, which a Start does not copy.",   // ImportInSubfolders
+    "%1 of them is in a sub-folder, which a Start does not copy.",   // ImportInSubfoldersOne
     "%1 entries of the archive were not unpacked:",                  // ImportSkipped
+    "%1 entry of the archive was not unpacked:",                     // ImportSkippedOne
     "The archive's description file is not valid and was ignored.",  // ImportDescriptionBad
     "A shard named %1 exists. Replace its files with those of the archive %2?",  // UpdateConfirm
     "The shard %1 was updated from the archive %2.",                             // ShardUpdated
     "The shard %1 was exported to %2 (%3 files).",                               // ExportDone
+    "The shard %1 was exported to %2 (%3 file).",                                // ExportDoneOne
     "Cannot export the shard %1: %2",                                            // ExportFailed
     "The export to %1 was cancelled; nothing was written.",                      // ExportCancelled
     "it leads out of the shard's folder",                                        // SkipParent
@@ -89,7 +103,16 @@ const OwnTextSet EnglishOwnTexts = {{
     "a FIFO",                                                                    // SkipFifo
     "not a file or folder",                                                      // SkipNotAFile
     "its size is not declared",                                                  // SkipSizeUnknown
-    "it has no name",                                                            // SkipNoName
+    "Another Corvane is changing the shard list in %1, so nothing was done. Try again when it "
+    "has finished.",  // ShardListBusy
+    "Another Corvane is using the files of the shard in %1, so nothing was done. Try again when "
+    "it has finished.",                                                           // ShardFilesBusy
+    "Waiting for another Corvane, which is working on the game directory %1...",  // StoreWait
+    "Waiting for another Corvane, which is changing the shard list in %1...",     // ShardListWait
+    "Waiting for another Corvane, which is using the files of the shard in %1...",  // ShardFilesWait
+    "Waiting for the client of the shard just started to be launched...",           // LaunchWait
+    "Waiting for another Corvane, which is importing a shard into %1...",           // ImportWait
+    "it has no name",                                                               // SkipNoName
     "its name is not UTF-8, though the archive says it is",  // SkipNameUnreadable
     "[entry %1]",                                            // UnnamedEntry
     "The archive %1 is damaged in its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedIn
@@ -103,7 +126,29 @@ const OwnTextSet EnglishOwnTexts = {{
     "more than the %4 MB Corvane gives an archive, so nothing was unpacked. Packed with a "
     "smaller dictionary (xz -8, 7z -mx=7 or less), it can be imported.",  // ArchiveTooDemanding
     "The archive %1 is packed in a way Corvane does not read (%2), so nothing was "
-    "unpacked.",  // ArchiveUnsupported
+    "unpacked.",                                                         // ArchiveUnsupported
+    "it is not UTF-8 text",                                              // OptionNotUtf8
+    "it holds a control character, such as a NUL or a line break",       // OptionControlCharacter
+    "it is empty",                                                       // OptionEmpty
+    "it is not a full path",                                             // OptionNotFullPath
+    "the data files' code page cannot hold all of its characters",       // OptionNotInCodePage
+    "the folder does not exist",                                         // OptionNoSuchDirectory
+    "it is not NAME=VALUE",                                              // OptionNotEnvironment
+    "it is not an http or https address",                                // OptionNotUrl
+    "it is not a minisign public key (56 characters starting with RW)",  // OptionNotPublicKey
+    "it was given twice",                                                // OptionGivenTwice
+    "The shard options file %1 is damaged at line %2: %3",               // OptionsDamagedAt
+    "The shard options file %1 cannot be used: %2",                      // OptionsUnusable
+    "\"%1\" cannot be used: %2",                                         // OptionValueRefused
+    "The shard %1 cannot have options: its name is not UTF-8 text.",     // OptionsNameNotUtf8
+    "Options...",                                                        // OptionsButton
+    "Shard options",                                                     // OptionsCaption
+    "Client arguments, one a line:",                                     // OptionsArguments
+    "Game directory of its own (empty: the configured one):",            // OptionsGameDir
+    "Environment variables, NAME=VALUE, one a line:",                    // OptionsEnvironment
+    "Wine prefix of a Windows client (made when missing):",              // OptionsWinePrefix
+    "Wrapper command, one word a line (such as gamemoderun):",           // OptionsWrapper
+    "Choose...",                                                         // OptionsChoose
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -124,7 +169,7 @@ const OwnTextSet ItalianOwnTexts = {{
     "Directory %3 ripristinata: file originali rimessi: %1, file aggiunti rimossi: %2",  // RestoreDone
     "File modificati dopo la copia di Corvane, lasciati com'erano: %1. Primo: %2",  // RestoreLeftAlone
     "File conservati a parte e non rimessi, perché nella directory del gioco ci sono file "
-    "con lo stesso nome: %1, in %2",  // RestoreSetAside
+    "con lo stesso nome: %1, in %2. Primo: %3",  // RestoreSetAside
     "Il registro dei file originali del gioco mancava o era incompleto: i file del gioco "
     "non riconosciuti sono stati conservati a parte prima di essere sostituiti: %1, in %2",  // StartSetAside
     "il registro dei file originali del gioco non ammette il suo nome",  // NameNotRecordable
@@ -140,7 +185,9 @@ const OwnTextSet ItalianOwnTexts = {{
     "Devi prima scegliere lo shard da verificare",              // VerifyNoShard
     "Verifica dei file del gioco di %1...",                     // VerifyProgress
     "La directory del gioco %2 contiene tutti i %3 file di %1 come li ha lo shard.",  // VerifyAllRight
+    "La directory del gioco %2 contiene l'unico file di %1 come lo ha lo shard.",  // VerifyAllRightOne
     "File di %1 diversi da come li ha lo shard nella directory del gioco %2: %3 su %4.",  // VerifyWrong
+    "File di %1 diverso da come lo ha lo shard nella directory del gioco %2: %3 su %4.",  // VerifyWrongOne
     "File originali del gioco mancanti o modificati nell'archivio di Corvane: %1",  // VerifyOriginalsWrong
     "La verifica di %1 è stata annullata.",          // VerifyCancelled
     "diverso: %1",                                   // FindingDiffers
@@ -153,6 +200,10 @@ const OwnTextSet ItalianOwnTexts = {{
     "Ripara",                                        // RepairButton
     "Chiudi",                                        // CloseButton
     "File copiati di nuovo nella directory %2: %1",  // RepairDone
+    "File già come li ha lo shard, "
+    "lasciati come sono: %1",  // RepairAlreadyRight
+    "File cambiati dopo la verifica, lasciati come sono (verifica di nuovo): %1. "
+    "Primo: %2",  // RepairChangedSince
     "\"%1\" non può essere conservato nei file di Corvane: la tabella codici del sistema non "
     "ne può contenere tutti i caratteri. Scegli un nome o una cartella senza di essi.",  // NotInCodePage
     "Importa uno shard da un archivio...",                           // ImportItem
@@ -169,18 +220,24 @@ const OwnTextSet ItalianOwnTexts = {{
     "L'archivio %1 contiene due voci di nome %2, quindi non è stato estratto nulla.",  // ArchiveSameName
     "I file dell'archivio %1 occupano %2 MB, ma in %4 ne restano liberi solo %3, quindi non è "
     "stato estratto nulla.",  // ArchiveNoRoom
+    "I file dell'archivio %1 occupano %2 MB, ma in %4 ne resta libero solo %3, quindi non è "
+    "stato estratto nulla.",  // ArchiveNoRoomOne
     "La voce %2 dell'archivio %1 non contiene i byte dichiarati nella sua intestazione, quindi "
     "non è stato estratto nulla.",                                          // ArchiveWrongSize
     "Non è stato estratto nulla dall'archivio %1: %2",                      // ImportFailed
     "L'importazione di %1 è stata annullata; non è stato estratto nulla.",  // ImportCancelled
     "Un altro Corvane sta importando uno shard in %1. Riprova quando avrà finito.",  // ImportBusy
-    "File estratti in %2: %1.",                                                // ImportUnpacked
-    "Di questi, %1 sono in sottocartelle, che Start non copia.",               // ImportInSubfolders
-    "Voci dell'archivio non estratte: %1",                                     // ImportSkipped
+    "File estratti in %2: %1.",                                    // ImportUnpacked
+    "%1 file estratto in %2.",                                     // ImportUnpackedOne
+    "Di questi, %1 sono in sottocartelle, che Start non copia.",   // ImportInSubfolders
+    "Di questi, %1 è in una sottocartella, che Start non copia.",  // ImportInSubfoldersOne
+    "Voci dell'archivio non estratte: %1",                         // ImportSkipped
+    "Voce dell'archivio non estratta: %1",                         // ImportSkippedOne
     "Il file di descrizione dell'archivio non è valido ed è stato ignorato.",  // ImportDescriptionBad
     "Esiste già uno shard di nome %1. Sostituirne i file con quelli dell'archivio %2?",  // UpdateConfirm
     "Lo shard %1 è stato aggiornato dall'archivio %2.",                    // ShardUpdated
     "Lo shard %1 è stato esportato in %2 (%3 file).",                      // ExportDone
+    "Lo shard %1 è stato esportato in %2 (%3 file).",                      // ExportDoneOne
     "Impossibile esportare lo shard %1: %2",                               // ExportFailed
     "L'esportazione in %1 è stata annullata; non è stato scritto nulla.",  // ExportCancelled
     "porta fuori dalla cartella dello shard",                              // SkipParent
@@ -193,9 +250,18 @@ const OwnTextSet ItalianOwnTexts = {{
     "una FIFO",                                                            // SkipFifo
     "non è né un file né una cartella",                                    // SkipNotAFile
     "la sua dimensione non è dichiarata",                                  // SkipSizeUnknown
-    "non ha un nome",                                                      // SkipNoName
-    "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",       // SkipNameUnreadable
-    "[voce %1]",                                                           // UnnamedEntry
+    "Un altro Corvane sta modificando l'elenco degli shard in %1, quindi non è stato fatto "
+    "nulla. Riprova quando avrà finito.",  // ShardListBusy
+    "Un altro Corvane sta usando i file dello shard in %1, quindi non è stato fatto nulla. "
+    "Riprova quando avrà finito.",  // ShardFilesBusy
+    "In attesa di un altro Corvane, che sta lavorando sulla directory del gioco %1...",  // StoreWait
+    "In attesa di un altro Corvane, che sta modificando l'elenco degli shard in %1...",  // ShardListWait
+    "In attesa di un altro Corvane, che sta usando i file dello shard in %1...",  // ShardFilesWait
+    "In attesa dell'avvio del client dello shard appena avviato...",              // LaunchWait
+    "In attesa di un altro Corvane, che sta importando uno shard in %1...",       // ImportWait
+    "non ha un nome",                                                             // SkipNoName
+    "il suo nome non è UTF-8, anche se l'archivio lo dichiara tale",  // SkipNameUnreadable
+    "[voce %1]",                                                      // UnnamedEntry
     "L'archivio %1 è danneggiato nella voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedIn
     "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
     "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart
@@ -208,8 +274,52 @@ const OwnTextSet ItalianOwnTexts = {{
     "estratto nulla. Compresso con un dizionario più piccolo (xz -8, 7z -mx=7 o meno), si può "
     "importare.",  // ArchiveTooDemanding
     "L'archivio %1 è compresso in un modo che Corvane non legge (%2), quindi non è stato "
-    "estratto nulla.",  // ArchiveUnsupported
+    "estratto nulla.",                                              // ArchiveUnsupported
+    "non è testo UTF-8",                                            // OptionNotUtf8
+    "contiene un carattere di controllo, come un NUL o un a capo",  // OptionControlCharacter
+    "è vuoto",                                                      // OptionEmpty
+    "non è un percorso completo",                                   // OptionNotFullPath
+    "la code page dei file di dati non ne può contenere tutti i caratteri",  // OptionNotInCodePage
+    "la cartella non esiste",           // OptionNoSuchDirectory
+    "non è nella forma NOME=VALORE",    // OptionNotEnvironment
+    "non è un indirizzo http o https",  // OptionNotUrl
+    "non è una chiave pubblica minisign (56 caratteri che iniziano con RW)",  // OptionNotPublicKey
+    "è stato indicato due volte",                                             // OptionGivenTwice
+    "Il file delle opzioni degli shard %1 è danneggiato alla riga %2: %3",    // OptionsDamagedAt
+    "Il file delle opzioni degli shard %1 non è utilizzabile: %2",            // OptionsUnusable
+    "\"%1\" non è utilizzabile: %2",                                          // OptionValueRefused
+    "Lo shard %1 non può avere opzioni: il suo nome non è testo UTF-8.",      // OptionsNameNotUtf8
+    "Opzioni...",                                                             // OptionsButton
+    "Opzioni dello shard",                                                    // OptionsCaption
+    "Argomenti del client, uno per riga:",                                    // OptionsArguments
+    "Directory del gioco propria (vuota: quella configurata):",               // OptionsGameDir
+    "Variabili d'ambiente, NOME=VALORE, una per riga:",                       // OptionsEnvironment
+    "Prefisso Wine di un client Windows (creato se manca):",                  // OptionsWinePrefix
+    "Comando wrapper, una parola per riga (ad esempio gamemoderun):",         // OptionsWrapper
+    "Sfoglia...",                                                             // OptionsChoose
 }};
+
+OwnText forCount(OwnText text, std::uint64_t count) {
+    // Each counted text with a form of its own for one.
+    static constexpr std::pair<OwnText, OwnText> FormsForOne[] = {
+        {OwnText::CopyFailedMany, OwnText::CopyFailedOne},
+        {OwnText::VerifyAllRight, OwnText::VerifyAllRightOne},
+        {OwnText::VerifyWrong, OwnText::VerifyWrongOne},
+        {OwnText::ArchiveNoRoom, OwnText::ArchiveNoRoomOne},
+        {OwnText::ImportUnpacked, OwnText::ImportUnpackedOne},
+        {OwnText::ImportInSubfolders, OwnText::ImportInSubfoldersOne},
+        {OwnText::ImportSkipped, OwnText::ImportSkippedOne},
+        {OwnText::ExportDone, OwnText::ExportDoneOne},
+    };
+    if (count == 1) {
+        for (const auto& [many, one] : FormsForOne) {
+            if (many == text) {
+                return one;
+            }
+        }
+    }
+    return text;
+}
 
 std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string text;

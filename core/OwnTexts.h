@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ enum class OwnText : std::size_t {
     NothingToRestore,      // %1 the game directory
     RestoreDone,           // %1 originals put back; %2 files removed; %3 where
     RestoreLeftAlone,      // %1 how many; %2 the first with the reason
-    RestoreSetAside,       // %1 files kept aside that stay there; %2 where
+    RestoreSetAside,       // %1 files kept aside that stay there; %2 where; %3 the first
     StartSetAside,         // %1 game files no record explained, kept aside; %2 where
     NameNotRecordable,     // why a file was not copied: the store's record cannot hold its name
     ConfirmOk,             // the buttons of a confirmation, as the designed dialogs name theirs
@@ -38,7 +39,9 @@ enum class OwnText : std::size_t {
     VerifyNoShard,    // that item with no shard chosen
     VerifyProgress,   // %1 the shard being verified
     VerifyAllRight,   // %1 the shard; %2 the game directory; %3 files compared
-    VerifyWrong,  // %1 the shard; %2 the game directory; %3 files found wrong; %4 files compared
+    VerifyAllRightOne,  // the same for one file compared
+    VerifyWrong,     // %1 the shard; %2 the game directory; %3 files found wrong; %4 files compared
+    VerifyWrongOne,  // the same for one file found wrong
     VerifyOriginalsWrong,    // %1 kept originals missing from the store or changed there
     VerifyCancelled,         // %1 the shard
     FindingDiffers,          // %1 the game file's name
@@ -51,6 +54,8 @@ enum class OwnText : std::size_t {
     RepairButton,            // the report's button that copies the files again
     CloseButton,             // the report's button that closes it
     RepairDone,              // %1 files copied again; %2 the game directory
+    RepairAlreadyRight,      // %1 files found by then as the shard has them
+    RepairChangedSince,      // %1 files changed since the verify; %2 the first
     NotInCodePage,           // %1 a name or path that the data files' code page cannot hold
     ImportItem,              // the File menu's item that imports a shard from an archive
     UpdateItem,              // the File menu's item that updates the chosen shard from one
@@ -65,17 +70,22 @@ enum class OwnText : std::size_t {
     ArchiveEncrypted,        // %1 the archive
     ArchiveSameName,         // %1 the archive; %2 the name two entries share
     ArchiveNoRoom,           // %1 the archive; %2 MB needed; %3 MB free; %4 where
+    ArchiveNoRoomOne,        // the same with 1 MB free
     ArchiveWrongSize,        // %1 the archive; %2 the entry
     ImportFailed,            // %1 the archive; %2 the file and the system's reason
     ImportCancelled,         // %1 the archive
     ImportBusy,              // %1 the folder another Corvane is importing into
     ImportUnpacked,          // %1 files unpacked; %2 where
+    ImportUnpackedOne,       // the same for one file
     ImportInSubfolders,      // %1 of them in sub-folders, which a Start does not copy
+    ImportInSubfoldersOne,   // the same for one file
     ImportSkipped,           // %1 how many entries were not unpacked; the list follows
+    ImportSkippedOne,        // the same for one entry
     ImportDescriptionBad,    // the archive's description file was ignored
     UpdateConfirm,           // %1 the shard; %2 the archive
     ShardUpdated,            // %1 the shard; %2 the archive
     ExportDone,              // %1 the shard; %2 the zip; %3 files
+    ExportDoneOne,           // the same for one file
     ExportFailed,            // %1 the shard; %2 the file and the reason
     ExportCancelled,         // %1 the zip
     SkipParent,              // why an entry was not unpacked: it leads out of the folder
@@ -88,6 +98,13 @@ enum class OwnText : std::size_t {
     SkipFifo,                // a FIFO
     SkipNotAFile,            // anything else that is no file or folder
     SkipSizeUnknown,         // a file whose size its header does not declare
+    ShardListBusy,           // %1 the data directory whose shard list another Corvane is changing
+    ShardFilesBusy,          // %1 the shard's folder that another Corvane is reading or replacing
+    StoreWait,               // %1 the game directory another Corvane is working on: waiting
+    ShardListWait,           // %1 the data directory whose shard list is being changed: waiting
+    ShardFilesWait,          // %1 the shard's folder that is being read or replaced: waiting
+    LaunchWait,              // the window's own Start is waiting to launch its client
+    ImportWait,              // %1 the folder another Corvane is importing into: waiting
     SkipNoName,              // a file with an empty name, or "."
     SkipNameUnreadable,      // a name the format says is UTF-8 and that is not
     UnnamedEntry,            // %1 the place in the archive of an entry whose name cannot be read
@@ -99,6 +116,28 @@ enum class OwnText : std::size_t {
     ImportReading,           // %1 the archive whose entries are being read
     ArchiveTooDemanding,     // %1 the archive; %2 MB it asks for; %3 its compression; %4 MB at most
     ArchiveUnsupported,      // %1 the archive; %2 how it is packed
+    OptionNotUtf8,           // why an option's value is refused: not UTF-8 text
+    OptionControlCharacter,  // a control character in it
+    OptionEmpty,             // left empty
+    OptionNotFullPath,       // a folder that is not a full path
+    OptionNotInCodePage,     // a folder the data files' code page cannot hold
+    OptionNoSuchDirectory,   // a game directory that does not exist
+    OptionNotEnvironment,    // an environment variable that is not NAME=VALUE
+    OptionNotUrl,            // an update address that is not http or https
+    OptionNotPublicKey,      // an update key that is not a minisign public key
+    OptionGivenTwice,        // a key of one value given twice
+    OptionsDamagedAt,        // %1 the shard options file; %2 the line; %3 what is wrong
+    OptionsUnusable,         // %1 the shard options file; %2 what is wrong
+    OptionValueRefused,      // %1 the value; %2 why
+    OptionsNameNotUtf8,      // %1 the shard whose name the options file cannot hold
+    OptionsButton,           // the shard editor's button that opens the options
+    OptionsCaption,          // the options dialog's caption
+    OptionsArguments,        // its captions: the client's arguments
+    OptionsGameDir,          // the game directory of the shard's own
+    OptionsEnvironment,      // the environment variables
+    OptionsWinePrefix,       // the Wine prefix (Linux)
+    OptionsWrapper,          // the wrapper command (Linux)
+    OptionsChoose,           // the buttons that open the picker for a folder
     Count
 };
 
@@ -112,6 +151,12 @@ struct OwnTextSet {
 
 extern const OwnTextSet EnglishOwnTexts;
 extern const OwnTextSet ItalianOwnTexts;
+
+// The form of the counted text `text` for `count`: its entry for one where
+// it has one (`CopyFailedMany` has `CopyFailedOne`, `ImportUnpacked` has
+// `ImportUnpackedOne`, ...), else `text` itself. `count` is the number the
+// text's words agree with.
+OwnText forCount(OwnText text, std::uint64_t count);
 
 // `pattern` with %1 … %9 replaced by the arguments in order; a marker without
 // an argument, and any other %, stays as it is.

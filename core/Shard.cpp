@@ -45,4 +45,25 @@ ShardType* ShardRegistry::FindShard(std::string_view name) {
     return index ? &m_shards[*index] : nullptr;
 }
 
+ShardRegistry withStartedFiles(ShardRegistry onDisk, const ShardRegistry& current) {
+    const auto sameButFiles = [](const ShardType& a, const ShardType& b) {
+        return a.Name == b.Name && a.ExeName == b.ExeName && a.AllFiles == b.AllFiles &&
+               a.Dir == b.Dir;
+    };
+    std::vector<bool> taken(current.size(), false);
+    for (ShardType& shard : onDisk) {
+        if (!shard.AllFiles) {
+            continue;
+        }
+        for (std::size_t j = 0; j < current.size(); ++j) {
+            if (!taken[j] && sameButFiles(shard, current[j])) {
+                taken[j] = true;
+                shard.Files = current[j].Files;
+                break;
+            }
+        }
+    }
+    return onDisk;
+}
+
 }  // namespace corvane

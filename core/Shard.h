@@ -47,9 +47,19 @@ public:
     ShardType& operator[](std::size_t i) { return m_shards[i]; }
     auto begin() const { return m_shards.begin(); }
     auto end() const { return m_shards.end(); }
+    auto begin() { return m_shards.begin(); }
+    auto end() { return m_shards.end(); }
+
+    bool operator==(const ShardRegistry&) const = default;
 
 private:
     std::vector<ShardType> m_shards;
 };
+
+// `onDisk`, with each all-files record that equals one of `current` in all
+// but its files (the n-th such record the n-th) given that record's files:
+// what a Start listed during the run still reaches the file at the next
+// save when the list is read again.
+ShardRegistry withStartedFiles(ShardRegistry onDisk, const ShardRegistry& current);
 
 }  // namespace corvane

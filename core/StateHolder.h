@@ -6,6 +6,7 @@
 #include "core/OwnTexts.h"
 #include "core/Records.h"
 #include "core/Shard.h"
+#include "core/ShardOptions.h"
 #include "core/ShortString.h"
 
 namespace corvane {
@@ -22,6 +23,9 @@ struct SetupType {
     std::string AboutWeb;
     ShardType EditShard;
     StringList TakenNames;
+    // Our own: the edited shard's options, which the shard editor's options
+    // dialog reads and, on its OK, writes; read back after the editor's OK.
+    ShardOptions EditOptions;
     ShortString<50> HelpFile{};
 };
 

@@ -21,6 +21,17 @@ const std::string& madeDirectory(const std::string& directory) {
     return directory;
 }
 
+// The store's lock, or StoreBusy naming the game directory.
+os::FileLock lockedStore(const std::string& lockFile, std::chrono::milliseconds wait,
+                         const std::string& gameDir) {
+    try {
+        return waitForLock(lockFile, wait, os::FileLock::Mode::Exclusive,
+                           LockedThing::GameDirectory, gameDir);
+    } catch (const LockBusy& busy) {
+        throw StoreBusy(gameDir, busy.cancelled());
+    }
+}
+
 }  // namespace
 
 std::string storeKey(const std::string& gameDir) {
@@ -39,15 +50,6 @@ StoreLock::StoreLock(const std::string& dataDir, const std::string& gameDir,
       m_originalsDir(path::withTrailingSeparator(dataDir) + "Originals"),
       m_lockFile(path::withTrailingSeparator(madeDirectory(m_originalsDir)) +
                  storeKey(m_canonicalGameDir) + ".lock"),
-      m_lock(m_lockFile, wait) {
-    switch (m_lock.state()) {
-        case os::FileLock::State::Held:
-            return;
-        case os::FileLock::State::Busy:
-            throw StoreBusy(gameDir);
-        case os::FileLock::State::Failed:
-            throw IoError("lock", m_lockFile, m_lock.reason());
-    }
-}
+      m_lock(lockedStore(m_lockFile, wait, gameDir)) {}
 
 }  // namespace corvane

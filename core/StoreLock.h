@@ -1,9 +1,9 @@
 #pragma once
 
 #include <chrono>
-#include <stdexcept>
 #include <string>
 
+#include "core/LockWait.h"
 #include "platform/FileLock.h"
 
 // One writer per store: every step that reads or changes a game directory's
@@ -14,17 +14,14 @@ namespace corvane {
 // A stable name for a game directory's store: FNV-1a of its path, in hex.
 std::string storeKey(const std::string& gameDir);
 
-// Another Corvane held the game directory's store for the whole wait.
-class StoreBusy : public std::runtime_error {
+// Another Corvane held the game directory's store for the whole wait, or
+// the player gave the wait up.
+class StoreBusy : public LockBusy {
 public:
-    explicit StoreBusy(std::string gameDir)
-        : std::runtime_error("another Corvane is working on the game directory " + gameDir),
-          m_gameDir(std::move(gameDir)) {}
+    explicit StoreBusy(std::string gameDir, bool cancelled = false)
+        : LockBusy(LockedThing::GameDirectory, std::move(gameDir), cancelled) {}
 
-    const std::string& gameDir() const { return m_gameDir; }
-
-private:
-    std::string m_gameDir;
+    const std::string& gameDir() const { return subject(); }
 };
 
 // The exclusive right to the store of one game directory in one data
@@ -34,12 +31,14 @@ private:
 // none behind.
 class StoreLock {
 public:
-    // Long enough for a second Start that comes during another's copy to go
-    // on after it; short against a player's patience.
-    static constexpr std::chrono::milliseconds DefaultWait{5000};
+    // Long enough for a second Start that comes during another's copy and
+    // its five-second wait for the launch to go on after it; short against
+    // a player's patience.
+    static constexpr std::chrono::milliseconds DefaultWait{20000};
 
-    // Takes the lock, waiting up to `wait` while another holds it. Throws
-    // StoreBusy when it stays taken, IoError when it cannot be made.
+    // Takes the lock, waiting up to `wait` while another holds it and telling
+    // the process's lock-wait observer. Throws StoreBusy when it stays taken
+    // or the wait is given up, IoError when it cannot be made.
     StoreLock(const std::string& dataDir, const std::string& gameDir,
               std::chrono::milliseconds wait = DefaultWait);
 

@@ -97,6 +97,11 @@ OsResult linkOrCopy(const std::string& existing, const std::string& path,
 // followed by removing `from`.
 OsResult moveReplacing(const std::string& from, const std::string& to);
 
+// The file that a replacing write of `path` replaces: `path` once the
+// symbolic links in its last part are followed (POSIX), `path` itself on
+// Windows.
+std::string replacedFile(const std::string& path);
+
 // Removes the file `path`; removing a file that is not there succeeds.
 OsResult removeFile(const std::string& path);
 

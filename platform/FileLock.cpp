@@ -14,18 +14,30 @@ constexpr std::chrono::milliseconds RetryInterval{20};
 
 }  // namespace
 
-FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) {
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait, Mode mode,
+                   const WaitObserver& observer) {
     if (!openFile(path)) {
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while ((m_state = tryLock()) == State::Busy) {
+    const auto asked = std::chrono::steady_clock::now();
+    const auto deadline = asked + wait;
+    while ((m_state = tryLock(mode)) == State::Busy) {
+        const auto now = std::chrono::steady_clock::now();
+        if (observer &&
+            !observer(std::chrono::duration_cast<std::chrono::milliseconds>(now - asked))) {
+            m_state = State::Cancelled;
+            break;
+        }
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= left.zero()) {
             break;
         }
         std::this_thread::sleep_for(
             std::min<std::chrono::steady_clock::duration>(RetryInterval, left));
+    }
+    if (m_state != State::Held) {
+        closeFile();
+        m_handle = NoHandle;
     }
 }
 

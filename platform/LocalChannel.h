@@ -17,14 +17,21 @@ namespace channel {
 class Listener;
 }
 
+// What a client asks of the server.
+enum class ChannelRequest {
+    ComeForward,       // a second start of the window
+    ShardListChanged,  // the command line changed the shard list
+};
+
 class ChannelServer {
 public:
     // Serves the channel `name` (a plain name, see channelPath): each client
     // is sent this process's id, so that it can let this process come
-    // forward; when it then asks, `onRequest` runs on the server's thread and
-    // the client is told. What a dead server of that name left is replaced:
-    // call this only while holding the right to the name (a lock).
-    ChannelServer(const std::string& name, std::function<void()> onRequest);
+    // forward; when it then asks, `onRequest` runs on the server's thread
+    // with what it asked, and the client is told. What a dead server of that
+    // name left is replaced: call this only while holding the right to the
+    // name (a lock).
+    ChannelServer(const std::string& name, std::function<void(ChannelRequest)> onRequest);
     // Stops serving and removes the channel.
     ~ChannelServer();
     ChannelServer(const ChannelServer&) = delete;
@@ -37,7 +44,7 @@ public:
 private:
     void serve();
 
-    std::function<void()> m_onRequest;
+    std::function<void(ChannelRequest)> m_onRequest;
     std::unique_ptr<channel::Listener> m_listener;
     std::string m_reason;
     std::thread m_thread;
@@ -48,5 +55,14 @@ private:
 // also for a server that is still starting; true once the server said that
 // its request ran.
 bool askServer(const std::string& name, std::chrono::milliseconds timeout);
+
+// Tells the server of the channel `name` that the shard list changed, when
+// one listens there now: it never waits for a server to come, and gives
+// one that does not answer at most `timeout`.
+void tellShardListChanged(const std::string& name, std::chrono::milliseconds timeout);
+
+// The name of the channel that the window of the data directory `dataDir`
+// serves.
+std::string windowChannelName(const std::string& dataDir);
 
 }  // namespace corvane::os

@@ -29,6 +29,14 @@ std::string withTrailingSeparator(std::string path, Style style) {
     return path;
 }
 
+std::string withoutTrailingSeparator(std::string path, Style style) {
+    const bool driveRoot = style == Style::Windows && path.size() == 3 && path[1] == ':';
+    if (path.size() > 1 && path.back() == separator(style) && !driveRoot) {
+        path.pop_back();
+    }
+    return path;
+}
+
 std::string_view fileNamePart(std::string_view path, Style style) {
     const std::string_view delimiters = style == Style::Windows ? "\\:" : "/";
     const std::size_t last = path.find_last_of(delimiters);
@@ -74,6 +82,17 @@ std::string_view windowsDrivePart(std::string_view path) {
         return path.substr(0, path.find('\\', afterServer + 1));
     }
     return {};
+}
+
+bool isFullPath(std::string_view path, Style style) {
+    if (style == Style::Posix) {
+        return path.starts_with('/');
+    }
+    const std::string_view drive = windowsDrivePart(path);
+    if (drive.size() == 2) {
+        return path.size() > 2 && (path[2] == '\\' || path[2] == '/');
+    }
+    return drive.size() > 2 && drive.find('\\', 2) != std::string_view::npos;
 }
 
 std::string posixDrivePart(std::string_view path, const std::vector<std::string>& mountPoints) {

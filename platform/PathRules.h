@@ -24,6 +24,10 @@ constexpr char separator(Style style) {
 // An empty path stays empty.
 std::string withTrailingSeparator(std::string path, Style style = NativeStyle);
 
+// `path` without the directory separator it ends with, unless that separator
+// is all there is ("/") or ends a drive's root ("C:\").
+std::string withoutTrailingSeparator(std::string path, Style style = NativeStyle);
+
 // The file-name part: everything after the last separator (on Windows also
 // after the last colon), or the whole text when there is none.
 std::string_view fileNamePart(std::string_view path, Style style = NativeStyle);
@@ -43,6 +47,11 @@ std::string directoryOf(std::string_view path, Style style = NativeStyle);
 // The root directory that stands for "no particular drive": "C:\" on Windows,
 // "/" on POSIX.
 std::string_view defaultRoot(Style style = NativeStyle);
+
+// Whether `path` names the same place from any current directory: on
+// Windows a drive letter, colon and separator ("C:\x") or a network path
+// ("\\server\share"); on POSIX a path that starts with "/".
+bool isFullPath(std::string_view path, Style style = NativeStyle);
 
 // Windows drive part: the leading letter and colon ("C:"), the leading server
 // and share of a network path ("\\server\share"), or empty.

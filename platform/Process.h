@@ -59,6 +59,16 @@ OsResult handOver(const std::string& program, char** argv);
 // forward. Nothing to do on POSIX, where the window manager decides.
 void letComeForward(std::int64_t processId);
 
+// Puts this process's top-level window `window` (its native handle) back
+// on the screen when it was minimized, once the window toolkit has restored
+// what it knows of. Windows: a minimized window is restored. Under Wine, a
+// window manager can minimize a window without a minimize box, or a
+// disabled one (a window under a modal dialog), which Wine then leaves as
+// shown for Windows: only a change from minimized to restored maps it
+// again, so it is minimized and restored. Nothing to do on POSIX, where the
+// toolkit knows what the window manager did.
+void restoreMinimized(std::uintptr_t window);
+
 // This process's id.
 std::int64_t processId();
 

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     corvane::startWindowPreload(corvane::os::currentDirectory(), fonts);
     corvane::TForm01 form01(fonts);
     corvane::TForm00 form00;
-    single.serve([&form01] { corvane::bringForward(&form01); });
+    single.serve([&form01] { corvane::bringForward(&form01); },
+                 [&form01] { form01.takeInShardListSoon(); });
     form01.show();
     return application.exec();
 }

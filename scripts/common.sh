@@ -5,7 +5,7 @@
 # Installed without the packages they only recommend, so a list names what
 # it relies on (xauth: xvfb-run needs it; lld links faster than ld).
 CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libfontconfig-dev libgtest-dev xvfb
-    xauth locales fonts-liberation2 libarchive-dev zlib1g-dev liblzma-dev lld)
+    xauth locales fonts-liberation2 libarchive-dev zlib1g-dev liblzma-dev lld libtomlplusplus-dev)
 # What the archive tests make their archives with besides Python's zipfile:
 # zip, bsdtar and 7z; ./bench compares the import with bsdtar and the export
 # with zip.
@@ -26,6 +26,10 @@ CORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian "${CORVANE_INSTALL_CHECK_PACKAGES[@]}
 # patch, for libarchive for Windows (scripts/windows-libarchive).
 CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine xdotool nsis zip
     unzip python3 libz-mingw-w64-dev patch)
+# What the tests of the real windows with a window manager need besides
+# Xvfb: openbox, xdotool to click and minimize, and xprop and xwininfo
+# (x11-utils) to read the windows' owners, stacking and states.
+CORVANE_WINDOW_MANAGER_PACKAGES=(openbox xdotool x11-utils)
 # What ./lint needs: the formatter, clang-tidy, and for the keys of its
 # cache, git and python3.
 CORVANE_LINT_PACKAGES=(clang-format clang-tidy git python3)

@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "ui/Messages.h"
 #include "ui/ProgressBox.h"
 #include "ui/ShardEditor.h"
+#include "ui/ShardOptionsDialog.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/Gauge.h"
@@ -159,6 +161,25 @@ void openEditor() {
     editor.exec();
 }
 
+// The options dialog as the shard editor opens it for a shard whose client
+// takes the server's address, in a game directory and (on Linux) a Wine
+// prefix of its own.
+void openOptions() {
+    corvane::ShardOptions& options = Form00->Setup.EditOptions;
+    options = {};
+    options.arguments = {"-ip", "play.moonglow.example", "--port=2593"};
+#ifdef _WIN32
+    options.gameDir = "C:\\UO Moonglow\\";
+#else
+    options.gameDir = "/home/player/uo-moonglow/";
+    options.winePrefix = "/home/player/.wine-moonglow";
+    options.wrapper = {"gamemoderun"};
+#endif
+    options.environment = {"WINEDEBUG=-all"};
+    corvane::ShardOptionsDialog dialog;
+    dialog.exec();
+}
+
 // Runs `show` while the configured game directory is a fresh one below
 // `data` holding the game's own map, into which Moonglow was started; the
 // configured game directory is put back after. Each language's picture
@@ -173,7 +194,8 @@ void withMoonglowStarted(const QDir& data, const std::function<void(const QStrin
     QDir(game).removeRecursively();
     QDir(data.filePath(QStringLiteral("Originals"))).removeRecursively();
     if (data.mkpath(game) && writeFile(game + QStringLiteral("map0.mul"), "the game's map") &&
-        corvane::copyShardFiles(*Form00, moonglow, false, {}).allCopied()) {
+        corvane::copyShardFiles(*Form00, moonglow, Form00->Config.UODir.text(), false, {})
+            .allCopied()) {
         show(game);
     }
     config.UODir = configured;
@@ -191,7 +213,8 @@ void openVerifyReport(corvane::TForm01& form01, const QDir& data) {
         const corvane::ShardType& moonglow = *Form00->Shards.FindShard("Moonglow");
         if (writeFile(game + QStringLiteral("map0.mul"), "damaged") &&
             QFile::remove(game + QStringLiteral("multi.mul"))) {
-            const corvane::VerifyReport report = corvane::verifyShardFiles(*Form00, moonglow, {});
+            const corvane::VerifyReport report =
+                corvane::verifyShardFiles(*Form00, moonglow, Form00->Config.UODir.text(), {});
             corvane::askToRepair(report, moonglow.Name, Form00->ownTexts(), &form01);
         }
     });
@@ -207,6 +230,15 @@ void showImportProgress(corvane::TForm01& form01) {
                              "ImportProgress", &form01);
     while (box.step(400, 1000)) {
     }
+}
+
+// The box that shows while another Corvane holds the game directory's
+// store, until the screenshot closes it.
+void showLockWait(corvane::TForm01& form01) {
+    while (form01.waiting(corvane::LockedThing::GameDirectory, GamePath,
+                          std::chrono::milliseconds(1000))) {
+    }
+    form01.waitEnded();
 }
 
 // The main window while Start copies the second of three files.
@@ -277,6 +309,7 @@ int main(int argc, char** argv) {
             {"picker-directory", [&] { openPicker(data, true); }},
             {"picker-files", [&] { openPicker(data, false); }},
             {"editor", [] { openEditor(); }},
+            {"options", [] { openOptions(); }},
             {"language", [] { corvane::TForm06().exec(); }},
             {"message",
              [] { corvane::showMessage(corvane::uiText(corvane::Text::GameDirMissing)); }},
@@ -285,6 +318,7 @@ int main(int argc, char** argv) {
             {"restore", [&] { openRestoreConfirmation(form01, data); }},
             {"verify", [&] { openVerifyReport(form01, data); }},
             {"import", [&] { showImportProgress(form01); }},
+            {"wait", [&] { showLockWait(form01); }},
         };
         bool saved = grabMainWindow(form01, file("main"));
         for (const auto& dialog : dialogs) {

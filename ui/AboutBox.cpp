@@ -1,6 +1,7 @@
 #include "ui/AboutBox.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -33,6 +34,10 @@ void placeLabel(QLabel* label, const char* name, int left, int top, const QFont&
     label->move(left, top);
     label->adjustSize();
 }
+
+// Where the design's title font, Times New Roman at 48 pixels, has its
+// baseline: its ascent, 43 pixels, below the title's designed top (24).
+constexpr int TitleBaseline = 24 + 43;
 
 QFont titleFont() {
     QFont font(QStringLiteral("Times New Roman"));
@@ -74,7 +79,11 @@ TForm04::~TForm04() = default;
 
 void TForm04::createControls() {
     Label1 = new QLabel(QStringLiteral("Corvane"), this);
-    placeLabel(Label1, "Label1", 136, 24, titleFont(), &Red);
+    // A font that stands in for the title's (a fresh Wine prefix has none of
+    // Windows' fonts) keeps the designed baseline whatever its ascent, so
+    // that the title ends above "Version 1.2" as designed.
+    const QFont title = titleFont();
+    placeLabel(Label1, "Label1", 136, TitleBaseline - QFontMetrics(title).ascent(), title, &Red);
     Label6 = new QLabel(QStringLiteral("Version 1.2"), this);
     placeLabel(Label6, "Label6", 224, 72, boldFont(13), &Red);
     Label5 = new QLabel(QStringLiteral("Freeware"), this);

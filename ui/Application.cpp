@@ -41,7 +41,7 @@ CorvaneApplication::CorvaneApplication(int& argc, char** argv, bool styleChosen)
 
 bool CorvaneApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = true;
-    runHandler([&] { handled = QApplication::notify(receiver, event); });
+    showingErrors([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 

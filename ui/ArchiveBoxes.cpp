@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "core/StateHolder.h"
 #include "platform/PathRules.h"
 #include "ui/LocalText.h"
 #include "ui/Messages.h"
@@ -67,13 +68,14 @@ std::unique_ptr<archive::UnpackedFolder> unpackWithProgressBox(
     });
 }
 
-archive::ExportOutcome exportWithProgressBox(const ShardType& shard, const std::string& zip,
-                                             QWidget* parent, const OwnTextSet& texts) {
+archive::ExportOutcome exportWithProgressBox(const ShardType& shard, const ShardOptions& options,
+                                             const std::string& zip, QWidget* parent,
+                                             const OwnTextSet& texts) {
     ProgressBox box(progressLabel(OwnText::ExportProgress, zip, texts),
                     toQString(texts[OwnText::ConfirmCancel]), "ExportProgress", parent);
-    return archive::exportShard(shard, zip, [&box](std::uint64_t done, std::uint64_t total) {
-        return box.step(done, total);
-    });
+    return archive::exportShard(
+        Form00->BaseDir, shard, options, zip,
+        [&box](std::uint64_t done, std::uint64_t total) { return box.step(done, total); });
 }
 
 }  // namespace corvane

@@ -33,9 +33,10 @@ std::unique_ptr<archive::UnpackedFolder> unpackWithProgressBox(
     const archive::ImportArea& area, const archive::PreparedImport& prepared, QWidget* parent,
     const OwnTextSet& texts);
 
-// Exports `shard` (see exportShard) under a progress box whose Cancel stops it
-// (ExportProblem, Cancelled).
-archive::ExportOutcome exportWithProgressBox(const ShardType& shard, const std::string& zip,
-                                             QWidget* parent, const OwnTextSet& texts);
+// Exports `shard` with its `options` (see exportShard) under a progress box
+// whose Cancel stops it (ExportProblem, Cancelled).
+archive::ExportOutcome exportWithProgressBox(const ShardType& shard, const ShardOptions& options,
+                                             const std::string& zip, QWidget* parent,
+                                             const OwnTextSet& texts);
 
 }  // namespace corvane

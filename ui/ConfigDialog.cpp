@@ -62,7 +62,7 @@ void TForm02::FormActivate() {
 }
 
 void TForm02::BBChangeUoDirClick() {
-    TForm03 picker;
+    TForm03 picker(this);
     SetupType& setup = Form00->Setup;
     const QString typed = EUODir->text();
     setup.PickDir = typed.isEmpty() ? std::string(path::defaultRoot()) : toBytes(typed);

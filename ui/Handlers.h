@@ -8,11 +8,18 @@ namespace corvane {
 // Shows an exception that left an event handler in the error message box.
 void showException(const std::exception_ptr& error);
 
-// Runs an event handler at the event boundary: an exception that leaves it
-// abandons the rest of the handler and is shown in the error message box, so
-// it never unwinds through the toolkit. Returns whether the handler finished.
+// How many event handlers are running now, nested ones (in a modal
+// dialog's loop, say) included.
+inline int& runningHandlers() {
+    static int running = 0;
+    return running;
+}
+
+// Runs `fn` at an event's boundary: an exception that leaves it abandons the
+// rest and is shown in the error message box, so it never unwinds through
+// the toolkit. Returns whether `fn` finished.
 template <class Fn>
-bool runHandler(Fn&& fn) noexcept {
+bool showingErrors(Fn&& fn) noexcept {
     try {
         std::forward<Fn>(fn)();
         return true;
@@ -20,6 +27,19 @@ bool runHandler(Fn&& fn) noexcept {
         showException(std::current_exception());
         return false;
     }
+}
+
+// Runs an event handler, counted among the running ones, its exceptions
+// shown as showingErrors does.
+template <class Fn>
+bool runHandler(Fn&& fn) noexcept {
+    struct Running {
+        Running() { ++runningHandlers(); }
+        ~Running() { --runningHandlers(); }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running;
+    return showingErrors(std::forward<Fn>(fn));
 }
 
 // A slot that runs `method` of `object` as an event handler.

@@ -26,7 +26,7 @@ QString boxLine(const std::string& line) {
 
 TForm07::TForm07(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form07"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Help"));
     setFont(designFont());

@@ -19,7 +19,7 @@ constexpr int ItemHeight = 20;
 TForm06::TForm06(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form06"));
     setWindowTitle(QStringLiteral("Form06"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(designFont());
     resize(OuterSize);

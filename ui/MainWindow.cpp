@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -23,11 +24,14 @@
 #include "core/Credits.h"
 #include "core/GameStore.h"
 #include "core/LaunchSequence.h"
+#include "core/ShardListLock.h"
 #include "core/StateHolder.h"
 #include "platform/Directories.h"
+#include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "platform/Shortcut.h"
 #include "storage/SettingsFiles.h"
+#include "storage/ShardListChange.h"
 #include "storage/ShardListFile.h"
 #include "storage/StaleSaves.h"
 #include "ui/AboutBox.h"
@@ -41,6 +45,7 @@
 #include "ui/Messages.h"
 #include "ui/Pictures.h"
 #include "ui/ShardEditor.h"
+#include "ui/ShardOptionsSteps.h"
 #include "ui/StorableTexts.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
@@ -53,6 +58,7 @@
 namespace corvane {
 
 std::string LaunchCommand;
+os::LaunchOptions LaunchCommandOptions;
 
 namespace {
 
@@ -79,6 +85,21 @@ std::string joinLines(const std::vector<std::string>& lines) {
         text += (i == 0 ? "" : "\n") + (i < Shown ? lines[i] : std::string("..."));
     }
     return text;
+}
+
+// Removes what killed saves left beside the data files, under the shard
+// list's lock, so that a save another Corvane is making meanwhile keeps its
+// new file. A data directory where no lock can be made (read-only) has no
+// other writer either; one whose list is being changed is left for later.
+void removeStaleSavesHere(const std::string& dataDir) {
+    std::optional<ShardListLock> lock;
+    try {
+        lock.emplace(dataDir, std::chrono::milliseconds(0));
+    } catch (const LockBusy&) {
+        return;
+    } catch (const IoError&) {
+    }
+    removeStaleSaves(dataDir);
 }
 
 bool isEnterKey(const QEvent* event) {
@@ -113,7 +134,11 @@ TForm01::TForm01(FontWarmUp* fonts, QWidget* parent) : QMainWindow(parent) {
     new ActivationHook(this, [this] { FormActivate(); });
 }
 
-TForm01::~TForm01() = default;
+TForm01::~TForm01() {
+    if (Form00 != nullptr && !Form00->BaseDir.empty()) {
+        setLockWaitObserver(nullptr);
+    }
+}
 
 void TForm01::createControls(const QPixmap& emblem) {
     auto* client = new QWidget(this);
@@ -231,8 +256,9 @@ void TForm01::FormActivate() {
 
 void TForm01::firstActivation() {
     Form00->BaseDir = path::withTrailingSeparator(os::currentDirectory());
+    setLockWaitObserver(this);
     centreOnScreen(this);
-    removeStaleSaves(Form00->BaseDir);
+    removeStaleSavesHere(Form00->BaseDir);
     BBLoadShardsClick();
     settingsSteps();
     CBShardNamesChange();
@@ -255,7 +281,7 @@ void TForm01::settingsSteps() {
 
 // No configuration yet: ask for the language, then for the configuration.
 void TForm01::firstRun() {
-    TForm06 chooser;
+    TForm06 chooser(this);
     chooser.exec();  // a choice is stored at once, so the result does not matter
     Form00->BBApplicaLinguaCorrenteClick();
     Configuration1Click();
@@ -276,7 +302,7 @@ void TForm01::FormClose() {
 }
 
 void TForm01::Configuration1Click() {
-    TForm02 dialog;
+    TForm02 dialog(this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -322,27 +348,41 @@ void TForm01::BBDeleteShardClick() {
         showMessage(QStringLiteral("You must choose the shard to delete first"));
         return;
     }
-    if (const auto position = Form00->Shards.indexOf(CBShardNames->selectedName())) {
+    if (!shardOptionsReadableOrSaySo()) {
+        return;
+    }
+    const ShardListLock lock(Form00->BaseDir);
+    takeInShardList(lock);
+    if (!CBShardNames->hasSelection()) {
+        return;  // another Corvane deleted it already
+    }
+    const std::string name = CBShardNames->selectedName();
+    if (const auto position = Form00->Shards.indexOf(name)) {
         Form00->Shards.removeAt(*position);
     }
     CBShardNames->removeSelected();
     BBSaveShardsClick();
+    forgetOptionsOf(lock, name);
 }
 
 void TForm01::BBAddShardClick() {
     SetupType& setup = Form00->Setup;
     ResetShard(setup.EditShard);
+    setup.EditOptions = {};
     setup.TakenNames = CBShardNames->names();
-    TForm05 editor;
+    TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
+    const ShardListLock lock(Form00->BaseDir);
+    takeInShardList(lock);
     CBShardNames->selectIndex(CBShardNames->addName(setup.EditShard.Name));
     ShardType added;
     CopyShardFields(setup.EditShard, added);
     added.Files = setup.EditShard.Files;
     Form00->Shards.append(std::move(added));
     BBSaveShardsClick();
+    storeEditedOptions(lock, {});
 }
 
 void TForm01::BBEditShardClick() {
@@ -355,18 +395,34 @@ void TForm01::BBEditShardClick() {
     if (shard == nullptr) {
         return;  // the chooser lists exactly the registry's names
     }
+    const std::string editedName = shard->Name;
+    const auto options = shardOptionsOrSaySo(editedName);
+    if (!options) {
+        return;
+    }
+    setup.EditOptions = *options;
     CopyShardFields(*shard, setup.EditShard);
     setup.EditShard.Files = shard->Files;
     setup.TakenNames.clear();
-    TForm05 editor;
+    TForm05 editor(this);
     if (editor.exec() != QDialog::Accepted) {
         return;
     }
+    const ShardListLock lock(Form00->BaseDir);
+    takeInShardList(lock);
+    shard = Form00->Shards.FindShard(editedName);
+    if (shard == nullptr) {
+        // Another Corvane deleted it meanwhile: the edit makes it anew.
+        Form00->Shards.append(ShardType{});
+        shard = &Form00->Shards[Form00->Shards.size() - 1];
+    } else if (CBShardNames->hasSelection()) {
+        CBShardNames->removeSelected();
+    }
     CopyShardFields(setup.EditShard, *shard);
     shard->Files = setup.EditShard.Files;
-    CBShardNames->removeSelected();
     CBShardNames->selectIndex(CBShardNames->addName(shard->Name));
     BBSaveShardsClick();
+    storeEditedOptions(lock, editedName);
 }
 
 void TForm01::Exit1Click() {
@@ -383,19 +439,73 @@ void TForm01::BBLoadShardsClick() {
     if (preloaded) {
         Form00->Shards = std::move(preloaded->shards);
         CBShardNames->setSortedNames(namesOf(Form00->Shards), preloaded->texts, preloaded->order);
+        m_listSeen = Form00->Shards;
         if (preloaded->failure) {
             std::rethrow_exception(preloaded->failure);
         }
         return;
     }
     // The chooser lists whatever was loaded, also when a read fails part-way.
-    const auto listLoaded =
-        qScopeGuard([this] { CBShardNames->setNames(namesOf(Form00->Shards)); });
+    const auto listLoaded = qScopeGuard([this] {
+        CBShardNames->setNames(namesOf(Form00->Shards));
+        m_listSeen = Form00->Shards;
+    });
     loadShardList(path, Form00->Shards);
 }
 
 void TForm01::BBSaveShardsClick() {
     saveShardList(Form00->BaseDir + std::string(ShardListFileName), Form00->Shards);
+    m_listSeen = Form00->Shards;
+}
+
+void TForm01::takeInShardListSoon() {
+    // A handler may hold a record of the registry, or a dialog a name of the
+    // chooser: the list is taken in between handlers only. Before the first
+    // activation there is nothing to take in yet.
+    if (Form00 == nullptr || Form00->BaseDir.empty()) {
+        return;
+    }
+    if (runningHandlers() > 0 || QApplication::activeModalWidget() != nullptr) {
+        if (!m_takeInPending) {
+            m_takeInPending = true;
+            QTimer::singleShot(200, this, [this] {
+                m_takeInPending = false;
+                takeInShardListSoon();
+            });
+        }
+        return;
+    }
+    runHandler([this] {
+        try {
+            const ShardListLock lock(Form00->BaseDir, std::chrono::milliseconds(0));
+            takeInShardList(lock);
+        } catch (const LockBusy&) {
+            m_takeInPending = false;
+            QTimer::singleShot(200, this, [this] { takeInShardListSoon(); });
+        }
+    });
+}
+
+void TForm01::takeInShardList(const ShardListLock& lock) {
+    ShardRegistry onDisk = readShardListUnder(lock);
+    if (onDisk != m_listSeen) {
+        adoptShardList(onDisk);
+    }
+}
+
+void TForm01::adoptShardList(const ShardRegistry& written) {
+    m_listSeen = written;
+    Form00->Shards = withStartedFiles(written, Form00->Shards);
+    const bool selected = CBShardNames->hasSelection();
+    const std::string chosen = selected ? CBShardNames->selectedName() : std::string();
+    const QString typed = CBShardNames->currentText();
+    CBShardNames->setNames(namesOf(Form00->Shards));
+    if (const int index = selected ? CBShardNames->indexOf(chosen) : -1; index >= 0) {
+        CBShardNames->selectIndex(index);
+    } else {
+        CBShardNames->setEditText(selected ? QString() : typed);
+    }
+    CBShardNamesChange();
 }
 
 void TForm01::BBCaricaLinguaClick() {
@@ -423,7 +533,7 @@ void TForm01::BBCaricaLinguaClick() {
 }
 
 void TForm01::Help2Click() {
-    TForm07 viewer;
+    TForm07 viewer(this);
     viewer.exec();
 }
 
@@ -431,7 +541,7 @@ void TForm01::About1Click() {
     Form00->Setup.AboutName = credits::ScrambledName;
     Form00->Setup.AboutNick = credits::ScrambledNick;
     Form00->Setup.AboutWeb = credits::ScrambledWeb;
-    TForm04 about;
+    TForm04 about(this);
     about.exec();
 }
 
@@ -447,13 +557,20 @@ void TForm01::BBStartClick() {
         if (shard == nullptr) {
             return;
         }
-        try {
-            copied = copyShardFiles(*Form00, *shard, CBCloseOnStart->isChecked(), gaugeProgress());
-        } catch (const StoreBusy& busy) {
-            showStoreBusy(busy);
+        const auto options = shardOptionsOrSaySo(shard->Name);
+        if (!options) {
             return;
         }
-        LaunchCommand = launchCommandFor(*Form00, *shard);
+        const std::string gameDir = gameDirectoryFor(*Form00, *options);
+        try {
+            copied = copyShardFiles(*Form00, *shard, gameDir, CBCloseOnStart->isChecked(),
+                                    gaugeProgress(), &m_launchHold);
+        } catch (const LockBusy& busy) {
+            showLockBusy(busy);
+            return;
+        }
+        LaunchCommand = launchCommandFor(gameDir, *shard);
+        LaunchCommandOptions = launchOptionsFor(gameDir, *shard, *options);
         TimerStart->setInterval(5000);
         TimerStart->setEnabled(true);
     }
@@ -498,7 +615,15 @@ void TForm01::CreateShortcut1Click() {
 
 void TForm01::RestoreGameFiles1Click() {
     const OwnTextSet& texts = Form00->ownTexts();
-    const std::string gameDir = Form00->Config.UODir.text();
+    // The chosen shard's game directory, which may be one of its own.
+    std::optional<ShardOptions> options = ShardOptions{};
+    if (CBShardNames->hasSelection()) {
+        options = shardOptionsOrSaySo(CBShardNames->selectedName());
+    }
+    if (!options) {
+        return;
+    }
+    const std::string gameDir = gameDirectoryFor(*Form00, *options);
     try {
         std::string question;
         {
@@ -517,8 +642,8 @@ void TForm01::RestoreGameFiles1Click() {
             const RestoreOutcome restored = GameStore(Form00->BaseDir, gameDir).restore();
             showMessage(toQString(restoreMessage(gameDir, restored, texts)));
         }
-    } catch (const StoreBusy& busy) {
-        showStoreBusy(busy);
+    } catch (const LockBusy& busy) {
+        showLockBusy(busy);
     }
 }
 
@@ -528,21 +653,26 @@ void TForm01::VerifyGameFiles1Click() {
     if (shard == nullptr) {
         return;
     }
+    const auto options = shardOptionsOrSaySo(shard->Name);
+    if (!options) {
+        return;
+    }
     try {
-        const VerifyReport report = verifyWithProgressBox(*Form00, *shard, this);
+        const VerifyReport report =
+            verifyWithProgressBox(*Form00, *shard, gameDirectoryFor(*Form00, *options), this);
         if (report.cancelled) {
             showMessage(toQString(verifySummary(report, shard->Name, texts)));
         } else if (askToRepair(report, shard->Name, texts, this)) {
             repairGameFiles(report);
         }
-    } catch (const StoreBusy& busy) {
-        showStoreBusy(busy);
+    } catch (const LockBusy& busy) {
+        showLockBusy(busy);
     }
 }
 
 void TForm01::repairGameFiles(const VerifyReport& report) {
     const OwnTextSet& texts = Form00->ownTexts();
-    CopyOutcome copied;
+    RepairOutcome repaired;
     {
         // The gauge shows the copy; it stays for Start only when a Start is armed.
         const auto hideGauge = qScopeGuard([this] {
@@ -550,10 +680,12 @@ void TForm01::repairGameFiles(const VerifyReport& report) {
                 GFileFatti->hide();
             }
         });
-        copied = copyFilesAgain(*Form00, report.toRepair(), gaugeProgress());
+        // The report stayed open while the store was free: the repair takes
+        // its lock again and mends only what is still as the verify saw it.
+        repaired = corvane::repairGameFiles(*Form00, report, gaugeProgress());
     }
-    std::string message = repairDoneMessage(copied, texts);
-    if (const std::string problems = startReport(copied, texts); !problems.empty()) {
+    std::string message = repairDoneMessage(repaired, texts);
+    if (const std::string problems = startReport(repaired.copied, texts); !problems.empty()) {
         message += '\n' + problems;
     }
     showMessage(toQString(message));
@@ -603,6 +735,9 @@ void TForm01::importArchive(const std::string& archive) {
         if (!storableOrSaySo({folderPath})) {
             return;  // the shard list could not name the shard's folder
         }
+        if (!shardOptionsReadableOrSaySo()) {
+            return;
+        }
         const auto unpacked = unpackWithProgressBox(area, prepared, this, texts);
         showMessage(
             toQString(joinLines(archive::importReport(prepared, area.folderPath(folder), texts))));
@@ -614,27 +749,22 @@ void TForm01::importArchive(const std::string& archive) {
             setup.EditShard.ExeName = prepared.executable;
         }
         setup.EditShard.Dir = folderPath;
+        setup.EditOptions = prepared.options;
         setup.TakenNames = CBShardNames->names();
-        TForm05 editor;
+        TForm05 editor(this);
         if (editor.exec() != QDialog::Accepted) {
             return;  // what was unpacked goes with `unpacked`
         }
         ShardType added;
         CopyShardFields(setup.EditShard, added);
         added.Files = setup.EditShard.Files;
-        const auto record = [&] {
-            ShardRegistry shards = Form00->Shards;
-            shards.append(added);
-            saveShardList(Form00->BaseDir + std::string(ShardListFileName), shards);
-        };
+        const ShardListEdit append = [&](ShardRegistry& shards) { shards.append(added); };
         // A player who pointed the shard elsewhere does without the files.
-        if (added.AllFiles && added.Dir == folderPath) {
-            unpacked->placeAs(folder, record);
-        } else {
-            record();
-        }
-        Form00->Shards.append(added);
-        CBShardNames->selectIndex(CBShardNames->addName(added.Name));
+        adoptShardList(added.AllFiles && added.Dir == folderPath
+                           ? unpacked->placeAs(folder, append)
+                           : changeShardList(Form00->BaseDir, append));
+        CBShardNames->selectIndex(CBShardNames->lastIndexOf(added.Name));
+        storeEditedOptions(ShardListLock(Form00->BaseDir), {});
     });
 }
 
@@ -664,15 +794,17 @@ void TForm01::updateFromArchive(ShardType& shard, const archive::ImportArea& are
     const auto unpacked = unpackWithProgressBox(area, prepared, this, texts);
     ShardType updated = shard;
     archive::updateShard(updated, prepared.describedExecutable, area.recordedPath(folder));
-    const auto position = Form00->Shards.indexOf(shard.Name);
-    unpacked->placeAs(folder, [&] {
-        ShardRegistry shards = Form00->Shards;
-        shards[*position] = updated;
-        saveShardList(Form00->BaseDir + std::string(ShardListFileName), shards);
-    });
-    shard = updated;
+    // The record as it is in the list now: another Corvane may have changed
+    // the list meanwhile. One it deleted comes back with the new files.
+    adoptShardList(unpacked->placeAs(folder, [&](ShardRegistry& shards) {
+        if (ShardType* onDisk = shards.FindShard(updated.Name)) {
+            archive::updateShard(*onDisk, prepared.describedExecutable, updated.Dir);
+        } else {
+            shards.append(updated);
+        }
+    }));
     std::vector<std::string> lines = archive::importReport(prepared, updated.Dir, texts);
-    lines.insert(lines.begin(), archive::updatedMessage(shard.Name, prepared.archivePath, texts));
+    lines.insert(lines.begin(), archive::updatedMessage(updated.Name, prepared.archivePath, texts));
     showMessage(toQString(joinLines(lines)));
 }
 
@@ -682,15 +814,22 @@ void TForm01::ExportShard1Click() {
     if (shard == nullptr) {
         return;
     }
+    const auto options = shardOptionsOrSaySo(shard->Name);
+    if (!options) {
+        return;
+    }
     const auto zip = chooseZip(this, archive::folderNameFor(shard->Name) + ".zip", texts);
     if (!zip) {
         return;
     }
     try {
-        const archive::ExportOutcome outcome = exportWithProgressBox(*shard, *zip, this, texts);
+        const archive::ExportOutcome outcome =
+            exportWithProgressBox(*shard, *options, *zip, this, texts);
         showMessage(toQString(archive::exportedMessage(shard->Name, *zip, outcome.files, texts)));
     } catch (const archive::ExportProblem& problem) {
         showMessage(toQString(archive::exportProblemMessage(problem, shard->Name, *zip, texts)));
+    } catch (const LockBusy& busy) {
+        showLockBusy(busy);
     }
 }
 
@@ -699,6 +838,8 @@ void TForm01::withImport(const std::string& file, const std::function<void()>& w
         work();
     } catch (const archive::ImportProblem& problem) {
         showMessage(toQString(archive::importProblemMessage(problem, file, Form00->ownTexts())));
+    } catch (const LockBusy& busy) {
+        showLockBusy(busy);
     }
 }
 
@@ -711,12 +852,34 @@ ShardType* TForm01::chosenShard(OwnText noShard) {
     return Form00->Shards.FindShard(CBShardNames->selectedName());
 }
 
-void TForm01::showStoreBusy(const StoreBusy& busy) {
-    showMessage(toQString(formatText(Form00->ownTexts()[OwnText::StoreBusy], {busy.gameDir()})));
+void TForm01::showLockBusy(const LockBusy& busy) {
+    if (!busy.cancelled()) {
+        showMessage(toQString(lockBusyMessage(busy, Form00->ownTexts())));
+    }
+}
+
+bool TForm01::waiting(LockedThing thing, const std::string& subject,
+                      std::chrono::milliseconds waited) {
+    if (QThread::currentThread() != thread()) {
+        return true;  // no box but on the window's thread
+    }
+    // A wait for this window's own Start, armed to launch, ends with that
+    // launch: the timer runs while the box is shown.
+    const bool ownLaunch =
+        thing == LockedThing::GameDirectory && m_launchHold && m_launchHold->gameDir() == subject;
+    const OwnTextSet& texts = Form00->ownTexts();
+    return m_waitBox.waiting(toQString(ownLaunch ? std::string(texts[OwnText::LaunchWait])
+                                                 : lockWaitMessage(thing, subject, texts)),
+                             waited);
+}
+
+void TForm01::waitEnded() {
+    m_waitBox.ended();
 }
 
 void TForm01::TimerStartTimer() {
-    launchClient(LaunchCommand);
+    launchClient(LaunchCommand, LaunchCommandOptions);
+    m_launchHold.reset();           // the client runs on its shard's files: others may go on
     TimerStart->setEnabled(false);  // one arming, one launch
     GFileFatti->hide();
     if (CBCloseOnStart->isChecked()) {

@@ -2,9 +2,13 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/LaunchSequence.h"
+#include "core/LockWait.h"
+#include "core/Shard.h"
+#include "ui/LockWaitBox.h"
 
 class QAction;
 class QCheckBox;
@@ -21,7 +25,7 @@ class Gauge;
 class LoopTimer;
 class PictureButton;
 class ShardChooser;
-class StoreBusy;
+class ShardListLock;
 struct VerifyReport;
 namespace archive {
 class ImportArea;
@@ -30,8 +34,9 @@ struct PreparedImport;
 
 // The main window: the shard chooser with Add, Edit and Delete, Start with its
 // gauge, the close-after-start box and the menu. Its first activation does the
-// program's start-up work.
-class TForm01 : public QMainWindow {
+// program's start-up work, and makes the window the one that shows this
+// process's waits for other Corvanes.
+class TForm01 : public QMainWindow, public LockWaitObserver {
     Q_OBJECT
 public:
     explicit TForm01(QWidget* parent = nullptr);
@@ -73,6 +78,13 @@ public:
     // shard; its OK adds the shard, its Cancel removes what was unpacked. An
     // archive for a shard that exists updates that shard, once confirmed.
     void importArchive(const std::string& archive);
+    // Another Corvane changed the shard list: the window takes it in as soon
+    // as no handler runs (see takeInShardList).
+    void takeInShardListSoon();
+
+    bool waiting(LockedThing thing, const std::string& subject,
+                 std::chrono::milliseconds waited) override;
+    void waitEnded() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -93,9 +105,17 @@ private:
     // The chosen shard's record; null, after saying `noShard`, when no shard
     // is chosen.
     ShardType* chosenShard(OwnText noShard);
-    // Says that another Corvane kept the game directory's store, so that
-    // nothing was done.
-    void showStoreBusy(const StoreBusy& busy);
+    // Says that another Corvane kept a lock for the whole wait, so that
+    // nothing was done; a wait the player gave up needs no word.
+    void showLockBusy(const LockBusy& busy);
+    // The shard list as other Corvanes may have changed it since the window
+    // last read or wrote it, read under `lock`: the registry and the chooser
+    // become the file's (what Starts of this run listed carried over), the
+    // chosen shard stays chosen. Every change of the list by the window
+    // takes it in first, under the same lock as its save.
+    void takeInShardList(const ShardListLock& lock);
+    // Makes `written`, the list as just written, the window's.
+    void adoptShardList(const ShardRegistry& written);
     // Shows the main gauge's progress through a copy loop.
     CopyProgress gaugeProgress();
     void repairGameFiles(const VerifyReport& report);
@@ -132,9 +152,19 @@ private:
     QAction* Help2;
     QAction* N1;
     QAction* About1;
+
+    // The shard list file as this window last read or wrote it.
+    ShardRegistry m_listSeen;
+    bool m_takeInPending = false;
+    // The game directory's store, held by a Start from its plan until its
+    // client is launched.
+    std::shared_ptr<const StoreLock> m_launchHold;
+    LockWaitBox m_waitBox;
 };
 
 // The command that the start timer runs: set by every Start.
 extern std::string LaunchCommand;
+// Our own: what the shard's options add to that command, set with it.
+extern os::LaunchOptions LaunchCommandOptions;
 
 }  // namespace corvane

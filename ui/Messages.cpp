@@ -1,21 +1,40 @@
 #include "ui/Messages.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 
 #include "ui/WindowDesign.h"
 
 namespace corvane {
 
 namespace {
+
+// The window a box is opened from: every dialog is modal, so the player
+// works in the one in front, or else in the main window. The box is owned
+// by it and stays in front of it.
+QWidget* openingWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto main = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && qobject_cast<const QMainWindow*>(window) != nullptr;
+    });
+    return main == windows.end() ? nullptr : *main;
+}
 
 // Qt's message box wraps a text wider than half the screen (at most 500
 // pixels) and centres the box by its size before that wrapping. This one
@@ -24,7 +43,7 @@ namespace {
 class OneLineMessageBox : public QMessageBox {
 public:
     OneLineMessageBox(Icon icon, const QString& text, StandardButtons buttons = QMessageBox::Ok)
-        : QMessageBox(icon, programTitle(), text, buttons) {
+        : QMessageBox(icon, programTitle(), text, buttons, openingWindow()) {
         setObjectName(icon == QMessageBox::Critical ? "ErrorBox"
                       : buttons == QMessageBox::Ok  ? "MessageBox"
                                                     : "ConfirmBox");

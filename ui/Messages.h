@@ -8,6 +8,8 @@ namespace corvane {
 QString programTitle();
 
 // A plain message box: the text, one OK button, centred, the program's title.
+// Every box is owned by the window it is opened from: the modal dialog in
+// front, else the main window.
 void showMessage(const QString& text);
 // A message box asking to confirm `text` with an OK and a Cancel button,
 // captioned `ok` and `cancel`; true for OK.

@@ -15,6 +15,7 @@
 #include "ui/Handlers.h"
 #include "ui/LocalText.h"
 #include "ui/Messages.h"
+#include "ui/ShardOptionsDialog.h"
 #include "ui/StorableTexts.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/TextList.h"
@@ -87,12 +88,14 @@ void TForm05::createControls() {
                      "BBCancel", 304, 376, 75, 25);
     BBCaricaLingua = place(new QPushButton(this), "BBCaricaLingua", 32, 376, 75, 25);
     BBCaricaLingua->hide();
+    BBOptions =
+        place(new QPushButton(QStringLiteral("Options..."), this), "BBOptions", 352, 64, 97, 25);
     RBAllFilesInPath->setChecked(true);
     BBOk->setDefault(true);
 
     QWidget* const tabOrder[] = {EShardName, ENomeFileDaEseguire, BBChooseFiles, RBAllFilesInPath,
                                  EDir,       RBSelectedFiles,     LBFiles,       BBOk,
-                                 BBCancel,   BBCaricaLingua};
+                                 BBCancel,   BBCaricaLingua,      BBOptions};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -109,6 +112,7 @@ void TForm05::createControls() {
     connect(BBCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BBCaricaLingua, &QPushButton::clicked, this,
             handler(this, &TForm05::BBCaricaLinguaClick));
+    connect(BBOptions, &QPushButton::clicked, this, handler(this, &TForm05::BBOptionsClick));
 }
 
 void TForm05::FormActivate() {
@@ -151,7 +155,7 @@ void TForm05::BBChooseFilesClick() {
         setup.PickFiles = LBFiles->entries();
         setup.PickAllFiles = false;
     }
-    TForm03 picker;
+    TForm03 picker(this);
     if (picker.exec() != QDialog::Accepted || !storableOrSaySo({setup.PickDir}) ||
         !storableOrSaySo(setup.PickFiles)) {
         return;
@@ -224,6 +228,12 @@ void TForm05::BBCaricaLinguaClick() {
     RBSelectedFiles->setText(uiText(Text::EditorSelectedFiles));
     BBOk->setText(uiText(Text::EditorOk));
     BBCancel->setText(uiText(Text::EditorCancel));
+    BBOptions->setText(toQString(Form00->ownTexts()[OwnText::OptionsButton]));
+}
+
+void TForm05::BBOptionsClick() {
+    ShardOptionsDialog dialog;
+    dialog.exec();  // its OK leaves the options in Setup.EditOptions
 }
 
 }  // namespace corvane

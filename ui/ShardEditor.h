@@ -33,6 +33,8 @@ public:
     void BBOkClick();
     void FormClose();
     void BBCaricaLinguaClick();
+    // Our own: opens the options dialog on Setup.EditOptions.
+    void BBOptionsClick();
 
     // Ends the dialog; closing always restores the working directory first.
     void done(int result) override;
@@ -53,6 +55,7 @@ private:
     QPushButton* BBOk;
     QPushButton* BBCancel;
     QPushButton* BBCaricaLingua;
+    QPushButton* BBOptions;  // our own, after the designed controls
 };
 
 }  // namespace corvane

@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QWidget>
-#include <cstdio>
 
 #include "platform/Directories.h"
-#include "platform/Fnv1a.h"
 #include "platform/PathRules.h"
+#include "platform/Process.h"
 
 namespace corvane {
 
@@ -17,17 +16,9 @@ namespace {
 // itself still starting (between its lock and its channel).
 constexpr std::chrono::milliseconds AnswerTime{5000};
 
-// The channel's name for the data directory.
-std::string channelFor(const std::string& dataDir) {
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(fnv1a(os::canonicalDirectory(dataDir))));
-    return std::string("corvane-window-") + hash;
-}
-
 }  // namespace
 
-SingleWindow::SingleWindow(const std::string& dataDir) : m_channel(channelFor(dataDir)) {
+SingleWindow::SingleWindow(const std::string& dataDir) : m_channel(os::windowChannelName(dataDir)) {
     m_lock.emplace(path::withTrailingSeparator(dataDir) + WindowLockName,
                    std::chrono::milliseconds(0));
     if (m_lock->state() == os::FileLock::State::Busy) {
@@ -38,7 +29,8 @@ SingleWindow::SingleWindow(const std::string& dataDir) : m_channel(channelFor(da
 
 SingleWindow::~SingleWindow() = default;
 
-void SingleWindow::serve(std::function<void()> comeForward) {
+void SingleWindow::serve(std::function<void()> comeForward,
+                         std::function<void()> shardListChanged) {
     if (!m_lock || !m_lock->held()) {
         return;  // unguarded: the channel may be another window's
     }
@@ -46,18 +38,33 @@ void SingleWindow::serve(std::function<void()> comeForward) {
     // own. Without a channel the window still works; later windows then
     // wait in vain and say so.
     m_server = std::make_unique<os::ChannelServer>(
-        m_channel, [this, comeForward = std::move(comeForward)] {
-            QMetaObject::invokeMethod(this, comeForward, Qt::QueuedConnection);
+        m_channel, [this, comeForward = std::move(comeForward),
+                    shardListChanged = std::move(shardListChanged)](os::ChannelRequest request) {
+            QMetaObject::invokeMethod(
+                this, request == os::ChannelRequest::ComeForward ? comeForward : shardListChanged,
+                Qt::QueuedConnection);
         });
 }
 
 void bringForward(QWidget* window) {
+    // Every window of the program comes back, the main window first: a
+    // window manager minimizes the dialogs with the window they belong to,
+    // and Windows shows a dialog only while its owner is not minimized.
+    QWidgetList shown{window};
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = other->windowType();
+        if (other != window && other->isVisible() && (type == Qt::Window || type == Qt::Dialog)) {
+            shown.append(other);
+        }
+    }
+    for (QWidget* each : shown) {
+        each->setWindowState(each->windowState() & ~Qt::WindowMinimized);
+        os::restoreMinimized(each->winId());
+    }
     QWidget* front = QApplication::activeModalWidget();
     if (front == nullptr) {
         front = window;
     }
-    front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
-    front->show();
     front->raise();
     front->activateWindow();
 }

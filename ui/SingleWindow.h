@@ -36,8 +36,9 @@ public:
     Role role() const { return m_role; }
 
     // The first window only: a later start on the same directory runs
-    // `comeForward` from the message loop.
-    void serve(std::function<void()> comeForward);
+    // `comeForward` from the message loop, and a change of the shard list by
+    // the command line `shardListChanged`.
+    void serve(std::function<void()> comeForward, std::function<void()> shardListChanged);
 
 private:
     std::string m_channel;
@@ -49,7 +50,8 @@ private:
 // The window lock's file name in the data directory.
 inline constexpr const char* WindowLockName = "Corvane-window.lock";
 
-// Brings `window` to the front, or the modal dialog open over it.
+// Brings the program's windows back when minimized, and `window`, or the
+// modal dialog open over it, to the front.
 void bringForward(QWidget* window);
 
 }  // namespace corvane

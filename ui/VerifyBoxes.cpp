@@ -62,11 +62,12 @@ void VerifyReportBox::showEvent(QShowEvent* event) {
     centreOnScreen(this);
 }
 
-VerifyReport verifyWithProgressBox(const TForm00& state, const ShardType& shard, QWidget* parent) {
+VerifyReport verifyWithProgressBox(const TForm00& state, const ShardType& shard,
+                                   const std::string& gameDir, QWidget* parent) {
     const OwnTextSet& texts = state.ownTexts();
     ProgressBox box(toQString(formatText(texts[OwnText::VerifyProgress], {shard.Name})),
                     toQString(texts[OwnText::ConfirmCancel]), "VerifyProgress", parent);
-    return verifyShardFiles(state, shard, [&box](std::uint64_t done, std::uint64_t total) {
+    return verifyShardFiles(state, shard, gameDir, [&box](std::uint64_t done, std::uint64_t total) {
         return box.step(done, total);
     });
 }

@@ -21,9 +21,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// Verifies `shard`'s game files (see verifyShardFiles) under a modal progress
-// box whose Cancel stops the verify.
-VerifyReport verifyWithProgressBox(const TForm00& state, const ShardType& shard, QWidget* parent);
+// Verifies `shard`'s game files in `gameDir` (see verifyShardFiles) under a
+// modal progress box whose Cancel stops the verify.
+VerifyReport verifyWithProgressBox(const TForm00& state, const ShardType& shard,
+                                   const std::string& gameDir, QWidget* parent);
 
 // Shows what `report` found for the shard `shardName`: its summary and one
 // line a finding. True when the player asks for the files to be copied again.

@@ -1,5 +1,6 @@
 #include "ui/WindowDesign.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@ QFont designFont(int pixelSize) {
     font.setFamilies(DesignFontFamilies);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
+    font.setKerning(false);
     return font;
 }
 
@@ -41,7 +43,9 @@ void centreHorizontally(QWidget* window) {
 }
 
 void setToolWindowLook(QWidget* window, bool closeBox) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // The window keeps its type: a dialog stays one, which keeps it in front
+    // of the window it was opened from.
+    Qt::WindowFlags flags = window->windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (closeBox) {
         flags |= Qt::WindowCloseButtonHint;
     }
@@ -53,13 +57,20 @@ ActivationHook::ActivationHook(QWidget* window, std::function<void()> activate)
     window->installEventFilter(this);
 }
 
-bool ActivationHook::eventFilter(QObject* /*watched*/, QEvent* event) {
+bool ActivationHook::eventFilter(QObject* watched, QEvent* event) {
     // Minimising and restoring send spontaneous events: no new showing.
     if (event->spontaneous()) {
         return false;
     }
     if (event->type() == QEvent::Show && !m_shown) {
         m_shown = true;
+        // A dialog that has no place of its own would show centred on the
+        // window that owns it, then move to the screen's centre at its
+        // activation: it shows there at once.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog != nullptr && !dialog->testAttribute(Qt::WA_Moved)) {
+            centreOnScreen(dialog);
+        }
         QMetaObject::invokeMethod(
             this, [this] { runHandler(m_activate); }, Qt::QueuedConnection);
     } else if (event->type() == QEvent::Hide) {

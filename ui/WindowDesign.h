@@ -34,6 +34,10 @@ inline const QStringList DesignFontFamilies{
 #endif
 
 // The windows' font: the design's family at 11 pixels unless told otherwise.
+// It does not kern, as the design's bitmap font cannot: a substitute's
+// kerning pairs, rounded to whole pixels where the system hints its glyphs
+// (Windows, Wine), take a pixel off both sides of the space after "A" or
+// before "A", and at 11 pixels the space of 3 seems gone ("Ashard").
 QFont designFont(int pixelSize = 11);
 
 // Moves a window to the screen's centre by the window's outer size:

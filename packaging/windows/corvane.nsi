@@ -7,13 +7,16 @@
 ; user's programs folder, adds a Start-menu entry that starts in the install
 ; folder (the data files sit beside the program, as designed) and the entry
 ; of Apps and Features that uninstalls it. The uninstaller removes the
-; program's files and leaves the player's: Shards.zem, CV10.cfg, CV10.cur,
-; the help texts, which the player may have edited, and Originals\. Both
-; run silently with /S.
+; program's files and the Start-menu shortcuts to one shard that this
+; installation's program made, and leaves the player's: Shards.zem,
+; CV10.cfg, CV10.cur, the help texts, which the player may have edited, and
+; Originals\. Both run silently with /S.
 
 ; A 64-bit installer: Debian's makensis makes a 32-bit one otherwise.
 Target amd64-unicode
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "Win\COM.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvane"
 
@@ -83,8 +86,38 @@ Function RunCorvane
     Exec '"$INSTDIR\corvane.exe"'
 FunctionEnd
 
+; Deletes the Start-menu shortcuts to one shard ("Corvane - NAME.lnk", which
+; the program writes) that start this installation's corvane.exe: those of
+; another Corvane folder stay.
+Function un.DeleteShardShortcuts
+    FindFirst $0 $1 "$SMPROGRAMS\Corvane - *.lnk"
+    ${DoWhile} $1 != ""
+        StrCpy $2 ""
+        !insertmacro ComHlpr_CreateInProcInstance ${CLSID_ShellLink} ${IID_IShellLink} r3 ""
+        ${If} $3 P<> 0
+            ${IUnknown::QueryInterface} $3 '("${IID_IPersistFile}",.r4)'
+            ${If} $4 P<> 0
+                ${IPersistFile::Load} $4 '("$SMPROGRAMS\$1",${STGM_READ}).r5'
+                ${If} $5 = 0
+                    ${IShellLink::GetPath} $3 '(.r2,${NSIS_MAX_STRLEN},0,0)'
+                ${EndIf}
+                ${IUnknown::Release} $4 ""
+            ${EndIf}
+            ${IUnknown::Release} $3 ""
+        ${EndIf}
+        ; LogicLib compares texts without regard to letter case, as Windows
+        ; compares paths.
+        ${If} $2 == "$INSTDIR\corvane.exe"
+            Delete "$SMPROGRAMS\$1"
+        ${EndIf}
+        FindNext $0 $1
+    ${Loop}
+    FindClose $0
+FunctionEnd
+
 Section "Uninstall"
     SetShellVarContext current
+    Call un.DeleteShardShortcuts
     !include "${UNINSTALL_LIST}"
     Delete "$INSTDIR\uninstall.exe"
     ; Corvane's own lock files are no player's files; the stores stay.

@@ -259,6 +259,10 @@ OsResult moveReplacing(const std::string& from, const std::string& to) {
     return removeFile(from);
 }
 
+std::string replacedFile(const std::string& path) {
+    return posix::followLinks(path);
+}
+
 OsResult removeFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
         return failure(errno);

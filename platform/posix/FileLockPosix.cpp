@@ -25,16 +25,16 @@ bool FileLock::openFile(const std::string& path) {
     return true;
 }
 
-FileLock::State FileLock::tryLock() {
+FileLock::State FileLock::tryLock(Mode mode) {
     const int fd = static_cast<int>(m_handle);
 #ifdef F_OFD_SETLK
     struct flock whole {};
-    whole.l_type = F_WRLCK;
+    whole.l_type = mode == Mode::Shared ? F_RDLCK : F_WRLCK;
     whole.l_whence = SEEK_SET;
     const bool locked = ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
     const bool busy = !locked && (errno == EAGAIN || errno == EACCES);
 #else
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool locked = ::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
     const bool busy = !locked && errno == EWOULDBLOCK;
 #endif
     if (locked) {

@@ -44,6 +44,8 @@ void useParentConsole() {}
 
 void letComeForward(std::int64_t /*processId*/) {}
 
+void restoreMinimized(std::uintptr_t /*window*/) {}
+
 std::int64_t processId() {
     return ::getpid();
 }

@@ -181,6 +181,10 @@ OsResult moveReplacing(const std::string& from, const std::string& to) {
     return {};
 }
 
+std::string replacedFile(const std::string& path) {
+    return path;
+}
+
 OsResult removeFile(const std::string& path) {
     const std::wstring name = win32::wide(path);
     ::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -28,10 +28,11 @@ bool FileLock::openFile(const std::string& path) {
     return true;
 }
 
-FileLock::State FileLock::tryLock() {
+FileLock::State FileLock::tryLock(Mode mode) {
     OVERLAPPED start{};
-    if (::LockFileEx(handleOf(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                     MAXDWORD, MAXDWORD, &start)) {
+    const DWORD exclusive = mode == Mode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    if (::LockFileEx(handleOf(m_handle), exclusive | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                     MAXDWORD, &start)) {
         return State::Held;
     }
     const DWORD error = ::GetLastError();

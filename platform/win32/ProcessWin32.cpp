@@ -15,6 +15,12 @@ namespace corvane::os {
 
 namespace {
 
+// Whether the program runs on Wine, whose ntdll says its version.
+bool underWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // The arguments of this process's command line as the system gave them,
 // after the program's own name (quoted, or up to the first blank).
 std::wstring_view argumentsOfThisProcess() {
@@ -116,6 +122,16 @@ void useParentConsole() {
 
 void letComeForward(std::int64_t processId) {
     ::AllowSetForegroundWindow(static_cast<DWORD>(processId));
+}
+
+void restoreMinimized(std::uintptr_t window) {
+    const auto handle = reinterpret_cast<HWND>(window);  // NOLINT(performance-no-int-to-ptr)
+    if (!::IsIconic(handle) && underWine()) {
+        ::ShowWindow(handle, SW_SHOWMINNOACTIVE);
+    }
+    if (::IsIconic(handle)) {
+        ::ShowWindow(handle, SW_RESTORE);
+    }
 }
 
 std::int64_t processId() {

@@ -155,6 +155,10 @@ TEST(ShardDescription, IsReadAsOutsideInput) {
         "Corvane shard 1\r\nexecutable=C:\\x.exe\r\n",
         "Corvane shard 1\r\nname=Citt\x85\r\n",
         "Corvane shard 1\r\nname=" + std::string(LongestDescription, 'x') + "\r\n",
+        // An option's value that its key refuses, a text option twice.
+        "Corvane shard 1\r\nenv=NOVALUE\r\n",
+        "Corvane shard 1\r\nupdate-url=file:///etc/passwd\r\n",
+        "Corvane shard 1\r\nupdate-url=https://a.example/\r\nupdate-url=https://b.example/\r\n",
     };
     for (const std::string& text : bad) {
         EXPECT_FALSE(parseDescription(text)) << text;
@@ -162,12 +166,34 @@ TEST(ShardDescription, IsReadAsOutsideInput) {
 }
 
 TEST(ShardDescription, ReadsBackWhatIsWritten) {
-    const ShardDescription written{"Città del Sole", "client.exe"};
+    ShardDescription written{"Città del Sole", "client.exe"};
+    written.options.arguments = {"-ip", "127.0.0.1", "", "say \"hi\" = C:\\x\\"};
+    written.options.environment = {"WINEDEBUG=-all"};
+    written.options.updateUrl = "https://shard.example/manifest";
     const auto read = parseDescription(formatDescription(written));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->name, written.name);
     EXPECT_EQ(read->executable, written.executable);
+    EXPECT_EQ(read->options, written.options);
     EXPECT_EQ(formatDescription({"A", ""}), "Corvane shard 1\r\nname=A\r\n");
+}
+
+// The player's own options name this machine's folders and programs: an
+// export leaves them out, and an archive cannot bring them.
+TEST(ShardDescription, CarriesTheShardsOwnOptionsAlone) {
+    ShardDescription written{"A", "client.exe"};
+    written.options.arguments = {"-a"};
+    written.options.gameDir = "/home/player/games/a/";
+    written.options.winePrefix = "/home/player/.wine-a";
+    written.options.wrapper = {"gamemoderun"};
+    const std::string text = formatDescription(written);
+    EXPECT_EQ(text, "Corvane shard 1\r\nname=A\r\nexecutable=client.exe\r\nargument=-a\r\n");
+    const auto read = parseDescription(
+        text + "game-dir=/tmp/\r\nwine-prefix=/tmp/p\r\nwrapper=sh\r\nlater-key=1\r\n");
+    ASSERT_TRUE(read);
+    ShardOptions carried;
+    carried.arguments = {"-a"};
+    EXPECT_EQ(read->options, carried);
 }
 
 }  // namespace

@@ -51,10 +51,12 @@ protected:
     }
 
     test::TempDir dir;
+    test::TempDir data;  // the data directory, which holds the folders' locks
 };
 
 TEST_F(Export, WritesTheFolderFilesAtTheTopWithTheDescription) {
-    const ExportOutcome outcome = exportShard(folderShard(), dir.file("out.zip"), {});
+    const ExportOutcome outcome =
+        exportShard(data.path(), folderShard(), {}, dir.file("out.zip"), {});
     EXPECT_EQ(outcome.files, 3U);
     const auto files = readBack(dir.file("out.zip"));
     const std::map<std::string, std::string> expected = {
@@ -70,7 +72,7 @@ TEST_F(Export, WritesTheFolderFilesAtTheTopWithTheDescription) {
 }
 
 TEST_F(Export, ImportsBackAsTheSameShard) {
-    exportShard(folderShard(), dir.file("out.zip"), {});
+    exportShard(data.path(), folderShard(), {}, dir.file("out.zip"), {});
     const PreparedImport prepared = prepareImport(dir.file("out.zip"));
     EXPECT_EQ(prepared.name, "Città del Sole");
     EXPECT_EQ(prepared.executable, "client.exe");
@@ -87,7 +89,7 @@ TEST_F(Export, TakesHandPickedFilesUnderTheNamesAStartGivesThem) {
         false,
         "",
         {dir.file("shard/a.mul"), dir.file("shard/sub/deep.mul"), dir.file("other/a.mul")}};
-    exportShard(picked, dir.file("picked.zip"), {});
+    exportShard(data.path(), picked, {}, dir.file("picked.zip"), {});
     const auto files = readBack(dir.file("picked.zip"));
     EXPECT_EQ(files.size(), 3U);
     EXPECT_EQ(files.at("a.mul"), "the later a");
@@ -98,16 +100,17 @@ TEST_F(Export, LeavesThePreviousZipWhenItFailsOrIsCancelled) {
     dir.write("out.zip", "the previous zip");
     const ShardType missing{
         "Missing", "a.exe", false, "", {dir.file("shard/a.mul"), dir.file("shard/gone.mul")}};
-    EXPECT_THROW(exportShard(missing, dir.file("out.zip"), {}), ExportProblem);
+    EXPECT_THROW(exportShard(data.path(), missing, {}, dir.file("out.zip"), {}), ExportProblem);
     try {
-        exportShard(folderShard(), dir.file("out.zip"),
+        exportShard(data.path(), folderShard(), {}, dir.file("out.zip"),
                     [](std::uint64_t done, std::uint64_t) { return done == 0; });
         ADD_FAILURE() << "not cancelled";
     } catch (const ExportProblem& problem) {
         EXPECT_EQ(problem.kind(), ExportProblem::Kind::Cancelled);
     }
     dir.write("shard/corvane-shard.txt", "a file of the shard's own");
-    EXPECT_THROW(exportShard(folderShard(), dir.file("out.zip"), {}), ExportProblem);
+    EXPECT_THROW(exportShard(data.path(), folderShard(), {}, dir.file("out.zip"), {}),
+                 ExportProblem);
     EXPECT_EQ(dir.read("out.zip"), "the previous zip");
     // No new file was left beside it.
     EXPECT_EQ(os::namesIn(dir.path())->size(), 2U);  // shard and out.zip
@@ -118,7 +121,7 @@ TEST_F(Export, IsReadByOtherToolsWithUtf8NamesAndTimesKept) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, {1715949000, 0}};
     ::utimensat(AT_FDCWD, dir.file("shard/Città.mul").c_str(), times, 0);
     ::chmod(dir.file("shard/client.exe").c_str(), 0755);
-    exportShard(folderShard(), dir.file("out.zip"), {});
+    exportShard(data.path(), folderShard(), {}, dir.file("out.zip"), {});
     const std::map<std::string, std::string> environment{{"PATH", "/usr/bin:/bin"},
                                                          {"LANG", "C.UTF-8"}};
     const test::ProgramResult unzip =

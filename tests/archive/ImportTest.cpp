@@ -16,6 +16,7 @@
 #include "archive/ArchiveDemands.h"
 #include "archive/ShardImport.h"
 #include "archive/WorkingNames.h"
+#include "core/LockWait.h"
 #include "platform/Directories.h"
 #include "support/TempDir.h"
 #include "support/TestArchives.h"
@@ -62,7 +63,7 @@ protected:
     PreparedImport importAs(const std::string& archive, const std::string& folder) {
         const ImportArea area(data.path());
         PreparedImport prepared = prepareImport(testArchive(archive));
-        unpackArchive(area, prepared, {})->placeAs(folder, [] {});
+        unpackArchive(area, prepared, {})->placeAs(folder, [](ShardRegistry&) {});
         return prepared;
     }
     // The problem that importing `archive` ends with.
@@ -137,8 +138,12 @@ TEST_F(Import, LeavesHostileEntriesInTheArchiveAndNamesThem) {
     EXPECT_EQ(tar.plan.files, 1U);
     EXPECT_EQ(shardFile("Hostile", "client.exe"), "MZ hostile");
     EXPECT_EQ(shardFile("Hostile", "good/file.txt"), "good");
-    // Nothing anywhere else: the data directory holds the import folder alone.
-    EXPECT_EQ(data.entryCount(), 1U);
+    // Nothing anywhere else: the data directory holds the import folder, the
+    // shard list and their locks alone.
+    std::vector<std::string> dataFiles = *os::namesIn(data.path());
+    std::sort(dataFiles.begin(), dataFiles.end());
+    EXPECT_EQ(dataFiles,
+              (std::vector<std::string>{"Locks", "Shards", "Shards.zem", "Shards.zem.lock"}));
     EXPECT_EQ(importFolder(), std::vector<std::string>{"Hostile"});
     EXPECT_EQ(os::namesIn(data.file("Shards/Hostile"))->size(), 2U);
 }
@@ -349,8 +354,9 @@ TEST_F(Import, AnUpdateReplacesTheFolderWholeOrNotAtAll) {
         const ImportArea area(data.path());
         const auto unpacked = unpackArchive(area, prepareImport(testArchive("names.zip")), {});
         // Recording the shard failed: the previous folder stays as it was.
-        EXPECT_THROW(unpacked->placeAs("Alpha", [] { throw std::runtime_error("no save"); }),
-                     std::runtime_error);
+        EXPECT_THROW(
+            unpacked->placeAs("Alpha", [](ShardRegistry&) { throw std::runtime_error("no save"); }),
+            std::runtime_error);
     }
     EXPECT_EQ(shardFile("Alpha", "old-only.mul"), "old");
     EXPECT_FALSE(data.exists("Shards/Alpha/run.exe"));
@@ -360,7 +366,7 @@ TEST_F(Import, AnUpdateReplacesTheFolderWholeOrNotAtAll) {
     {
         const ImportArea area(data.path());
         unpackArchive(area, prepareImport(testArchive("names.zip")), {})
-            ->placeAs("Alpha", [&recorded] { recorded = true; });
+            ->placeAs("Alpha", [&recorded](ShardRegistry&) { recorded = true; });
     }
     EXPECT_TRUE(recorded);
     EXPECT_FALSE(data.exists("Shards/Alpha/old-only.mul"));
@@ -428,7 +434,8 @@ TEST_F(Import, AShardNamedLikeTheImportsOwnNamesKeepsItsFolder) {
             const ImportArea area(data.path());
             folder = area.freeFolderFor(name);
             EXPECT_EQ(workingNameOf(folder), WorkingName::None);
-            unpackArchive(area, prepareImport(testArchive("flat.zip")), {})->placeAs(folder, [] {});
+            unpackArchive(area, prepareImport(testArchive("flat.zip")), {})
+                ->placeAs(folder, [](ShardRegistry&) {});
         }
         const ImportArea next(data.path());
         EXPECT_EQ(shardFile(folder, "a.mul"), "alpha a");
@@ -442,8 +449,9 @@ TEST_F(Import, TakesOneImportAtATime) {
     try {
         const ImportArea second(data.path(), std::chrono::milliseconds(0));
         ADD_FAILURE() << "two imports at once";
-    } catch (const ImportProblem& problem) {
-        EXPECT_EQ(problem.kind(), ImportProblem::Kind::Busy);
+    } catch (const LockBusy& busy) {
+        EXPECT_EQ(busy.thing(), LockedThing::ImportFolder);
+        EXPECT_FALSE(busy.cancelled());
     }
 }
 

@@ -62,7 +62,7 @@ TEST_F(ArchiveCommands, ImportAddsAShardThatCopiesTheUnpackedFolder) {
     const ProgramResult imported = corvane({"--import", testArchive("alpha.7z")});
     EXPECT_EQ(imported.exitStatus, 0) << imported.err;
     EXPECT_EQ(imported.out, "3 files unpacked into " + dataDir +
-                                "/Shards/alpha/. 1 of them are in sub-folders, which a Start "
+                                "/Shards/alpha/. 1 of them is in a sub-folder, which a Start "
                                 "does not copy.\n");
     const ShardRegistry registry = shards();
     ASSERT_EQ(registry.size(), 1U);

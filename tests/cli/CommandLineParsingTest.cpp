@@ -98,7 +98,38 @@ TEST(CommandLineParsing, ImportAndExportTakeTheirArchives) {
     }
 }
 
+TEST(CommandLineParsing, OptionsOfAShardTakeTheirItems) {
+    const CommandLine set =
+        parse({"--set-option", "-A", "argument=-ip", "argument=", "game-dir=g", "--data-dir", "d"});
+    EXPECT_EQ(set.mode, Mode::SetOption) << set.error;
+    EXPECT_EQ(set.shard, "-A");
+    EXPECT_EQ(set.optionItems,
+              (std::vector<std::string>{"argument=-ip", "argument=", "game-dir=g"}));
+    EXPECT_EQ(set.dataDirectory, "d");
+    const CommandLine unset = parse({"--unset-option", "A", "env"});
+    EXPECT_EQ(unset.mode, Mode::UnsetOption) << unset.error;
+    EXPECT_EQ(unset.optionItems, std::vector<std::string>{"env"});
+    const CommandLine shown = parse({"--options=A"});
+    EXPECT_EQ(shown.mode, Mode::Options) << shown.error;
+    EXPECT_EQ(shown.shard, "A");
+    const CommandLine restore = parse({"--game-dir", "-g", "--restore"});
+    EXPECT_EQ(restore.mode, Mode::Restore) << restore.error;
+    EXPECT_EQ(restore.gameDirectory, "-g");
+    EXPECT_FALSE(parse({"--restore"}).gameDirectory);
+    // After "--", everything is the client's, options and "--" included.
+    const CommandLine start =
+        parse({"--start", "A", "--no-wait", "--", "--list", "--", "a b", "", "-style", "x"});
+    EXPECT_EQ(start.mode, Mode::Start) << start.error;
+    EXPECT_FALSE(start.wait);
+    EXPECT_EQ(start.clientArguments,
+              (std::vector<std::string>{"--list", "--", "a b", "", "-style", "x"}));
+    EXPECT_TRUE(start.toolkitArguments.empty());
+}
+
 TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
+    const char* const OneAtATime =
+        "--list, --start, --create-shortcut, --restore, --verify, --import, --export, --options, "
+        "--set-option and --unset-option go one at a time.";
     const struct {
         std::vector<std::string> arguments;
         const char* error;
@@ -111,21 +142,22 @@ TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
         {{"stray"}, "unexpected argument \"stray\"."},
         {{"-"}, "unexpected argument \"-\"."},
         {{"--", "--list"}, "unexpected argument \"--list\"."},
-        {{"--list", "--restore"},
-         "--list, --start, --create-shortcut, --restore, --verify, --import and --export go one "
-         "at a time."},
-        {{"--verify", "A", "--start", "A"},
-         "--list, --start, --create-shortcut, --restore, --verify, --import and --export go one "
-         "at a time."},
-        {{"--import", "a.zip", "--export", "A", "b.zip"},
-         "--list, --start, --create-shortcut, --restore, --verify, --import and --export go one "
-         "at a time."},
+        {{"--list", "--restore"}, OneAtATime},
+        {{"--verify", "A", "--start", "A"}, OneAtATime},
+        {{"--import", "a.zip", "--export", "A", "b.zip"}, OneAtATime},
         {{"--export", "A"}, "missing value after --export A."},
         {{"--start", "A", "--update"}, "--update goes with --import."},
         {{"--executable", "x.exe"}, "--executable goes with --import."},
         {{"--no-wait"}, "--no-wait goes with --start."},
         {{"--start", "A", "--repair"}, "--repair goes with --verify."},
         {{"--list", "caf\xE9"}, "unexpected argument \"caf\xE9\"."},
+        {{"--set-option", "A"}, "missing KEY=VALUE after --set-option A."},
+        {{"--set-option", "A", "--list"}, "missing KEY=VALUE after --set-option A."},
+        {{"--unset-option", "A"}, "missing value after --unset-option A."},
+        {{"--options", "A", "--set-option", "A", "env=X=1"}, OneAtATime},
+        {{"--verify", "A", "--", "x"}, "unexpected argument \"x\"."},
+        {{"--game-dir", "/g"}, "--game-dir goes with --restore."},
+        {{"--start", "A", "--game-dir", "/g"}, "--game-dir goes with --restore."},
     };
     for (const auto& c : cases) {
         const CommandLine parsed = parse(c.arguments);

@@ -357,15 +357,17 @@ TEST_F(Starting, RestoreGivesTheGameDirectoryBackAndSaysWhatItLeftAlone) {
 
     // The patched file is the game's newest original: the next Start keeps
     // it, and the restore gives back the game as last patched, with the
-    // older original kept aside.
+    // older original kept aside, named, and a status that says not all is
+    // back.
     ASSERT_EQ(start("Alpha").exitStatus, 0);
     EXPECT_EQ(dir.read("game/b.mul"), "shard b");
     const ProgramResult rest = restore();
-    EXPECT_EQ(rest.exitStatus, 0) << rest.out;
+    EXPECT_EQ(rest.exitStatus, 3) << rest.out;
     EXPECT_NE(rest.out.find("Files kept aside that were not put back, as the game directory has "
                             "files of their names: 1, in "),
               std::string::npos)
         << rest.out;
+    EXPECT_NE(rest.out.find("/Aside/. First: b.mul\n"), std::string::npos) << rest.out;
     EXPECT_EQ(dir.read("game/b.mul"), "patched b");
     EXPECT_EQ(dir.read("game/a.mul"), "the game's a");
     EXPECT_FALSE(dir.exists("game/c.mul"));

@@ -21,6 +21,7 @@
 #include "core/StoreLock.h"
 #include "platform/Directories.h"
 #include "storage/ShardListFile.h"
+#include "support/CorvaneCommands.h"
 #include "support/GameTree.h"
 #include "support/OverlappingShards.h"
 #include "support/ProgramRun.h"
@@ -54,18 +55,10 @@ protected:
         std::filesystem::remove_all(dir.file("data/Originals"));
     }
 
-    Command command(Command arguments) const {
-        arguments.insert(arguments.begin(), {"--data-dir", dir.file("data")});
-        return arguments;
-    }
-
-    test::ProgramResult corvane(const Command& arguments) const {
-        return test::runProgram(CORVANE_PROGRAM, command(arguments), environment, dir.path());
-    }
+    test::ProgramResult corvane(const Command& arguments) const { return commands.run(arguments); }
 
     std::unique_ptr<test::RunningProgram> corvaneInBackground(const Command& arguments) const {
-        return std::make_unique<test::RunningProgram>(CORVANE_PROGRAM, command(arguments),
-                                                      dir.path(), environment);
+        return commands.inBackground(arguments);
     }
 
     // Runs `prepare`, then `first` and `second` side by side, the second
@@ -108,6 +101,7 @@ protected:
     test::TempDir dir;
     std::map<std::string, std::string> environment{{"HOME", dir.file("home")},
                                                    {"PATH", "/usr/bin:/bin"}};
+    test::CorvaneCommands commands{CORVANE_PROGRAM, dir.file("data"), dir.path(), environment};
 };
 
 TEST_F(TwoCorvanes, StartBesideStart) {
@@ -159,6 +153,7 @@ TEST_F(TwoCorvanes, WhileAnotherHoldsTheStoreStartRestoreAndVerifyDoNothingAndSa
     ASSERT_TRUE(test::waitForFile(dir.file("launched")));
     std::filesystem::remove(dir.file("launched"));
     const test::Tree started = test::listing(dir.file("game"));
+    const std::string currentBefore = dir.read("data/CV10.cur");
     const std::string lockFile =
         dir.file("data/Originals/") + storeKey(os::canonicalDirectory(dir.file("game/"))) + ".lock";
     test::RunningProgram other(CORVANE_HOLD_FILE, {"lock", lockFile, dir.file("held")});
@@ -170,9 +165,15 @@ TEST_F(TwoCorvanes, WhileAnotherHoldsTheStoreStartRestoreAndVerifyDoNothingAndSa
     for (auto* refused : {start.get(), restore.get(), verify.get()}) {
         EXPECT_EQ(refused->wait(60s), StoreInUse);
         EXPECT_EQ(refused->errors(),
-                  "corvane: Another Corvane is working on the game directory " + dir.file("game/") +
+                  "corvane: Waiting for another Corvane, which is working on the game directory " +
+                      dir.file("game/") +
+                      "...\n"
+                      "corvane: Another Corvane is working on the game directory " +
+                      dir.file("game/") +
                       ", so nothing was done. Try again when it has finished.\n");
     }
+    // A refused Start remembers nothing.
+    EXPECT_EQ(dir.read("data/CV10.cur"), currentBefore);
     EXPECT_EQ(test::describeDifference(started, test::listing(dir.file("game"))), "");
     std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(dir.exists("launched"));

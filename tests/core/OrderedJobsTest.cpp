@@ -124,6 +124,27 @@ TEST(OrderedJobs, EndingEarlyStartsNoFurtherJob) {
     EXPECT_EQ(started, afterEnd) << "a job ran after the jobs ended";
 }
 
+// A wait with patience gives up while its job runs on, and sees it end later.
+TEST(OrderedJobs, AWaitWithPatienceGivesUpWhileItsJobRuns) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    OrderedJobs jobs(
+        1,
+        [&](std::size_t) {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+        },
+        1);
+    EXPECT_FALSE(jobs.waitFor(0, std::chrono::milliseconds(20)));
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    EXPECT_TRUE(jobs.waitFor(0, std::chrono::seconds(60)));
+}
+
 TEST(OrderedJobs, WorkersSuitTheCount) {
     EXPECT_EQ(OrderedJobs::workersFor(0), 0U);
     EXPECT_EQ(OrderedJobs::workersFor(1), 0U);

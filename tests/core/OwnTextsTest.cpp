@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/LaunchSequence.h"
 #include "core/OwnTexts.h"
@@ -53,6 +57,96 @@ TEST(OwnTexts, FollowTheDesignedSetAppliedLast) {
     state.Config.Language = 1;
     state.BBApplicaLinguaCorrenteClick();
     EXPECT_EQ(&state.ownTexts(), &ItalianOwnTexts);
+}
+
+// Every counted text of our own agrees with its count, in both languages:
+// each is formatted for 0, 1 and 2 ("#" in its arguments), with the form
+// that the count chooses.
+TEST(OwnTexts, CountedTextsAgreeWithTheirCount) {
+    const struct {
+        OwnText text;
+        std::vector<std::string> args;
+        std::array<const char*, 3> english;  // for 0, 1, 2
+        std::array<const char*, 3> italian;
+    } cases[] = {
+        {OwnText::CopyFailedMany,
+         {"#", "#", "G", "f", "r"},
+         {"0 of 0 files could not be copied into G. First: \"f\": r",
+          "1 of 1 file could not be copied into G. First: \"f\": r",
+          "2 of 2 files could not be copied into G. First: \"f\": r"},
+         {"File non copiati nella directory G: 0 su 0. Primo: \"f\": r",
+          "File non copiati nella directory G: 1 su 1. Primo: \"f\": r",
+          "File non copiati nella directory G: 2 su 2. Primo: \"f\": r"}},
+        {OwnText::VerifyAllRight,
+         {"S", "G", "#"},
+         {"The game directory G holds all 0 files of S as the shard has them.",
+          "The game directory G holds the one file of S as the shard has it.",
+          "The game directory G holds all 2 files of S as the shard has them."},
+         {"La directory del gioco G contiene tutti i 0 file di S come li ha lo shard.",
+          "La directory del gioco G contiene l'unico file di S come lo ha lo shard.",
+          "La directory del gioco G contiene tutti i 2 file di S come li ha lo shard."}},
+        {OwnText::VerifyWrong,
+         {"S", "G", "#", "2"},
+         {"0 of the 2 files of S are not in the game directory G as the shard has them.",
+          "Of the files of S, 1 of 2 is not in the game directory G as the shard has it.",
+          "2 of the 2 files of S are not in the game directory G as the shard has them."},
+         {"File di S diversi da come li ha lo shard nella directory del gioco G: 0 su 2.",
+          "File di S diverso da come lo ha lo shard nella directory del gioco G: 1 su 2.",
+          "File di S diversi da come li ha lo shard nella directory del gioco G: 2 su 2."}},
+        {OwnText::ArchiveNoRoom,
+         {"a.zip", "5", "#", "D"},
+         {"The files of the archive a.zip need 5 MB, but only 0 MB are free in D, so nothing "
+          "was unpacked.",
+          "The files of the archive a.zip need 5 MB, but only 1 MB is free in D, so nothing "
+          "was unpacked.",
+          "The files of the archive a.zip need 5 MB, but only 2 MB are free in D, so nothing "
+          "was unpacked."},
+         {"I file dell'archivio a.zip occupano 5 MB, ma in D ne restano liberi solo 0, quindi "
+          "non è stato estratto nulla.",
+          "I file dell'archivio a.zip occupano 5 MB, ma in D ne resta libero solo 1, quindi non "
+          "è stato estratto nulla.",
+          "I file dell'archivio a.zip occupano 5 MB, ma in D ne restano liberi solo 2, quindi "
+          "non è stato estratto nulla."}},
+        {OwnText::ImportUnpacked,
+         {"#", "D"},
+         {"0 files unpacked into D.", "1 file unpacked into D.", "2 files unpacked into D."},
+         {"File estratti in D: 0.", "1 file estratto in D.", "File estratti in D: 2."}},
+        {OwnText::ImportInSubfolders,
+         {"#"},
+         {"0 of them are in sub-folders, which a Start does not copy.",
+          "1 of them is in a sub-folder, which a Start does not copy.",
+          "2 of them are in sub-folders, which a Start does not copy."},
+         {"Di questi, 0 sono in sottocartelle, che Start non copia.",
+          "Di questi, 1 è in una sottocartella, che Start non copia.",
+          "Di questi, 2 sono in sottocartelle, che Start non copia."}},
+        {OwnText::ImportSkipped,
+         {"#"},
+         {"0 entries of the archive were not unpacked:", "1 entry of the archive was not unpacked:",
+          "2 entries of the archive were not unpacked:"},
+         {"Voci dell'archivio non estratte: 0", "Voce dell'archivio non estratta: 1",
+          "Voci dell'archivio non estratte: 2"}},
+        {OwnText::ExportDone,
+         {"S", "s.zip", "#"},
+         {"The shard S was exported to s.zip (0 files).",
+          "The shard S was exported to s.zip (1 file).",
+          "The shard S was exported to s.zip (2 files)."},
+         {"Lo shard S è stato esportato in s.zip (0 file).",
+          "Lo shard S è stato esportato in s.zip (1 file).",
+          "Lo shard S è stato esportato in s.zip (2 file)."}},
+    };
+    for (const auto& c : cases) {
+        for (std::uint64_t count = 0; count < 3; ++count) {
+            std::vector<std::string> args = c.args;
+            std::replace(args.begin(), args.end(), std::string("#"), std::to_string(count));
+            args.resize(5);  // the markers a text does not have take none
+            const auto format = [&](const OwnTextSet& texts) {
+                return formatText(texts[forCount(c.text, count)],
+                                  {args[0], args[1], args[2], args[3], args[4]});
+            };
+            EXPECT_EQ(format(EnglishOwnTexts), c.english[count]) << count;
+            EXPECT_EQ(format(ItalianOwnTexts), c.italian[count]) << count;
+        }
+    }
 }
 
 TEST(CopyFailureMessage, SaysHowManyWhereAndWhyInTheInterfaceLanguage) {

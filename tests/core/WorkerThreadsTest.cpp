@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/WorkerThreads.h"
+#include "support/ProcessThreads.h"
 
 namespace corvane {
 namespace {
@@ -41,14 +42,17 @@ TEST(WorkerThreads, TasksRunSideBySideAndTheirThreadsAreKept) {
         return changed.wait_for(lock, std::chrono::seconds(30), [&] { return ended == all; });
     };
     ASSERT_TRUE(runBatch(1));
-    const std::set<std::thread::id> first = threads;
-    EXPECT_EQ(first.size(), std::size_t(Tasks));
-    EXPECT_FALSE(first.contains(std::this_thread::get_id()));
+    EXPECT_EQ(threads.size(), std::size_t(Tasks));
+    EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
     // Let the first batch's threads go back to waiting, then run another:
-    // it runs on them.
+    // it runs on threads the process has, those or others that earlier
+    // tests left waiting, and makes none.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int before = test::threadsOfThisProcess();
+    threads.clear();
     ASSERT_TRUE(runBatch(2));
-    EXPECT_EQ(threads, first);
+    EXPECT_EQ(threads.size(), std::size_t(Tasks));
+    EXPECT_EQ(test::threadsOfThisProcess(), before);
 }
 
 TEST(WorkerThreads, AResultCarriesTheWorksValueOrException) {

@@ -6,8 +6,10 @@
 # print the version. The installer, run silently (/S), puts the program into
 # the user's programs folder and the Start-menu entry in place, starting in
 # the install folder; the installed program runs. The silent uninstall
-# removes the program's files and the entry and keeps the player's data
-# files and help texts. The two run as tests of their own, side by side.
+# removes the program's files, the entry and the shortcuts to a shard that
+# the installed program made, and keeps the player's data files and help
+# texts, and the shortcuts of another Corvane folder. The two run as tests
+# of their own, side by side.
 set -euo pipefail
 package=$1
 path=$2
@@ -49,7 +51,8 @@ check_installer() {
     "$wineserver" -w
     user_dir=$WINEPREFIX/drive_c/users/$(id -un)
     installed=$user_dir/AppData/Local/Programs/Corvane
-    entry="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Corvane.lnk"
+    programs="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+    entry=$programs/Corvane.lnk
     for file in corvane.exe corvane.com Qt6Core.dll platforms/qwindows.dll enhelp.txt uninstall.exe; do
         [ -f "$installed/$file" ] || fail "the install has no $file"
     done
@@ -83,7 +86,20 @@ PYTHON
     expect_equal "the installed corvane.com --list without a shard list: status" 0 "$status"
 
     echo "== the uninstaller"
-    printf 'Corvane - Shards version 1\r\n' >"$installed/Shards.zem"
+    # A shortcut to a shard from the installed program, and one from a copy
+    # of it in another folder, as a portable Corvane beside it would make.
+    make_shortcut() {  # FOLDER NAME: FOLDER's program writes the shortcut to its one shard NAME
+        printf '%s\r\n' "Corvane - Shards version 1" "$2" client.exe 1 'C:\' "[ZEM FINESHARD]" \
+            >"$1/Shards.zem"
+        (cd "$1" && "$wine" "$1/corvane.com" --create-shortcut "$2" >/dev/null 2>&1) ||
+            fail "--create-shortcut $2 in $1 ended with status $?"
+    }
+    cp -a "$installed" "$work/other"
+    make_shortcut "$installed" Alpha
+    make_shortcut "$work/other" Other
+    for name in Alpha Other; do
+        [ -f "$programs/Corvane - $name.lnk" ] || fail "no shortcut to $name before the uninstall"
+    done
     mkdir -p "$installed/Originals/0123"
     printf 'kept' >"$installed/Originals/0123/manifest"
     : >"$installed/Originals/0123.lock"
@@ -99,6 +115,8 @@ PYTHON
         [ -e "$installed/$file" ] && fail "the uninstall left the lock file $file"
     done
     [ -e "$entry" ] && fail "the uninstall left the Start-menu entry"
+    [ -e "$programs/Corvane - Alpha.lnk" ] && fail "the uninstall left the shortcut to Alpha"
+    [ -f "$programs/Corvane - Other.lnk" ] || fail "the uninstall removed another Corvane's shortcut"
     for file in Shards.zem Originals/0123/manifest enhelp.txt ithelp.txt; do
         [ -f "$installed/$file" ] || fail "the uninstall removed the player's $file"
     done

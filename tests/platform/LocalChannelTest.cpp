@@ -27,7 +27,7 @@ std::string freshName() {
 TEST(LocalChannel, ARequestRunsOnTheServerAndIsAnswered) {
     const std::string name = freshName();
     std::atomic<int> requests{0};
-    const os::ChannelServer server(name, [&] { ++requests; });
+    const os::ChannelServer server(name, [&](os::ChannelRequest) { ++requests; });
     ASSERT_TRUE(server.serving()) << server.reason();
     EXPECT_TRUE(os::askServer(name, 5s));
     EXPECT_TRUE(os::askServer(name, 5s));
@@ -39,7 +39,7 @@ TEST(LocalChannel, ARequestWaitsForAServerThatIsStillStarting) {
     std::atomic<int> requests{0};
     auto asked = std::async(std::launch::async, [&] { return os::askServer(name, 10s); });
     std::this_thread::sleep_for(300ms);
-    const os::ChannelServer server(name, [&] { ++requests; });
+    const os::ChannelServer server(name, [&](os::ChannelRequest) { ++requests; });
     EXPECT_TRUE(asked.get());
     EXPECT_EQ(requests.load(), 1);
 }
@@ -55,7 +55,7 @@ TEST(LocalChannel, WithNoServerARequestGivesUpAtItsTime) {
 TEST(LocalChannel, AClientThatSaysNothingHoldsUpNoOtherForLong) {
     const std::string name = freshName();
     std::atomic<int> requests{0};
-    const os::ChannelServer server(name, [&] { ++requests; });
+    const os::ChannelServer server(name, [&](os::ChannelRequest) { ++requests; });
     const auto silent = os::channel::connect(name, Clock::now() + 5s);
     ASSERT_NE(silent, nullptr);
     const auto asked = Clock::now();
@@ -66,7 +66,7 @@ TEST(LocalChannel, AClientThatSaysNothingHoldsUpNoOtherForLong) {
 
 TEST(LocalChannel, AServerStopsAtOnceAndFreesItsName) {
     const std::string name = freshName();
-    auto first = std::make_unique<os::ChannelServer>(name, [] {});
+    auto first = std::make_unique<os::ChannelServer>(name, [](os::ChannelRequest) {});
     ASSERT_TRUE(first->serving()) << first->reason();
     const auto silent = os::channel::connect(name, Clock::now() + 5s);  // still connected
     const auto stopping = Clock::now();
@@ -74,10 +74,30 @@ TEST(LocalChannel, AServerStopsAtOnceAndFreesItsName) {
     EXPECT_LT(Clock::now() - stopping, 1s);
 
     std::atomic<int> requests{0};
-    const os::ChannelServer second(name, [&] { ++requests; });
+    const os::ChannelServer second(name, [&](os::ChannelRequest) { ++requests; });
     ASSERT_TRUE(second.serving()) << second.reason();
     EXPECT_TRUE(os::askServer(name, 5s));
     EXPECT_EQ(requests.load(), 1);
+}
+
+// The command line's word that the shard list changed reaches a server as
+// such, and costs nothing where no server listens.
+TEST(LocalChannel, AShardListChangeIsToldToTheServerAndToNobodyAtNoCost) {
+    const std::string name = freshName();
+    std::atomic<int> forward{0};
+    std::atomic<int> changed{0};
+    {
+        const os::ChannelServer server(name, [&](os::ChannelRequest request) {
+            ++(request == os::ChannelRequest::ShardListChanged ? changed : forward);
+        });
+        ASSERT_TRUE(server.serving()) << server.reason();
+        os::tellShardListChanged(name, 5s);
+        EXPECT_EQ(changed.load(), 1);
+        EXPECT_EQ(forward.load(), 0);
+    }
+    const auto told = Clock::now();
+    os::tellShardListChanged(name, 5s);
+    EXPECT_LT(Clock::now() - told, 200ms);
 }
 
 }  // namespace

@@ -95,6 +95,25 @@ TEST(PathRules, DrivePartIsLetterAndColonOrShareOnWindowsTheInnermostMountPointO
     EXPECT_EQ(posixDrivePart("/etc", {"/home"}), "");
 }
 
+TEST(PathRules, FullPathsNameOnePlaceFromAnyCurrentDirectory) {
+    const struct {
+        Style style;
+        std::string_view path;
+        bool full;
+    } cases[] = {
+        {Posix, "/games/uo", true},  {Posix, "games/uo", false},
+        {Posix, "~/uo", false},      {Posix, "C:\\uo", false},
+        {Posix, "", false},          {Windows, "C:\\uo", true},
+        {Windows, "c:/uo", true},    {Windows, "C:uo", false},
+        {Windows, "\\uo", false},    {Windows, "uo\\x", false},
+        {Windows, "C:", false},      {Windows, "\\\\srv\\share", true},
+        {Windows, "\\\\srv", false}, {Windows, "/games/uo", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isFullPath(c.path, c.style), c.full) << c.path;
+    }
+}
+
 TEST(PathRules, DriveRootsAndTheDefaultRoot) {
     EXPECT_EQ(driveRoot("d:", Windows), "D:\\");
     EXPECT_EQ(driveRoot("C:", Windows), "C:\\");

@@ -32,14 +32,16 @@ inline std::string numberedFile(const char* prefix, int i) {
 }
 
 // Writes the two shards' folders and returns their records: "A" and "B",
-// all files of their folders, the client "client".
-inline ShardRegistry writeOverlappingShards(const TempDir& dir) {
+// all files of their folders, the client "client". Every file's name starts
+// with `stem`, as the game's do in resetGame.
+inline ShardRegistry writeOverlappingShards(const TempDir& dir, const std::string& stem = {}) {
     ShardRegistry shards;
     for (const char* shard : {"A", "B"}) {
         const std::string folder = std::string("shard") + shard;
         dir.makeDirectory(folder);
         for (int i = 0; i < ShardFiles; ++i) {
-            const std::string name = i < GameFiles ? numberedFile("f", i) : numberedFile(shard, i);
+            const std::string name =
+                stem + (i < GameFiles ? numberedFile("f", i) : numberedFile(shard, i));
             writeFile(dir.file(folder + "/" + name), std::string(1024, shard[0]) + name, 0644,
                       1'600'000'000 + i);
         }
@@ -48,15 +50,17 @@ inline ShardRegistry writeOverlappingShards(const TempDir& dir) {
     return shards;
 }
 
-// Makes "game/" the game as before any Start: its files, and a client
-// that notes its launch in the file "launched" beside the game directory.
-inline void resetGame(const TempDir& dir) {
+// Makes "game/" the game as before any Start: its files (their names
+// starting with `stem`), and a client that notes its launch in the file
+// "launched" beside the game directory.
+inline void resetGame(const TempDir& dir, const std::string& stem = {}) {
     std::filesystem::remove_all(dir.file("game"));
     std::filesystem::remove(dir.file("launched"));
     dir.makeDirectory("game");
     for (int i = 0; i < GameFiles; ++i) {
-        writeFile(dir.file("game/" + numberedFile("f", i)), "the game's own " + std::to_string(i),
-                  i % 7 == 0 ? 0600 : 0644, 1'500'000'000 + i);
+        writeFile(dir.file("game/" + stem + numberedFile("f", i)),
+                  "the game's own " + std::to_string(i), i % 7 == 0 ? 0600 : 0644,
+                  1'500'000'000 + i);
     }
     writeFile(dir.file("game/client"), "#!/bin/sh\ntouch '" + dir.file("launched") + "'\n", 0755,
               1'500'000'500);

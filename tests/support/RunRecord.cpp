@@ -12,16 +12,21 @@
 namespace corvane::test {
 
 void writeRecordingProgram(const std::string& scriptPath, const std::string& recordPath,
-                           unsigned mode) {
+                           unsigned mode, const std::vector<std::string>& variables) {
     std::ofstream script(scriptPath, std::ios::trunc);
     // The record appears at once and complete: written beside, then renamed.
+    // printf, not echo, which reads backslashes in dash.
     script << "#!/bin/sh\n"
-           << "PATH=/usr/bin:/bin\n"
            << "record='" << recordPath << "'\n"
            << "read -r pid comm state ppid pgrp sid rest < /proc/$$/stat\n"
            << "{ pwd -P; echo \"$ppid\"; [ \"$sid\" = \"$$\" ] && echo own || echo inherited;\n"
-           << "  echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"$record.part\"\n"
-           << "mv \"$record.part\" \"$record\"\n";
+           << "  echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done;\n";
+    for (const std::string& variable : variables) {
+        script << "  [ \"${" << variable << "+set}\" = set ] && printf '%s\\n' \"" << variable
+               << "=$" << variable << "\";\n";
+    }
+    script << "  true; } > \"$record.part\"\n"
+           << "/bin/mv \"$record.part\" \"$record\"\n";
     script.close();
     if (!script || ::chmod(scriptPath.c_str(), mode) != 0) {
         throw std::runtime_error("cannot write " + scriptPath);
@@ -46,11 +51,16 @@ std::optional<RunRecord> waitForRecord(const std::string& recordPath,
     std::getline(in, count);
     record.childOfTest = parent == std::to_string(::getpid());
     record.ownSession = session == "own";
-    for (std::string argument; std::getline(in, argument);) {
+    for (std::size_t i = 0, n = std::stoul(count); i < n; ++i) {
+        std::string argument;
+        if (!std::getline(in, argument)) {
+            throw std::runtime_error("arguments with line breaks in " + recordPath);
+        }
         record.arguments.push_back(argument);
     }
-    if (record.arguments.size() != std::stoul(count)) {
-        throw std::runtime_error("arguments with line breaks in " + recordPath);
+    for (std::string variable; std::getline(in, variable);) {
+        const std::size_t equals = variable.find('=');
+        record.environment[variable.substr(0, equals)] = variable.substr(equals + 1);
     }
     return record;
 }

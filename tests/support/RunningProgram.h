@@ -19,6 +19,16 @@ public:
     RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& directory = {},
                    const std::map<std::string, std::string>& environment = {});
+#ifndef _WIN32
+    enum class HeldOutput { Held };
+    // The same, but its standard output goes into a pipe of one page that
+    // is read only once releaseOutput() is called: a program that writes
+    // more than its own buffer and the pipe hold waits in that write, at a
+    // known point of its work, until then.
+    RunningProgram(HeldOutput, const std::string& program,
+                   const std::vector<std::string>& arguments, const std::string& directory = {},
+                   const std::map<std::string, std::string>& environment = {});
+#endif
     // Kills the program if it still runs.
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
@@ -38,6 +48,11 @@ public:
     void resume();
     // Whether it has the file `path` open now, as its /proc entry shows.
     bool holdsOpen(const std::string& path) const;
+    // Whether its held output fills the pipe: the program waits in its next
+    // write, or will once its own buffer is full.
+    bool heldOutputFull() const;
+    // Reads its held output from now on, as output() shows it.
+    void releaseOutput();
 #endif
 
     // What it wrote on its standard output and error so far.
@@ -45,6 +60,15 @@ public:
     std::string errors() const;
 
 private:
+#ifndef _WIN32
+    void start(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& directory, const std::map<std::string, std::string>& environment,
+               int output);
+    // Moves what the held output's pipe has into the output file.
+    void readHeldOutput();
+    int m_heldOutput = -1;  // the pipe's end to read, while held or released
+    bool m_outputReleased = false;
+#endif
     std::intptr_t m_process = -1;  // a pid or a process handle
     std::optional<int> m_status;
     std::string m_outPath;

@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,10 +38,30 @@ RunningProgram::RunningProgram(const std::string& program,
                                const std::vector<std::string>& arguments,
                                const std::string& directory,
                                const std::map<std::string, std::string>& environment) {
+    start(program, arguments, directory, environment, -1);
+}
+
+RunningProgram::RunningProgram(HeldOutput, const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::string& directory,
+                               const std::map<std::string, std::string>& environment) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0 || ::fcntl(ends[0], F_SETPIPE_SZ, 4096) < 0) {
+        throw std::runtime_error("cannot make a pipe for " + program);
+    }
+    m_heldOutput = ends[0];
+    start(program, arguments, directory, environment, ends[1]);
+    ::close(ends[1]);
+}
+
+void RunningProgram::start(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& directory,
+                           const std::map<std::string, std::string>& environment, int output) {
     char outPath[] = "/tmp/corvane-running-out-XXXXXX";
     char errPath[] = "/tmp/corvane-running-err-XXXXXX";
-    const int out = ::mkstemp(outPath);
+    const int outFile = ::mkstemp(outPath);
     const int err = ::mkstemp(errPath);
+    const int out = output >= 0 ? output : outFile;
     m_outPath = outPath;
     m_errPath = errPath;
     std::vector<std::string> argvStrings{program};
@@ -67,7 +89,7 @@ RunningProgram::RunningProgram(const std::string& program,
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
-    ::close(out);
+    ::close(outFile);
     ::close(err);
     if (pid < 0) {
         throw std::runtime_error("cannot start " + program);
@@ -75,9 +97,49 @@ RunningProgram::RunningProgram(const std::string& program,
     m_process = pid;
 }
 
+bool RunningProgram::heldOutputFull() const {
+    int waiting = 0;
+    return m_heldOutput >= 0 && ::ioctl(m_heldOutput, FIONREAD, &waiting) == 0 &&
+           waiting >= ::fcntl(m_heldOutput, F_GETPIPE_SZ);
+}
+
+void RunningProgram::releaseOutput() {
+    m_outputReleased = true;
+    readHeldOutput();
+}
+
+void RunningProgram::readHeldOutput() {
+    if (m_heldOutput < 0 || !m_outputReleased) {
+        return;
+    }
+    const int file = ::open(m_outPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    char buffer[65536];
+    for (;;) {
+        pollfd ready{m_heldOutput, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0) {
+            break;  // nothing more for now
+        }
+        const ssize_t got = ::read(m_heldOutput, buffer, sizeof buffer);
+        if (got <= 0) {
+            ::close(m_heldOutput);  // its end: every writer has closed it
+            m_heldOutput = -1;
+            break;
+        }
+        if (file >= 0 && ::write(file, buffer, static_cast<std::size_t>(got)) != got) {
+            break;
+        }
+    }
+    if (file >= 0) {
+        ::close(file);
+    }
+}
+
 RunningProgram::~RunningProgram() {
     if (!m_status) {
         kill();
+    }
+    if (m_heldOutput >= 0) {
+        ::close(m_heldOutput);
     }
     ::unlink(m_outPath.c_str());
     ::unlink(m_errPath.c_str());
@@ -86,10 +148,12 @@ RunningProgram::~RunningProgram() {
 std::optional<int> RunningProgram::wait(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!m_status) {
+        readHeldOutput();
         int status = 0;
         const pid_t ended = ::waitpid(static_cast<pid_t>(m_process), &status, WNOHANG);
         if (ended == static_cast<pid_t>(m_process)) {
             m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            readHeldOutput();
         } else if (std::chrono::steady_clock::now() >= deadline) {
             break;
         } else {

@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <functional>
+#include <vector>
 
 #include "core/Credits.h"
 #include "support/ui/UiTestSupport.h"
@@ -103,8 +105,13 @@ TEST_F(AboutBox, LooksAsDesigned) {
         int pixelSize;
         bool red;
     };
+    // The title keeps the designed baseline, where Times New Roman's ascent
+    // (43 pixels) puts it below the designed top (24), whatever font stands
+    // in for it.
+    auto* title = child<QLabel>(&about, "Label1");
+    EXPECT_EQ(title->pos(), QPoint(136, 24 + 43 - title->fontMetrics().ascent()));
     for (const Look& look :
-         {Look{"Label1", {136, 24}, 48, true}, Look{"Label6", {224, 72}, 13, true},
+         {Look{"Label1", title->pos(), 48, true}, Look{"Label6", {224, 72}, 13, true},
           Look{"Label5", {232, 96}, 16, false}, Look{"Label2", {208, 120}, 21, false},
           Look{"Label3", {214, 144}, 19, true}, Look{"Label4", {208, 168}, 16, false}}) {
         auto* label = child<QLabel>(&about, look.name);
@@ -114,8 +121,7 @@ TEST_F(AboutBox, LooksAsDesigned) {
             << look.name;
         EXPECT_EQ(label->size(), label->sizeHint()) << look.name << " sizes itself to its text";
     }
-    const QFont title = child<QLabel>(&about, "Label1")->font();
-    EXPECT_TRUE(title.bold() && title.italic());
+    EXPECT_TRUE(title->font().bold() && title->font().italic());
     EXPECT_TRUE(child<QLabel>(&about, "Label6")->font().bold());
 
     auto* ok = child<QPushButton>(&about, "BBOk");
@@ -124,6 +130,49 @@ TEST_F(AboutBox, LooksAsDesigned) {
     EXPECT_EQ(ok->iconSize(), QSize(32, 32));
     EXPECT_FALSE(ok->icon().isNull());
     EXPECT_FALSE(child<QPushButton>(&about, "BBCaricaLingua")->isVisible());
+}
+
+// Where a label's text is drawn in the box: the rectangle of the pixels
+// that differ from the box's background in the label drawn as the box
+// shows it.
+QRect inkOf(QLabel* label) {
+    const QImage image = label->grab().toImage();
+    const QRgb background = label->palette().color(QPalette::Window).rgb();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink.translated(label->pos());
+}
+
+// The texts do not cover each other with whatever fonts the system gives for
+// the designed ones: the title's stand-in may be taller than Times New Roman.
+TEST_F(AboutBox, TextsDoNotOverlap) {
+    state.Setup.AboutName = credits::ScrambledName;
+    state.Setup.AboutNick = credits::ScrambledNick;
+    state.Setup.AboutWeb = credits::ScrambledWeb;
+    TForm04 about;
+    test::showAndActivate(&about);
+    const char* const labels[] = {"Label1", "Label6", "Label5", "Label2", "Label3", "Label4"};
+    std::vector<QRect> inks;
+    for (const char* name : labels) {
+        auto* label = child<QLabel>(&about, name);
+        inks.push_back(inkOf(label));
+        EXPECT_FALSE(inks.back().isEmpty()) << name << " shows nothing";
+        EXPECT_TRUE(QRect(QPoint(), about.size()).contains(inks.back())) << name;
+    }
+    for (std::size_t i = 0; i < inks.size(); ++i) {
+        for (std::size_t j = i + 1; j < inks.size(); ++j) {
+            EXPECT_FALSE(inks[i].intersects(inks[j]))
+                << labels[i] << " at " << inks[i].top() << ".." << inks[i].bottom() << " and "
+                << labels[j] << " at " << inks[j].top() << ".." << inks[j].bottom() << " with "
+                << child<QLabel>(&about, labels[i])->fontInfo().family().toStdString();
+        }
+    }
 }
 
 struct CloseCase {

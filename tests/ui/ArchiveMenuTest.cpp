@@ -116,7 +116,7 @@ TEST_F(ArchiveMenu, ImportOpensTheEditorFilledInAndOkAddsTheShard) {
         .then(answerEditor(&fields, "BBOk"));
     EXPECT_EQ(script.run([&] { trigger("ImportArchive1"); }), 3);
     EXPECT_EQ(report.toStdString(), "3 files unpacked into " + folder("alpha") +
-                                        ". 1 of them are in sub-folders, which a Start does not "
+                                        ". 1 of them is in a sub-folder, which a Start does not "
                                         "copy.");
     EXPECT_EQ(fields.name, "alpha");
     EXPECT_EQ(fields.executable, "client.exe");

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 
 #include "platform/Directories.h"
 #include "storage/ShardListFile.h"
+#include "storage/ShardOptionsFile.h"
 #include "support/RunRecord.h"
 #include "support/SettingsBytes.h"
 #include "support/ShardDirectory.h"
@@ -124,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Files, GaugeAfterTheCopy,
                                          GaugeCase{10, 90}),
                          [](const auto& info) { return std::to_string(info.param.files); });
 
-TEST_F(Launching, TwoStartsGiveOneLaunchWithTheLaterCommandOnTheFirstCountdown) {
+// A second Start during the first one's countdown waits, in a box that
+// says so, for the first client's launch on its own shard's files; then it
+// copies its shard and counts down anew.
+TEST_F(Launching, AStartDuringTheCountdownWaitsForTheFirstLaunchThenGoesOn) {
     ::mkdir(dir.file("other").c_str(), 0755);
     for (const char* name : {"one", "two", "three"}) {
         dir.write(std::string("shard/") + name, "first");
@@ -136,28 +141,41 @@ TEST_F(Launching, TwoStartsGiveOneLaunchWithTheLaterCommandOnTheFirstCountdown) 
     select("First");
     start();
     ASSERT_EQ(gauge()->percent(), 75);
-    QTest::qWait(60);  // some of the countdown passes
-    const int left = timer()->remainingTime();
-    ASSERT_LT(left, 4950);
 
     test::PaintRecorder recorder(gauge());
     select("Second");
-    start();
-    EXPECT_EQ(recorder.painted, (std::vector<int>{0, 50}));  // begins at 0 % again
+    QString waiting;
+    test::ModalScript script;
+    script.then(test::onLockWaitBox(&waiting, [&](QWidget*) {
+        EXPECT_EQ(dir.read("game/two"), "first");  // not yet: the first still waits
+        window.TimerStartTimer();                  // its countdown runs out
+    }));
+    EXPECT_EQ(script.run([this] {
+        QTest::mouseClick(child<QPushButton>(&window, "BBStart"), Qt::LeftButton);
+    }),
+              1);
+    EXPECT_EQ(waiting,
+              QStringLiteral("Waiting for the client of the shard just started to be launched..."));
+    EXPECT_TRUE(test::waitForRecord(first).has_value());
     EXPECT_EQ(dir.read("game/two"), "second");
+    // The second copy's gauge begins at 0 % again.
+    ASSERT_GE(recorder.painted.size(), 2U);
+    EXPECT_EQ(std::vector<int>(recorder.painted.end() - 2, recorder.painted.end()),
+              (std::vector<int>{0, 50}));
+    EXPECT_EQ(LaunchCommand, gameDir + "second.sh");
     EXPECT_TRUE(timer()->isActive());
-    EXPECT_LE(timer()->remainingTime(), left);  // the first countdown goes on
+    EXPECT_GT(timer()->remainingTime(), 4000);  // a countdown of its own
 
     window.TimerStartTimer();
     EXPECT_TRUE(test::waitForRecord(second).has_value());
-    EXPECT_FALSE(dir.exists("first.sh.rec"));
     EXPECT_FALSE(timer()->isActive());
     EXPECT_FALSE(gauge()->isVisible());
 }
 
-// Start A, then Start B with a file that cannot be copied, and the message
-// about it left open: the launch armed by A runs B's command and is the only
-// one; with the box checked it ends the message and closes the window.
+// Start A, then Start B with a file that cannot be copied during A's
+// countdown: B waits for A's launch, which with the box checked closes the
+// window and so ends B's wait; unchecked, B copies and its message stays
+// open over its own countdown, which launches B once.
 class FailedCopyMessageLeftOpen : public Launching, public testing::WithParamInterface<bool> {};
 
 TEST_P(FailedCopyMessageLeftOpen, NeitherDelaysNorDoublesTheLaunch) {
@@ -174,42 +192,39 @@ TEST_P(FailedCopyMessageLeftOpen, NeitherDelaysNorDoublesTheLaunch) {
     closeBox()->setChecked(closeAtLaunch);
     select("First");
     start();
-    QTest::qWait(60);  // some of the countdown passes
-    const int left = timer()->remainingTime();
-    ASSERT_LT(left, 4950);
 
     select("Second");
     QString message;
     test::ModalScript script;
+    script.then(test::onLockWaitBox(nullptr, [&](QWidget*) { window.TimerStartTimer(); }));
     script.then([&](QWidget* box) {
         message = qobject_cast<QMessageBox*>(box)->text();
         EXPECT_EQ(LaunchCommand, gameDir + "second.sh");
         EXPECT_TRUE(timer()->isActive());
-        EXPECT_LE(timer()->remainingTime(), left);  // A's countdown goes on
         EXPECT_EQ(os::currentDirectory(), dir.path());
         window.TimerStartTimer();  // the countdown runs out with the box open
-        EXPECT_EQ(box->isVisible(), !closeAtLaunch);
-        if (box->isVisible()) {
-            test::clickOkOfMessageBox(nullptr).handler(box);
-        }
+        EXPECT_TRUE(box->isVisible());
+        test::clickOkOfMessageBox(nullptr).handler(box);
     });
-    ASSERT_EQ(script.run([this] {
+    EXPECT_EQ(script.run([this] {
         QTest::mouseClick(child<QPushButton>(&window, "BBStart"), Qt::LeftButton);
     }),
-              1);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("1 of 2 files could not be copied")))
-        << message.toStdString();
-
-    EXPECT_TRUE(test::waitForRecord(second).has_value());
-    EXPECT_FALSE(dir.exists("first.sh.rec"));
-    EXPECT_FALSE(timer()->isActive());  // nothing left to launch
-    EXPECT_EQ(dir.read("game/b.mul"), "second");
+              closeAtLaunch ? 1 : 2);
+    EXPECT_TRUE(test::waitForRecord(first).has_value());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(window.isVisible(), !closeAtLaunch);
-    EXPECT_EQ(state.Current.LastShard.view(), "Second");
+    EXPECT_FALSE(timer()->isActive());  // nothing left to launch
     if (closeAtLaunch) {
-        EXPECT_EQ(dir.read("CV10.cur"), test::currentBytes("Second", '\x01'));
+        EXPECT_FALSE(dir.exists("game/b.mul"));
+        EXPECT_EQ(state.Current.LastShard.view(), "First");
+        EXPECT_EQ(dir.read("CV10.cur"), test::currentBytes("First", '\x01'));
+        return;
     }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("1 of 2 files could not be copied")))
+        << message.toStdString();
+    EXPECT_TRUE(test::waitForRecord(second).has_value());
+    EXPECT_EQ(dir.read("game/b.mul"), "second");
+    EXPECT_EQ(state.Current.LastShard.view(), "Second");
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseAfterStart, FailedCopyMessageLeftOpen, testing::Bool(),
@@ -289,6 +304,31 @@ TEST_F(Launching, EmptyExecutableNameHandsTheGameDirectoryToTheOpener) {
     EXPECT_EQ(opened->arguments, std::vector<std::string>{gameDir});
 }
 
+// The launch that a Start arms runs the client with that shard's options;
+// a later Start of a shard without options arms a plain launch.
+TEST_F(Launching, TheLaunchPassesTheStartedShardsOptions) {
+    open({allFiles("Alpha", "alpha"), allFiles("Beta", "beta")});
+    const std::string alpha = installClient("alpha");
+    const std::string beta = installClient("beta");
+    changeShardOptions(dir.path(), [](ShardOptionsTable& table) {
+        ShardOptions options;
+        options.arguments = {"-ip", "a b", "%GAMEDIR%"};
+        ASSERT_TRUE(table.set("Alpha", options));
+    });
+    select("Alpha");
+    ASSERT_FALSE(start());
+    window.TimerStartTimer();
+    const auto ran = test::waitForRecord(alpha);
+    ASSERT_TRUE(ran.has_value());
+    EXPECT_EQ(ran->arguments, (std::vector<std::string>{"-ip", "a b", dir.file("game")}));
+    select("Beta");
+    ASSERT_FALSE(start());
+    window.TimerStartTimer();
+    const auto plain = test::waitForRecord(beta);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_TRUE(plain->arguments.empty());
+}
+
 TEST_F(Launching, MissingExecutableIsSilent) {
     open({allFiles("Alpha", "missing.exe")});
     select("Alpha");
@@ -299,6 +339,9 @@ TEST_F(Launching, MissingExecutableIsSilent) {
     EXPECT_TRUE(window.isVisible());
 }
 
+// A Start whose shard's folder is gone, pressed during another's countdown:
+// once that launch has run, the error names the folder and nothing is
+// copied or armed.
 TEST_F(Launching, MissingShardDirectoryShowsTheErrorAndStops) {
     dir.write("shard/keep", "first");
     open({allFiles("Armed", "armed.exe"), {"Gone", "gone.exe", true, dir.file("gone/"), {"x"}}});
@@ -306,17 +349,19 @@ TEST_F(Launching, MissingShardDirectoryShowsTheErrorAndStops) {
     start();  // leaves the gauge at 50 % and the timer running
     dir.write("game/keep", "untouched");
     select("Gone");
-    closeBox()->setChecked(true);
 
-    const auto error = start();
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->contains(QString::fromStdString(dir.file("gone/")))) << error->toStdString();
+    QString error;
+    test::ModalScript script;
+    script.then(test::onLockWaitBox(nullptr, [&](QWidget*) { window.TimerStartTimer(); }))
+        .then(test::clickOkOfMessageBox(&error));
+    ASSERT_EQ(script.run([this] {
+        QTest::mouseClick(child<QPushButton>(&window, "BBStart"), Qt::LeftButton);
+    }),
+              2);
+    EXPECT_TRUE(error.contains(QString::fromStdString(dir.file("gone/")))) << error.toStdString();
     EXPECT_EQ(state.Current.LastShard.view(), "Gone");
-    EXPECT_TRUE(state.Current.closeOnStart());
     EXPECT_EQ(dir.read("game/keep"), "untouched");
-    EXPECT_TRUE(gauge()->isVisible());
-    EXPECT_EQ(gauge()->percent(), 50);
-    EXPECT_TRUE(timer()->isActive());
+    EXPECT_FALSE(timer()->isActive());
     EXPECT_EQ(LaunchCommand, gameDir + "armed.exe");
     EXPECT_EQ(os::currentDirectory(), dir.path());
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +93,46 @@ TEST_F(Look, EveryWindowUsesTheDesignFontsSubstitute) {
                     << control->objectName().toStdString();
             }
         }
+    }
+}
+
+// The blank columns between the first letter's ink and the next ink of
+// `text` drawn with the windows' font.
+int blankAfterFirstLetter(const QString& text) {
+    QLabel label(text);
+    label.setFont(designFont());
+    label.setAutoFillBackground(true);
+    label.adjustSize();
+    const QImage image = label.grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    const auto inked = [&](int x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int x = 0;
+    while (x < image.width() && !inked(x)) {
+        ++x;
+    }
+    while (x < image.width() && inked(x)) {
+        ++x;
+    }
+    int blank = 0;
+    for (; x < image.width() && !inked(x); ++x) {
+        ++blank;
+    }
+    return blank;
+}
+
+// The space after a one-letter word shows as wide as the font has it: a
+// substitute's kerning pairs, rounded to whole pixels, took a pixel off each
+// side of it ("Ashard").
+TEST_F(Look, TheSpaceAfterAOneLetterWordShows) {
+    for (const char* text : {"A shard", "A SHARD"}) {
+        EXPECT_GE(blankAfterFirstLetter(QString::fromLatin1(text)), 2) << text;
     }
 }
 

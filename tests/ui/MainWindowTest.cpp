@@ -1,7 +1,9 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <optional>
 
@@ -313,6 +316,93 @@ TEST_P(MainWindowLoading, UnreadableListAtStartIsReportedAndAbandonsTheActivatio
     EXPECT_TRUE(button("BBEditShard")->isEnabled());
 }
 #endif
+
+// Records where the window system is asked to show each window first: its
+// native window's place when it is shown.
+class FirstShowings : public QObject {
+public:
+    FirstShowings() { qApp->installEventFilter(this); }
+    ~FirstShowings() override { qApp->removeEventFilter(this); }
+    QMap<QString, QPoint> at;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* shownWindow = qobject_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Show || shownWindow == nullptr) {
+            return false;
+        }
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            if (shown->windowHandle() == shownWindow && !at.contains(shown->objectName())) {
+                at.insert(shown->objectName(), shownWindow->position());
+            }
+        }
+        return false;
+    }
+};
+
+// Every dialog and message box belongs to the window it was opened from,
+// which the window system keeps it in front of: the main window's, and a
+// dialog's own. A dialog shows at once where its activation centres it, not
+// over its owner first.
+TEST_F(MainWindow, DialogsAndBoxesBelongToTheWindowTheyWereOpenedFrom) {
+    open();
+    window.move(0, 0);  // away from the screen's centre
+    const auto owner = [](QWidget* shown) { return shown->windowHandle()->transientParent(); };
+    const auto click = [](QWidget* shown, const char* name) {
+        test::later([=] { QTest::mouseClick(child<QPushButton>(shown, name), Qt::LeftButton); });
+    };
+    FirstShowings showings;
+    const auto ownedByTheMainWindow = [&](const char* close) {
+        return [&, close](QWidget* shown) {
+            EXPECT_EQ(owner(shown), window.windowHandle()) << shown->objectName().toStdString();
+            // By no more than its frame's size, which is known once shown.
+            const QPoint moved =
+                shown->windowHandle()->position() - showings.at[shown->objectName()];
+            const QSize frame = shown->frameGeometry().size() - shown->size();
+            EXPECT_LE(moved.manhattanLength(), frame.width() + frame.height() + 4)
+                << shown->objectName().toStdString() << " moved after it showed";
+            click(shown, close);
+        };
+    };
+    for (const char* item : {"About1", "Help2"}) {
+        test::ModalScript script;
+        script.then(ownedByTheMainWindow("BBOk"));
+        EXPECT_EQ(script.run([&] { child<QAction>(&window, item)->trigger(); }), 1) << item;
+    }
+    test::ModalScript editor;
+    editor.then(ownedByTheMainWindow("BBCancel"));
+    EXPECT_EQ(editor.run([&] { QTest::mouseClick(button("BBAddShard"), Qt::LeftButton); }), 1);
+    test::ModalScript message;
+    message.then([&](QWidget* box) {
+        EXPECT_EQ(owner(box), window.windowHandle());
+        static_cast<QDialog*>(box)->accept();
+    });
+    EXPECT_EQ(message.run([&] { QTest::keyClick(&window, Qt::Key_Return); }), 1);
+
+    // The configuration dialog owns its picker and its message box.
+    QWidget* config = nullptr;
+    test::ModalScript nested;
+    nested
+        .then([&](QWidget* shown) {
+            config = shown;
+            EXPECT_EQ(owner(shown), window.windowHandle());
+            click(shown, "BBChangeUoDir");
+        })
+        .then([&](QWidget* picker) {
+            EXPECT_EQ(owner(picker), config->windowHandle());
+            click(picker, "BBCancel");
+        })
+        .then([&](QWidget*) {
+            child<QLineEdit>(config, "EUODir")->clear();
+            click(config, "BBOk");
+        })
+        .then([&](QWidget* box) {
+            EXPECT_EQ(owner(box), config->windowHandle());
+            static_cast<QDialog*>(box)->accept();
+        })
+        .then([&](QWidget*) { click(config, "BBCancel"); });
+    EXPECT_EQ(nested.run([&] { child<QAction>(&window, "Configuration1")->trigger(); }), 5);
+}
 
 TEST_F(MainWindow, MenuHasTheDesignedItems) {
     const QList<QAction*> menus = window.menuBar()->actions();

@@ -50,7 +50,7 @@ protected:
     void startShard() {
         const CurrentDirectoryKeeper keeper;
         ShardType shard{"Alpha", "client.exe", true, dir.file("shard/"), {}};
-        ASSERT_TRUE(copyShardFiles(state, shard, false, {}).allCopied());
+        ASSERT_TRUE(copyShardFiles(state, shard, state.Config.UODir.text(), false, {}).allCopied());
     }
 
     QAction* item() { return test::child<QAction>(&window, "RestoreGameFiles1"); }

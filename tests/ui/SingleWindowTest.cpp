@@ -38,7 +38,7 @@ TEST_F(SingleWindowTest, ASecondStartBringsTheOpenWindowForwardAndEnds) {
     TForm01 window;
     SingleWindow single(dir.path());
     ASSERT_EQ(single.role(), SingleWindow::Role::First);
-    single.serve([&window] { bringForward(&window); });
+    single.serve([&window] { bringForward(&window); }, [] {});
     test::showAndActivate(&window);
     QWidget other;
     other.show();
@@ -52,7 +52,7 @@ TEST_F(SingleWindowTest, ASecondStartBringsTheOpenWindowForwardAndEnds) {
 
 TEST_F(SingleWindowTest, TheCommandLineStillRunsBesideTheWindow) {
     SingleWindow single(dir.path());
-    single.serve([] {});
+    single.serve([] {}, [] {});
     dir.write("Shards.zem",
               "Corvane - Shards version 1\r\nAlpha\r\nc\r\n0\r\n\r\n[ZEM FINESHARD]\r\n");
     test::RunningProgram list(CORVANE_PROGRAM, {"--data-dir", dir.path(), "--list"});

@@ -4,12 +4,16 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
+#include "core/GameStore.h"
 #include "core/LaunchSequence.h"
 #include "storage/ShardListFile.h"
 #include "support/SettingsBytes.h"
@@ -62,7 +66,7 @@ protected:
     void startShard() {
         const CurrentDirectoryKeeper keeper;
         ShardType shard = state.Shards[0];
-        ASSERT_TRUE(copyShardFiles(state, shard, false, {}).allCopied());
+        ASSERT_TRUE(copyShardFiles(state, shard, state.Config.UODir.text(), false, {}).allCopied());
     }
     void selectAlpha() {
         auto* chooser = child<ShardChooser>(&window, "CBShardNames");
@@ -93,6 +97,54 @@ TEST_F(VerifyMenu, ReportsTheWrongFilesAndRepairCopiesThemAgain) {
     EXPECT_EQ(repaired, "Files copied again into " + game() + ": 2");
     EXPECT_EQ(dir.read("game/map0.mul"), "the shard's map");
     EXPECT_EQ(dir.read("game/extra.mul"), "the shard's extra");
+}
+
+// A game file that holds the shard's copy, rewritten in place with its time
+// put back, passes the quick check; the verify finds it, Repair mends it,
+// and Restore then gives the game's true original back.
+TEST_F(VerifyMenu, RepairThenRestoreGivesBackTheTrueOriginal) {
+    GameStore(state.BaseDir, dir.file("game/")).restore();
+    // Whole seconds, which every system's std::filesystem sets back exactly.
+    const auto second = [](int s) {
+        return std::chrono::floor<std::chrono::seconds>(
+                   std::filesystem::file_time_type::clock::now()) -
+               std::chrono::seconds(s);
+    };
+    const auto original = second(100);
+    const auto copied = second(50);
+    dir.write("game/map0.mul", "the game's map");
+    std::filesystem::last_write_time(dir.file("game/map0.mul"), original);
+    std::filesystem::last_write_time(dir.file("shard/map0.mul"), copied);
+    startShard();
+    std::ofstream(dir.file("game/map0.mul"), std::ios::in | std::ios::out) << "patched";
+    std::filesystem::last_write_time(dir.file("game/map0.mul"), copied);
+    selectAlpha();
+
+    Shown shown;
+    QString repaired;
+    test::ModalScript verify;
+    verify.then(answerReport(&shown, "BBRepair")).then(test::clickOkOfMessageBox(&repaired));
+    EXPECT_EQ(verify.run([this] { item()->trigger(); }), 2);
+    EXPECT_EQ(shown.findings, "differs: map0.mul");
+    EXPECT_EQ(repaired, "Files copied again into " + game() + ": 1");
+    EXPECT_EQ(dir.read("game/map0.mul"), "the shard's map");
+
+    QString restored;
+    test::ModalScript restore;
+    restore
+        .then([](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        })
+        .then(test::clickOkOfMessageBox(&restored));
+    EXPECT_EQ(restore.run([this] { child<QAction>(&window, "RestoreGameFiles1")->trigger(); }), 2);
+    EXPECT_EQ(restored,
+              "Restored " + game() + ": original files put back: 1, added files removed: 1");
+    EXPECT_EQ(dir.read("game/map0.mul"), "the game's map");
+    EXPECT_EQ(std::filesystem::last_write_time(dir.file("game/map0.mul")), original);
+    EXPECT_FALSE(dir.exists("game/extra.mul"));
+    EXPECT_TRUE(GameStore(state.BaseDir, dir.file("game/")).nothingToRestore());
 }
 
 TEST_F(VerifyMenu, AllRightOffersOnlyClose) {
@@ -153,7 +205,7 @@ TEST_F(VerifyMenu, TakesTheItalianTexts) {
     script.then(answerReport(&shown, "BBClose")).then(test::unexpectedModal);
     script.run([this] { item()->trigger(); });
     EXPECT_EQ(shown.summary,
-              "File di Alpha diversi da come li ha lo shard nella directory del "
+              "File di Alpha diverso da come lo ha lo shard nella directory del "
               "gioco " +
                   game() + ": 1 su 2.");
     EXPECT_EQ(shown.findings, "diverso: map0.mul");

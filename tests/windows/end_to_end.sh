@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real Windows programs under Wine, in a Wine prefix of its own, with a
-# real window on the X display (run it under xvfb-run): installed as the
+# real window on the X display (run it under tests/support/on_virtual_display.sh): installed as the
 # portable folder, started in a data directory that holds a shard list and
 # settings, as a player's folder does. Both sit in a folder whose name the
 # ANSI code page cannot hold ("Łukasz", as a user's folder may be), and the
@@ -29,16 +29,6 @@ windows_path() {
 }
 now_ms() {
     echo $(($(date +%s%N) / 1000000))
-}
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # xdotool search with the arguments given: the ids found, one a line; status
@@ -160,6 +150,10 @@ run() {
 expect_output() {  # WHAT EXPECTED
     [ "$2" = "$out" ] || fail "$1: expected \"$2\", got \"$out\" (status $status, errors \"$err\")"
 }
+# Checks the last run's exit status; a mismatch shows its errors too.
+expect_status() {  # WHAT EXPECTED
+    [ "$2" = "$status" ] || fail "$1: expected status $2, got $status (errors \"$err\")"
+}
 for program in corvane.com corvane.exe; do
     run "$program" --list
     expect_equal "$program --list status" 0 "$status"
@@ -194,16 +188,16 @@ run corvane.com --export Alpha "$(windows_path "$work/alpha.zip")"
 expect_equal "--export status" 0 "$status"
 unzip -tq "$work/alpha.zip" >/dev/null || fail "the exported zip does not test clean"
 run corvane.com --import "$(windows_path "$work/alpha.zip")" --name Gamma
-expect_equal "--import status" 0 "$status"
+expect_status "--import" 0
 expect_equal "the imported map" "alpha's map" "$(cat Shards/Gamma/map0.mul)"
 run corvane.com --import "$(windows_path "$work/alpha.zip")" --name Gamma
-expect_equal "--import of a name in use: status" 6 "$status"
+expect_status "--import of a name in use" 6
 mkdir -p "$work/seven/Delta"
 echo "delta's map" >"$work/seven/Delta/Città.mul"
 echo "MZ" >"$work/seven/Delta/delta.exe"
 (cd "$work/seven" && 7z a -bd -bso0 delta.7z Delta)
 run corvane.com --import "$(windows_path "$work/seven/delta.7z")"
-expect_equal "--import of a 7z: status" 0 "$status"
+expect_status "--import of a 7z" 0
 expect_equal "the 7z's file" "delta's map" "$(cat Shards/delta/Città.mul)"
 run corvane.com --list
 expect_output "--list after the imports" $'Alpha\nBeta\ndelta\nGamma'
@@ -211,7 +205,7 @@ expect_output "--list after the imports" $'Alpha\nBeta\ndelta\nGamma'
 # whose name the code page cannot hold, by its short form: a Start finds it.
 grep -qF '?ukasz' Shards.zem && fail "the shard list holds the folder's name with ? for a letter"
 run corvane.com --start Gamma --no-wait
-expect_equal "--start of an imported shard: status" 0 "$status"
+expect_status "--start of an imported shard" 0
 expect_equal "the game's map after --start Gamma" "alpha's map" "$(cat "$game_dir/map0.mul")"
 
 end_checks "end to end under Wine: passed"

@@ -93,6 +93,15 @@ int ShardChooser::indexOf(const std::string& name) const {
     return -1;
 }
 
+int ShardChooser::lastIndexOf(const std::string& name) const {
+    for (int i = count() - 1; i >= 0; --i) {
+        if (nameModel()->entry(i).name == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 std::string ShardChooser::selectedName() const {
     return hasSelection() ? nameModel()->entry(currentIndex()).name : std::string();
 }

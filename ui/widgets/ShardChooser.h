@@ -34,6 +34,8 @@ public:
     std::vector<std::string> names() const;
     // The place of the first entry named `name`; -1 when there is none.
     int indexOf(const std::string& name) const;
+    // The place of the last entry named `name`; -1 when there is none.
+    int lastIndexOf(const std::string& name) const;
 
     std::string selectedName() const;
     // Selects an entry without running the change event.

@@ -97,7 +97,7 @@ protected:
     void start(const char* shardDirectory) {
         const CurrentDirectoryKeeper keeper;
         ShardType shard{shardDirectory, "client.exe", true, dir.file(shardDirectory) + "/", {}};
-        copyShardFiles(state, shard, false, {});
+        copyShardFiles(state, shard, state.Config.UODir.text(), false, {});
     }
 
     RestoreOutcome restore() {

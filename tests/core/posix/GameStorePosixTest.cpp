@@ -67,7 +67,7 @@ protected:
     CopyOutcome start(const char* shardDirectory) {
         const CurrentDirectoryKeeper keeper;
         ShardType shard{shardDirectory, "client.exe", true, dir.file(shardDirectory) + "/", {}};
-        return copyShardFiles(state, shard, false, {});
+        return copyShardFiles(state, shard, state.Config.UODir.text(), false, {});
     }
 
     GameStore store() const { return GameStore(state.BaseDir, state.Config.UODir.str()); }

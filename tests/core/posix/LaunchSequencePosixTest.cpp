@@ -41,7 +41,7 @@ protected:
     CopyOutcome start(ShardType& shard, bool closeOnStart = false) {
         const CurrentDirectoryKeeper keeper;
         return copyShardFiles(
-            state, shard, closeOnStart,
+            state, shard, state.Config.UODir.text(), closeOnStart,
             [this](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
     }
 
@@ -317,12 +317,10 @@ TEST_F(CopyShardFiles, ADamagedManifestStopsTheStartBeforeAnythingIsWritten) {
 }
 
 TEST(LaunchCommand, IsTheGameDirectoryFollowedByTheExecutable) {
-    TForm00 state;
-    state.Config.UODir = "/games/uo/";
     ShardType shard{"A", "client.exe", true, "", {}};
-    EXPECT_EQ(launchCommandFor(state, shard), "/games/uo/client.exe");
+    EXPECT_EQ(launchCommandFor("/games/uo/", shard), "/games/uo/client.exe");
     shard.ExeName.clear();
-    EXPECT_EQ(launchCommandFor(state, shard), "/games/uo/");
+    EXPECT_EQ(launchCommandFor("/games/uo/", shard), "/games/uo/");
 }
 
 }  // namespace

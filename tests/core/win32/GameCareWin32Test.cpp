@@ -30,7 +30,7 @@ TEST(GameCareWin32, SecondStartSkipsAndARestoreGivesTheOriginalsBack) {
         "Alpha", "client.exe", true, path::withTrailingSeparator(dir.file("shard")), {}};
     const auto start = [&] {
         const CurrentDirectoryKeeper keeper;
-        return copyShardFiles(state, shard, false, {});
+        return copyShardFiles(state, shard, state.Config.UODir.text(), false, {});
     };
     const auto identity = [&](const char* name) {
         const auto status = os::fileStatus(dir.file(name), os::Links::DoNotFollow);
@@ -84,7 +84,7 @@ TEST(GameCareWin32, ReadOnlyCopiesAndOtherSpellingsOfTheGameDirectory) {
                         path::withTrailingSeparator(dir.file(shardDirectory)),
                         {}};
         const CurrentDirectoryKeeper keeper;
-        return copyShardFiles(state, shard, false, {});
+        return copyShardFiles(state, shard, state.Config.UODir.text(), false, {});
     };
     std::string otherSpelling = dir.file("GAME/");
     std::replace(otherSpelling.begin(), otherSpelling.end(), '\\', '/');
@@ -124,11 +124,11 @@ TEST(GameCareWin32, StartCopiesTheClientAndTheLaunchRunsIt) {
         "Alpha", "client.exe", true, path::withTrailingSeparator(dir.file("shard")), {}};
     {
         const CurrentDirectoryKeeper keeper;
-        ASSERT_TRUE(copyShardFiles(state, shard, false, {}).allCopied());
+        ASSERT_TRUE(copyShardFiles(state, shard, state.Config.UODir.text(), false, {}).allCopied());
     }
     const CurrentDirectoryKeeper keeper;
     ASSERT_TRUE(::SetCurrentDirectoryA(dir.file("data").c_str()));
-    launchClient(launchCommandFor(state, shard));
+    launchClient(launchCommandFor(state.Config.UODir.text(), shard));
     for (int i = 0; i < 200 && !dir.exists("ran.txt"); ++i) {
         ::Sleep(50);
     }
@@ -162,7 +162,7 @@ TEST(GameCareWin32, FilesThatARunningClientHoldsAreNamedKeptAndRestoredOnceItIsC
                         path::withTrailingSeparator(dir.file(shardDirectory)),
                         {}};
         const CurrentDirectoryKeeper keeper;
-        return copyShardFiles(state, shard, false, {});
+        return copyShardFiles(state, shard, state.Config.UODir.text(), false, {});
     };
     const auto restore = [&] {
         return GameStore(state.BaseDir, state.Config.UODir.str()).restore();

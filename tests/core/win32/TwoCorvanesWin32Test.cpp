@@ -99,5 +99,78 @@ TEST_F(TwoCorvanesWin32, StartBesideRestoreLosesNoOriginal) {
     }
 }
 
+// Every writer one at a time under Windows' locks: an update beside a Start
+// of its shard copies one whole set, two imports at once both stay in the
+// list. The archives are made by the program's own export.
+class EveryWriterWin32 : public TwoCorvanesWin32 {
+protected:
+    EveryWriterWin32() {
+        resetGame();
+        for (const char* shard : {"A", "B"}) {
+            auto exported = corvane({"--export", shard, dir.file(std::string(shard) + ".zip")});
+            EXPECT_EQ(exported->wait(60s), 0) << exported->errors();
+        }
+    }
+
+    // What the game files that both shards have hold: the shard each came
+    // from, with how many.
+    std::map<char, int> shardsInTheGame() const {
+        std::map<char, int> from;
+        for (int i = 0; i < 40; ++i) {
+            ++from[dir.read("game/f" + std::to_string(i) + ".mul").front()];
+        }
+        return from;
+    }
+
+    void bothEnd(test::RunningProgram& one, test::RunningProgram& other) const {
+        for (auto* program : {&one, &other}) {
+            EXPECT_EQ(program->wait(120s), 0) << program->errors();
+        }
+    }
+};
+
+TEST_F(EveryWriterWin32, AStartBesideAnUpdateOfItsShardCopiesOneWholeSet) {
+    auto imported =
+        corvane({"--import", dir.file("A.zip"), "--name", "S", "--executable", "client.exe"});
+    ASSERT_EQ(imported->wait(60s), 0) << imported->errors();
+    std::mt19937 random(20'270'107);
+    std::uniform_int_distribution<int> offset(0, 80);
+    for (int trial = 0; trial < 6; ++trial) {
+        auto update = corvane(
+            {"--import", dir.file(trial % 2 == 0 ? "B.zip" : "A.zip"), "--name", "S", "--update"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(offset(random)));
+        auto start = corvane({"--start", "S", "--no-wait"});
+        bothEnd(*update, *start);
+        const auto from = shardsInTheGame();
+        EXPECT_EQ(from.size(), 1U)
+            << "trial " << trial << ": " << from.begin()->second << " of " << from.begin()->first
+            << ", " << from.rbegin()->second << " of " << from.rbegin()->first;
+        auto restore = corvane({"--restore"});
+        ASSERT_EQ(restore->wait(60s), 0) << restore->errors();
+    }
+}
+
+TEST_F(EveryWriterWin32, TwoImportsAtOnceBothStayInTheList) {
+    std::mt19937 random(20'270'108);
+    std::uniform_int_distribution<int> offset(0, 80);
+    for (int trial = 0; trial < 6; ++trial) {
+        const std::string n = std::to_string(trial);
+        auto one = corvane(
+            {"--import", dir.file("A.zip"), "--name", "One" + n, "--executable", "client.exe"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(offset(random)));
+        auto two = corvane(
+            {"--import", dir.file("B.zip"), "--name", "Two" + n, "--executable", "client.exe"});
+        bothEnd(*one, *two);
+    }
+    ShardRegistry shards;
+    ASSERT_TRUE(loadShardList(dir.file("data/Shards.zem"), shards));
+    EXPECT_EQ(shards.size(), 2U + 12U);  // A and B, and every import
+    for (int trial = 0; trial < 6; ++trial) {
+        for (const char* name : {"One", "Two"}) {
+            EXPECT_NE(shards.FindShard(name + std::to_string(trial)), nullptr) << name << trial;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvane

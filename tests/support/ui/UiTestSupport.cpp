@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,23 @@ ModalScript::Step clickOkOfMessageBox(QString* text) {
         QTest::mouseClick(ok, Qt::LeftButton);
     };
     return {clickOk, QMessageBox::staticMetaObject};
+}
+
+ModalScript::Step onLockWaitBox(QString* text, std::function<void(QWidget* box)> act) {
+    const auto handle = [text, act = std::move(act)](QWidget* dialog) {
+        auto* box = qobject_cast<QProgressDialog*>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), QStringLiteral("LockWaitBox"));
+        if (text != nullptr) {
+            *text = box->labelText();
+        }
+        if (act) {
+            act(box);
+        } else {
+            box->cancel();
+        }
+    };
+    return {handle, QProgressDialog::staticMetaObject};
 }
 
 std::optional<QString> answerMessageBox(const std::function<void()>& action) {

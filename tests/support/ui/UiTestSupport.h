@@ -55,6 +55,11 @@ std::optional<QString> answerMessageBox(const std::function<void()>& action);
 // button.
 ModalScript::Step clickOkOfMessageBox(QString* text);
 
+// A step that waits for the box that shows while a lock is waited for,
+// records its text and then runs `act` on it (by default: presses its
+// Cancel).
+ModalScript::Step onLockWaitBox(QString* text, std::function<void(QWidget* box)> act = {});
+
 // Where the centring rule puts a window of outer size `outer` on its screen:
 // ((screen width - width) / 2, (screen height - height) / 2).
 QPoint centredPosition(const QWidget* window, QSize outer);
