@@ -126,7 +126,7 @@ std::vector<std::string> importReport(const PreparedImport& prepared, const std:
         for (std::size_t reason = 0; reason < SkipReasonCount; ++reason) {
             if (const std::size_t more = plan.skippedBeyond[reason]; more > 0) {
                 lines.push_back(formatText(
-                    texts[OwnText::ImportSkippedBeyond],
+                    texts[forCount(OwnText::ImportSkippedBeyond, more)],
                     {std::to_string(more), texts[skipText(static_cast<SkipReason>(reason))]}));
             }
         }

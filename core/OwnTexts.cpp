@@ -119,6 +119,7 @@ const OwnTextSet EnglishOwnTexts = {{
     "The archive %1 is damaged after its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedAfter
     "The archive %1 is damaged at its first entry (%2), so nothing was unpacked.",  // ArchiveDamagedAtStart
     "and %1 more entries (%2)",  // ImportSkippedBeyond
+    "and %1 more entry (%2)",    // ImportSkippedBeyondOne
     "The archive %1 holds more than %2 entries, more than Corvane unpacks, so nothing was "
     "unpacked.",      // ArchiveTooManyEntries
     "Reading %1...",  // ImportReading
@@ -266,6 +267,7 @@ const OwnTextSet ItalianOwnTexts = {{
     "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
     "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart
     "e altre %1 voci (%2)",  // ImportSkippedBeyond
+    "e %1 altra voce (%2)",  // ImportSkippedBeyondOne
     "L'archivio %1 contiene più di %2 voci, più di quante Corvane ne estragga, quindi non è "
     "stato estratto nulla.",  // ArchiveTooManyEntries
     "Lettura di %1...",       // ImportReading
@@ -309,6 +311,7 @@ OwnText forCount(OwnText text, std::uint64_t count) {
         {OwnText::ImportUnpacked, OwnText::ImportUnpackedOne},
         {OwnText::ImportInSubfolders, OwnText::ImportInSubfoldersOne},
         {OwnText::ImportSkipped, OwnText::ImportSkippedOne},
+        {OwnText::ImportSkippedBeyond, OwnText::ImportSkippedBeyondOne},
         {OwnText::ExportDone, OwnText::ExportDoneOne},
     };
     if (count == 1) {

@@ -109,7 +109,7 @@ TEST_F(ArchiveCommands, ImportSaysWhatItLeftInTheArchive) {
               std::string::npos);
     EXPECT_TRUE(
         links.out.ends_with("link0999 (a link)\nand 3 more entries (a link)\n"
-                            "and 1 more entries (a FIFO)\n"))
+                            "and 1 more entry (a FIFO)\n"))
         << links.out;
 }
 
