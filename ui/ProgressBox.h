@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProgressDialog>
+#include <chrono>
 #include <cstdint>
 
 // A modal progress box with Cancel over a long piece of work that runs on the
@@ -15,12 +16,14 @@ public:
 
     // Shows `done` of `total`; false once the player pressed Cancel. Between
     // two steps of the gauge the window toolkit still handles events, Cancel
-    // among them.
+    // among them, every few milliseconds: a work of a million small steps
+    // (an archive's entries) spent seconds asking for them.
     bool step(std::uint64_t done, std::uint64_t total);
 
 private:
     QProgressDialog m_box;
     int m_shown = -1;
+    std::chrono::steady_clock::time_point m_handled;  // when events were last handled
 };
 
 }  // namespace corvane
