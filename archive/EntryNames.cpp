@@ -218,6 +218,22 @@ std::string sameNameKey(std::string_view utf8, path::Style style) {
     return key;
 }
 
+bool NamesTaken::take(const std::vector<std::string>& parts, bool directory) {
+    std::string path;
+    for (std::size_t depth = 0; depth < parts.size(); ++depth) {
+        path += (depth == 0 ? "" : "/") + parts[depth];
+        if (!takeAs(path, depth + 1 < parts.size() || directory)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NamesTaken::takeAs(const std::string& path, bool directory) {
+    const auto [place, added] = m_taken.emplace(sameNameKey(path, m_style), directory);
+    return added || (directory && place->second);
+}
+
 std::string folderNameFor(std::string_view name) {
     constexpr std::size_t Longest = 64;
     std::string folder;

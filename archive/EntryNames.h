@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,23 @@ bool isHoldableName(std::string_view part, path::Style style = path::NativeStyle
 // The key under which two names count as the same file: the name itself,
 // or on Windows, whose file names ignore letter case, its folded form.
 std::string sameNameKey(std::string_view utf8, path::Style style = path::NativeStyle);
+
+// The names taken so far, each as a file or a folder: a second file of one
+// name, or a name that is a file for one entry and a folder for another,
+// makes two entries of the same name.
+class NamesTaken {
+public:
+    explicit NamesTaken(path::Style style = path::NativeStyle) : m_style(style) {}
+
+    // False when the entry of `parts` clashes with an entry taken before.
+    bool take(const std::vector<std::string>& parts, bool directory);
+
+private:
+    bool takeAs(const std::string& path, bool directory);
+
+    path::Style m_style;
+    std::map<std::string, bool> m_taken;  // whether a folder
+};
 
 // A folder name for the shard `name`: what a file name cannot hold turned
 // into "_", and a leading dot too, never empty, at most 64 bytes (never

@@ -5,63 +5,28 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <dlfcn.h>
 
-#include <string>
-
-#include "platform/IoError.h"
+#include "platform/OnDemandLibrary.h"
 
 static_assert(ARCHIVE_VERSION_NUMBER >= 3000000 && ARCHIVE_VERSION_NUMBER < 4000000,
               "libarchive 3 is the library named CORVANE_LIBARCHIVE_SONAME");
 
 namespace corvane::archive {
 
-namespace {
-
-void* library() {
-    static void* const handle = dlopen(CORVANE_LIBARCHIVE_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        throw IoError("load", CORVANE_LIBARCHIVE_SONAME,
-                      reason != nullptr ? reason : "the library cannot be loaded");
-    }
-    return handle;
-}
-
-void* function(const char* name) {
-    void* const found = dlsym(library(), name);
-    if (found == nullptr) {
-        throw IoError("load", CORVANE_LIBARCHIVE_SONAME,
-                      std::string("the library has no function ") + name);
-    }
-    return found;
-}
-
-// The library's own `Declared`, found once.
-template <auto Declared>
-decltype(Declared) own(const char* name) {
-    static const auto found = reinterpret_cast<decltype(Declared)>(function(name));
-    return found;
-}
-
-}  // namespace
-
 void loadLibArchive() {
-    library();
+    os::loadLibrary(CORVANE_LIBARCHIVE_SONAME);
 }
 
 void* libArchiveDependency(const char* name) {
     // A handle's lookup takes in the libraries it loaded.
-    return function(name);
+    return os::libraryFunction(CORVANE_LIBARCHIVE_SONAME, name);
 }
 
 }  // namespace corvane::archive
 
 // Defines libarchive's `name` to call the library's own.
 #define CORVANE_ON_DEMAND(result, name, parameters, arguments) \
-    extern "C" result name parameters {                        \
-        return corvane::archive::own<&name>(#name) arguments;  \
-    }
+    CORVANE_LIBRARY_FUNCTION(CORVANE_LIBARCHIVE_SONAME, result, name, parameters, arguments)
 
 CORVANE_ON_DEMAND(struct archive*, archive_read_new, (void), ())
 CORVANE_ON_DEMAND(int, archive_read_free, (struct archive * a), (a))

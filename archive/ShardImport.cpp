@@ -320,6 +320,14 @@ ShardRegistry UnpackedFolder::placeAs(const std::string& folder, const ShardList
     return written;
 }
 
+std::unique_ptr<UnpackedFolder> newUnpackedFolder(const ImportArea& area) {
+    auto folder = std::make_unique<UnpackedFolder>(area, randomName());
+    if (const os::OsResult made = os::makeDirectory(folder->path()); !made) {
+        failed(folder->path(), made.reason);
+    }
+    return folder;
+}
+
 std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
                                               const PreparedImport& prepared,
                                               const ArchiveProgress& progress) {
@@ -331,10 +339,7 @@ std::unique_ptr<UnpackedFolder> unpackArchive(const ImportArea& area,
                                 space->bytes);
         }
     }
-    auto folder = std::make_unique<UnpackedFolder>(area, randomName());
-    if (const os::OsResult made = os::makeDirectory(folder->path()); !made) {
-        failed(folder->path(), made.reason);
-    }
+    auto folder = newUnpackedFolder(area);
     try {
         ArchiveReader reader(prepared.archivePath);
         Unpacker unpacker(folder->path(), plan.bytes + plan.entryCount, progress);

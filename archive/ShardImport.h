@@ -109,6 +109,10 @@ private:
     bool m_placed = false;
 };
 
+// A new, empty folder under a temporary name of `area`, for files to be put
+// in place as one of its folders. Throws ImportProblem (Failed).
+std::unique_ptr<UnpackedFolder> newUnpackedFolder(const ImportArea& area);
+
 // Unpacks the planned entries of `prepared` into a new temporary folder of
 // `area`: refused before anything is written when their files do not fit
 // the free space (NoRoom); an entry that gives other bytes than its header

@@ -43,7 +43,17 @@ constexpr Option Options[] = {
     {"options", 0, true},
     {"set-option", 0, true, false, true},
     {"unset-option", 0, true, true},
+    {"publish", 0, true, true},
+    {"valid-days", 0, true},
+    {"sync", 0, true},
+    {"subscribe", 0, true, true},
+    {"key", 0, true},
+    {"offline", 0, false},
 };
+
+// With --publish, --version names the version published instead of asking
+// for the program's.
+constexpr Option PublishedVersion = {"version", 'v', true};
 
 // The second value of an option that takes two, kept under its own key.
 constexpr std::string_view SecondValue = "second value";
@@ -79,13 +89,25 @@ Named takeApart(std::string_view argument) {
     return {argument.substr(0, equals), argument.substr(equals + 1), twoDashes};
 }
 
-const Option* programOption(const Named& named) {
+const Option* programOption(const Named& named, bool publishing) {
     const auto matches = [&named](const Option& option) {
         return named.twoDashes ? named.name == option.name
                                : named.name.size() == 1 && named.name[0] == option.letter;
     };
+    if (publishing && matches(PublishedVersion)) {
+        return &PublishedVersion;
+    }
     const Option* found = std::find_if(std::begin(Options), std::end(Options), matches);
     return found == std::end(Options) ? nullptr : found;
+}
+
+// A whole number from 1 on, as --version and --valid-days take it.
+std::optional<std::uint64_t> positiveNumber(const std::string& text) {
+    if (text.empty() || text.size() > 19 || text[0] == '0' ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoull(text);
 }
 
 CommandLine badCommandLine(std::string error) {
@@ -107,6 +129,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     std::vector<std::string> toolkitArguments;
     std::vector<std::string> items;
     std::vector<std::string> clientArguments;
+    const bool publishing = std::any_of(argv + std::min(argc, 1), argv + argc, [](const char* a) {
+        const std::string_view argument = a;
+        return argument == "--publish" || argument.starts_with("--publish=");
+    });
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") {  // what follows is no option: the client's, with --start
@@ -117,7 +143,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
             return unexpectedArgument(argument);
         }
         const Named named = takeApart(argument);
-        if (const Option* option = programOption(named)) {
+        if (const Option* option = programOption(named, publishing)) {
             std::string value;
             if (option->takesValue && named.value) {
                 value = *named.value;
@@ -164,18 +190,26 @@ CommandLine parseCommandLine(int argc, char** argv) {
         commandLine.mode = Mode::Help;
         return commandLine;
     }
-    if (isSet("version")) {
+    if (isSet("version") && !publishing) {
         commandLine.mode = Mode::Version;
         return commandLine;
     }
     const int modes = int(isSet("list")) + int(isSet("start")) + int(isSet("create-shortcut")) +
                       int(isSet("restore")) + int(isSet("verify")) + int(isSet("import")) +
                       int(isSet("export")) + int(isSet("options")) + int(isSet("set-option")) +
-                      int(isSet("unset-option"));
+                      int(isSet("unset-option")) + int(isSet("publish")) + int(isSet("sync")) +
+                      int(isSet("subscribe"));
     if (modes > 1) {
         return badCommandLine(
             "--list, --start, --create-shortcut, --restore, --verify, --import, --export, "
-            "--options, --set-option and --unset-option go one at a time.");
+            "--options, --set-option, --unset-option, --publish, --sync and --subscribe go one at "
+            "a time.");
+    }
+    if (isSet("key") != isSet("subscribe")) {
+        return badCommandLine("--subscribe takes the operator's key with --key.");
+    }
+    if (isSet("offline") && modes > 0 && !isSet("start")) {
+        return badCommandLine("--offline goes with --start or the window.");
     }
     if (!clientArguments.empty() && !isSet("start")) {
         return unexpectedArgument(clientArguments.front());
@@ -183,11 +217,19 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (isSet("game-dir") && !isSet("restore")) {
         return badCommandLine("--game-dir goes with --restore.");
     }
-    for (const char* withImport : {"name", "executable", "update"}) {
-        if (isSet(withImport) && !isSet("import")) {
-            return badCommandLine("--" + std::string(withImport) + " goes with --import.");
+    for (const char* withImport : {"name", "executable"}) {
+        if (isSet(withImport) && !isSet("import") && !isSet("publish")) {
+            return badCommandLine("--" + std::string(withImport) +
+                                  " goes with --import or --publish.");
         }
     }
+    if (isSet("update") && !isSet("import")) {
+        return badCommandLine("--update goes with --import.");
+    }
+    if (isSet("valid-days") && !isSet("publish")) {
+        return badCommandLine("--valid-days goes with --publish.");
+    }
+
     if (isSet("no-wait") && !isSet("start")) {
         return badCommandLine("--no-wait goes with --start.");
     }
@@ -237,14 +279,41 @@ CommandLine parseCommandLine(int argc, char** argv) {
         commandLine.mode = Mode::UnsetOption;
         commandLine.shard = given["unset-option"];
         commandLine.optionItems = {given[SecondValue]};
+    } else if (isSet("publish")) {
+        const auto version = positiveNumber(given["version"]);
+        if (!version) {
+            return badCommandLine(
+                "--publish needs the version published, a whole number from 1 "
+                "on, with --version N.");
+        }
+        const auto days = positiveNumber(isSet("valid-days") ? given["valid-days"] : "30");
+        if (!days || *days > 3650) {
+            return badCommandLine("--valid-days takes a number of days from 1 to 3650.");
+        }
+        commandLine.mode = Mode::Publish;
+        commandLine.folder = given["publish"];
+        commandLine.out = given[SecondValue];
+        commandLine.version = *version;
+        commandLine.validDays = static_cast<unsigned>(*days);
+        commandLine.shard = given["name"];
+        commandLine.executable = given["executable"];
+    } else if (isSet("sync")) {
+        commandLine.mode = Mode::Sync;
+        commandLine.shard = given["sync"];
+    } else if (isSet("subscribe")) {
+        commandLine.mode = Mode::Subscribe;
+        commandLine.shard = given["subscribe"];
+        commandLine.url = given[SecondValue];
+        commandLine.key = given["key"];
     }
+    commandLine.offline = isSet("offline");
     return commandLine;
 }
 
 std::string helpText() {
     return R"(Usage: corvane [--data-dir DIR]
        corvane [--data-dir DIR] --list
-       corvane [--data-dir DIR] --start NAME [--no-wait] [-- ARGUMENT...]
+       corvane [--data-dir DIR] --start NAME [--no-wait] [--offline] [-- ARGUMENT...]
        corvane [--data-dir DIR] --restore [--game-dir DIR]
        corvane [--data-dir DIR] --verify NAME [--repair]
        corvane [--data-dir DIR] --create-shortcut NAME
@@ -254,6 +323,10 @@ std::string helpText() {
        corvane [--data-dir DIR] --options NAME
        corvane [--data-dir DIR] --set-option NAME KEY=VALUE...
        corvane [--data-dir DIR] --unset-option NAME KEY
+       corvane [--data-dir DIR] --sync NAME
+       corvane [--data-dir DIR] --subscribe NAME URL --key KEY
+       corvane --publish FOLDER OUT --version N [--name NAME] [--executable FILE]
+               [--valid-days DAYS]
        corvane --help | --version
 
 Corvane keeps your game shards and starts them: it copies the chosen shard's
@@ -274,6 +347,9 @@ Options:
                             Arguments after "--" go to the client too, after
                             the shard's own, for this start.
   --no-wait                 With --start: launch right after the copy.
+  --offline                 With --start, or for the window: start a
+                            subscribed shard with the files it has, without
+                            asking its server for an update first.
   --create-shortcut <NAME>  Write a shortcut that starts the shard NAME into
                             the user's menu (a desktop entry; on Windows, a
                             Start-menu shortcut).
@@ -294,8 +370,9 @@ Options:
                             folder's files. Its name and executable come from
                             the archive's description file, else from the
                             archive's name and the one program it holds.
-  --name <NAME>             With --import: the shard's name.
-  --executable <FILE>       With --import: the file the shard runs.
+  --name <NAME>             With --import or --publish: the shard's name.
+  --executable <FILE>       With --import or --publish: the file the shard
+                            runs.
   --update                  With --import: replace the files of the shard of
                             that name, which exists, with the archive's.
   --export <NAME> <ARCHIVE.zip>
@@ -317,6 +394,21 @@ Options:
                             public key that signs them).
   --unset-option <NAME> <KEY>
                             Remove the option KEY of the shard NAME.
+  --sync <NAME>             Update the shard NAME from its server: check the
+                            signed manifest and download only what changed.
+                            A Start of a subscribed shard does this first.
+  --subscribe <NAME> <URL>  Have the shard NAME (made, with a folder of its
+                            own, when there is none) take its updates from
+                            the manifest at URL, signed by --key.
+  --key <KEY>               With --subscribe: the operator's minisign public
+                            key (the "RW..." line of its .pub file).
+  --publish <FOLDER> <OUT>  For a shard's operator: write FOLDER's files into
+                            OUT as a web server serves them to the players,
+                            with a manifest to sign with minisign.
+  --version <N>             With --publish: the version published, higher
+                            than the last.
+  --valid-days <DAYS>       With --publish: how long the manifest holds
+                            (30 days unless given).
 
 The window toolkit's own options, such as -style NAME or -platform NAME, go to
 the window.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,17 +25,21 @@ enum class Mode {
     Export,
     Options,
     SetOption,
-    UnsetOption
+    UnsetOption,
+    Publish,
+    Sync,
+    Subscribe
 };
 
 struct CommandLine {
     Mode mode = Mode::Window;
     std::optional<std::string> dataDirectory;  // --data-dir
     // The NAME of --start, --create-shortcut, --verify, --export, --options,
-    // --set-option or --unset-option; the --name of --import.
+    // --set-option, --unset-option, --sync or --subscribe; the --name of
+    // --import or --publish.
     std::string shard;
     std::string archive;     // the ARCHIVE of --import or --export
-    std::string executable;  // --executable, with --import
+    std::string executable;  // --executable, with --import or --publish
     bool update = false;     // --update, with --import
     bool wait = true;        // false with --no-wait
     bool repair = false;     // --repair
@@ -43,7 +48,14 @@ struct CommandLine {
     // With --start, the arguments after "--": the client's, for this start.
     std::vector<std::string> clientArguments;
     std::optional<std::string> gameDirectory;  // --game-dir, with --restore
-    std::string error;                         // what is wrong with a bad command line
+    std::string folder;                        // the FOLDER of --publish
+    std::string out;                           // the OUT of --publish
+    std::uint64_t version = 0;                 // --version N, with --publish
+    unsigned validDays = 30;                   // --valid-days, with --publish
+    std::string url;                           // the URL of --subscribe
+    std::string key;                           // --key, with --subscribe
+    bool offline = false;  // --offline, with --start or the window: no update first
+    std::string error;     // what is wrong with a bad command line
     // The window toolkit's own options (-style NAME, -platform NAME, …) with
     // their values, in the order given, for the application object. A value
     // of one of the program's options is never one of them.

@@ -9,9 +9,11 @@
 #include "cli/ImportCommand.h"
 #include "cli/InstalledFiles.h"
 #include "cli/OptionsCommand.h"
+#include "cli/PublishCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/ShortcutCommand.h"
 #include "cli/StartCommand.h"
+#include "cli/SyncCommand.h"
 #include "cli/TerminalProgress.h"
 #include "cli/VerifyCommand.h"
 #include "cli/WaitNotice.h"
@@ -80,6 +82,12 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
         case Mode::Version:
             std::cout << "corvane " << CORVANE_VERSION << '\n';
             return Success;
+        case Mode::Publish:
+            // The operator's own folders: no data directory of a player's.
+            return publishFolder(
+                {commandLine.folder, commandLine.out, commandLine.version, commandLine.shard,
+                 commandLine.executable, std::chrono::hours(24) * commandLine.validDays},
+                std::cout, std::cerr);
         case Mode::Start:
         case Mode::CreateShortcut:
         case Mode::Restore:
@@ -89,6 +97,8 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
         case Mode::Options:
         case Mode::SetOption:
         case Mode::UnsetOption:
+        case Mode::Sync:
+        case Mode::Subscribe:
             if (!enterDataDirectory(commandLine)) {
                 return CannotStart;
             }
@@ -98,6 +108,11 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
     setLockWaitObserver(&waitNotice);
     switch (commandLine.mode) {
         case Mode::Start:
+            if (!commandLine.offline &&
+                syncBeforeStart(commandLine.shard, terminalProgress(stderr, "Downloading", false),
+                                std::cerr) == Interrupted) {
+                return Interrupted;
+            }
             return startShard(commandLine.shard, commandLine.clientArguments,
                               commandLine.wait ? StartDelay : std::chrono::milliseconds(0),
                               terminalProgress(stderr), std::cerr);
@@ -123,6 +138,13 @@ int runToolkitFreeMode(const CommandLine& commandLine) {
                                    std::cerr);
         case Mode::UnsetOption:
             return unsetShardOption(commandLine.shard, commandLine.optionItems.front(), std::cerr);
+        case Mode::Sync:
+            return syncShardNamed(commandLine.shard, terminalProgress(stderr, "Checking", false),
+                                  terminalProgress(stderr, "Downloading", false), std::cout,
+                                  std::cerr);
+        case Mode::Subscribe:
+            return subscribeShardNamed(commandLine.shard, commandLine.url, commandLine.key,
+                                       std::cout, std::cerr);
         default:
             return CannotStart;
     }

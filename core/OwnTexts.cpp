@@ -150,6 +150,52 @@ const OwnTextSet EnglishOwnTexts = {{
     "Wine prefix of a Windows client (made when missing):",              // OptionsWinePrefix
     "Wrapper command, one word a line (such as gamemoderun):",           // OptionsWrapper
     "Choose...",                                                         // OptionsChoose
+    "The server of the shard %1 could not be reached at %2: %3",         // SyncUnreachable
+    "The update of the shard %1 was refused: %2 is larger than a manifest or its signature may be",  // SyncTooLarge
+    "The update of the shard %1 was refused: the manifest at %2 is not signed by the shard's key, "
+    "or was altered",  // SyncBadSignature
+    "The update of the shard %1 was refused: the manifest at %2 is signed by another key (%3), and "
+    "no change of key signed by the shard's key names it",  // SyncOtherKey
+    "The update of the shard %1 was refused: the change of key at %2 is not signed by the shard's "
+    "key, or names another",  // SyncBadKeyChange
+    "The update of the shard %1 was refused: the manifest at %2 is not as it must be (%3)",  // SyncBadManifest
+    "The update of the shard %1 needs a newer Corvane: its manifest is of format %2",  // SyncNewFormat
+    "The update of the shard %1 was refused: the manifest at %2 expired on %3",  // SyncExpired
+    "The update of the shard %1 was refused: its version %2 is older than version %3, accepted "
+    "before",  // SyncOlder
+    "The file %2 of the shard %1 did not arrive as the manifest says from %3: its SHA-256 is %5 "
+    "where the manifest gives %4",                                         // SyncWrongHash
+    "The file %2 of the shard %1 could not be downloaded from %3: %4",     // SyncDownloadFailed
+    "The update of the shard %1 needs %2 MB in %4, where %3 MB are free",  // SyncNoRoom
+    "The update of the shard %1 could not write %2: %3",                   // SyncFailed
+    "Another Corvane is updating the shard %1, so nothing was done. Try again when it has "
+    "finished.",  // SyncBusy
+    "The update of the shard %1 was stopped; what was downloaded is kept for the next one",  // SyncCancelled
+    "The shard keeps the files it had.",                                    // SyncKept
+    "The shard starts with the files it has.",                              // SyncStartsAnyway
+    "The shard %1 is up to date (version %2).",                             // SyncUpToDate
+    "The shard %1 was updated to version %2: %3 files downloaded, %4 MB.",  // SyncUpdated
+    "The shard %1 is not subscribed to a server: subscribe it with --subscribe NAME URL --key KEY, "
+    "or in its editor",                                         // SyncNotSubscribed
+    "Checking the files of %1...",                              // SyncChecking
+    "Downloading the update of %1...",                          // SyncDownloading
+    "Update this shard from its server",                        // SyncItem
+    "You must choose the shard to update first",                // SyncNoShard
+    "The shard %1 is subscribed to %2, signed by the key %3.",  // Subscribed
+    "Updates from %1, key %2, version %3",                      // SubscriptionLine
+    "none yet",                                                 // NoVersionYet
+    "Version %1 of %2 was published into %3: %4 files, %5 MB, %6 of them new there.",  // PublishDone
+    "Sign it now with: minisign -Sm %1",                             // PublishSign
+    "There is no folder %1 to publish",                              // PublishNoFolder
+    "%1 is inside the folder published: choose a place outside it",  // PublishOutInside
+    "%1 is no file or folder, so it cannot be published",            // PublishNotAFile
+    "The name %1 cannot be a file's on every player's system (Windows' rules): rename it",  // PublishBadName
+    "Two files are named %1 but for letter case, which Windows cannot hold",  // PublishSameName
+    "The manifest there is of version %1: publish a higher version",          // PublishNotNewer
+    "Which file the shard runs is not clear: give it with --executable",      // PublishNoExecutable
+    "Cannot publish: %1",                                                     // PublishFailed
+    "The shard %1 was added, with a folder of its own; its files come with its first update.",  // SubscribedShardMade
+    "The shard %1 now takes its updates signed by the key %2, which its old key named.",  // SyncKeyChanged
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -299,6 +345,59 @@ const OwnTextSet ItalianOwnTexts = {{
     "Prefisso Wine di un client Windows (creato se manca):",                  // OptionsWinePrefix
     "Comando wrapper, una parola per riga (ad esempio gamemoderun):",         // OptionsWrapper
     "Sfoglia...",                                                             // OptionsChoose
+    "Il server dello shard %1 non è raggiungibile all'indirizzo %2: %3",      // SyncUnreachable
+    "L'aggiornamento dello shard %1 è stato rifiutato: %2 è più grande di quanto possa esserlo un "
+    "manifesto o la sua firma",  // SyncTooLarge
+    "L'aggiornamento dello shard %1 è stato rifiutato: il manifesto in %2 non è firmato con la "
+    "chiave dello shard, o è stato alterato",  // SyncBadSignature
+    "L'aggiornamento dello shard %1 è stato rifiutato: il manifesto in %2 è firmato con un'altra "
+    "chiave (%3), e nessun cambio di chiave firmato con la chiave dello shard la nomina",  // SyncOtherKey
+    "L'aggiornamento dello shard %1 è stato rifiutato: il cambio di chiave in %2 non è firmato con "
+    "la chiave dello shard, o ne nomina un'altra",  // SyncBadKeyChange
+    "L'aggiornamento dello shard %1 è stato rifiutato: il manifesto in %2 non è come deve essere "
+    "(%3)",  // SyncBadManifest
+    "L'aggiornamento dello shard %1 richiede un Corvane più recente: il suo manifesto è del "
+    "formato %2",  // SyncNewFormat
+    "L'aggiornamento dello shard %1 è stato rifiutato: il manifesto in %2 è scaduto il %3",  // SyncExpired
+    "L'aggiornamento dello shard %1 è stato rifiutato: la sua versione %2 è più vecchia della "
+    "versione %3, già accettata",  // SyncOlder
+    "Il file %2 dello shard %1 non è arrivato da %3 come dice il manifesto: il suo SHA-256 è %5 "
+    "invece di %4",                                               // SyncWrongHash
+    "Impossibile scaricare il file %2 dello shard %1 da %3: %4",  // SyncDownloadFailed
+    "L'aggiornamento dello shard %1 richiede %2 MB in %4, dove ne sono liberi %3",  // SyncNoRoom
+    "L'aggiornamento dello shard %1 non ha potuto scrivere %2: %3",                 // SyncFailed
+    "Un altro Corvane sta aggiornando lo shard %1, quindi non è stato fatto nulla. Riprova "
+    "quando avrà finito.",  // SyncBusy
+    "L'aggiornamento dello shard %1 è stato interrotto; quanto scaricato è conservato per il "
+    "prossimo",                                 // SyncCancelled
+    "Lo shard conserva i file che aveva.",      // SyncKept
+    "Lo shard si avvia con i file che ha.",     // SyncStartsAnyway
+    "Lo shard %1 è aggiornato (versione %2).",  // SyncUpToDate
+    "Lo shard %1 è stato aggiornato alla versione %2: %3 file scaricati, %4 MB.",  // SyncUpdated
+    "Lo shard %1 non è abbonato a un server: abbonalo con --subscribe NOME URL --key CHIAVE, o nel "
+    "suo editor",                                              // SyncNotSubscribed
+    "Controllo dei file di %1...",                             // SyncChecking
+    "Download dell'aggiornamento di %1...",                    // SyncDownloading
+    "Aggiorna questo shard dal suo server",                    // SyncItem
+    "Devi prima scegliere lo shard da aggiornare",             // SyncNoShard
+    "Lo shard %1 è abbonato a %2, firmato con la chiave %3.",  // Subscribed
+    "Aggiornamenti da %1, chiave %2, versione %3",             // SubscriptionLine
+    "nessuna per ora",                                         // NoVersionYet
+    "La versione %1 di %2 è stata pubblicata in %3: %4 file, %5 MB, %6 nuovi lì.",  // PublishDone
+    "Ora firmalo con: minisign -Sm %1",                                             // PublishSign
+    "Non esiste una cartella %1 da pubblicare",                            // PublishNoFolder
+    "%1 è dentro la cartella pubblicata: scegli un posto fuori da essa",   // PublishOutInside
+    "%1 non è un file né una cartella, quindi non può essere pubblicato",  // PublishNotAFile
+    "Il nome %1 non può essere quello di un file su ogni sistema dei giocatori (le regole di "
+    "Windows): rinominalo",  // PublishBadName
+    "Due file si chiamano %1 a meno delle maiuscole, cosa che Windows non può contenere",  // PublishSameName
+    "Il manifesto lì è della versione %1: pubblica una versione più alta",  // PublishNotNewer
+    "Non è chiaro quale file esegue lo shard: indicalo con --executable",   // PublishNoExecutable
+    "Impossibile pubblicare: %1",                                           // PublishFailed
+    "Lo shard %1 è stato aggiunto, con una cartella sua; i suoi file arrivano con il primo "
+    "aggiornamento.",  // SubscribedShardMade
+    "Lo shard %1 ora riceve aggiornamenti firmati con la chiave %2, che la sua vecchia chiave ha "
+    "indicato.",  // SyncKeyChanged
 }};
 
 OwnText forCount(OwnText text, std::uint64_t count) {

@@ -139,6 +139,48 @@ enum class OwnText : std::size_t {
     OptionsWinePrefix,       // the Wine prefix (Linux)
     OptionsWrapper,          // the wrapper command (Linux)
     OptionsChoose,           // the buttons that open the picker for a folder
+    SyncUnreachable,         // %1 the shard; %2 the address; %3 why: no answer, an error, a timeout
+    SyncTooLarge,            // %1 the shard; %2 the manifest or signature larger than it may be
+    SyncBadSignature,        // %1 the shard; %2 the manifest's address
+    SyncOtherKey,  // %1 the shard; %2 the manifest's address; %3 the id of the key that signed it
+    SyncBadKeyChange,  // %1 the shard; %2 the statement's address
+    SyncBadManifest,   // %1 the shard; %2 the manifest's address; %3 what is out of place
+    SyncNewFormat,     // %1 the shard; %2 the manifest's format
+    SyncExpired,       // %1 the shard; %2 the manifest's address; %3 when it expired
+    SyncOlder,         // %1 the shard; %2 the version offered; %3 the version accepted before
+    SyncWrongHash,     // %1 the shard; %2 the file; %3 its address; %4 the SHA-256 expected; %5 the
+                       // one found
+    SyncDownloadFailed,  // %1 the shard; %2 the file; %3 its address; %4 why
+    SyncNoRoom,          // %1 the shard; %2 MB needed; %3 MB free; %4 where
+    SyncFailed,          // %1 the shard; %2 the file; %3 the system's reason
+    SyncBusy,            // %1 the shard
+    SyncCancelled,       // %1 the shard
+    SyncKept,            // after a failed update: the shard's files are those it had
+    SyncStartsAnyway,    // after a failed update before a Start: it goes on with those files
+    SyncUpToDate,        // %1 the shard; %2 its version
+    SyncUpdated,         // %1 the shard; %2 its version; %3 files downloaded; %4 MB
+    SyncNotSubscribed,   // %1 the shard
+    SyncChecking,        // %1 the shard whose files are being hashed
+    SyncDownloading,     // %1 the shard whose update is being downloaded
+    SyncItem,            // the File menu's item that updates the chosen shard from its server
+    SyncNoShard,         // that item with no shard chosen
+    Subscribed,          // %1 the shard; %2 the manifest's address; %3 the key's id
+    SubscriptionLine,    // the editor: %1 the manifest's address; %2 the key's id; %3 the version
+                         // accepted
+    NoVersionYet,        // the version accepted before the first update
+    PublishDone,  // %1 the version; %2 the shard's name; %3 where; %4 files; %5 MB; %6 of them new
+                  // there
+    PublishSign,  // %1 the manifest to sign
+    PublishNoFolder,   // %1 the folder
+    PublishOutInside,  // %1 where the manifest would go
+    PublishNotAFile,   // %1 what is no file
+    PublishBadName,    // %1 the name
+    PublishSameName,   // %1 the name
+    PublishNotNewer,   // %1 the version published there
+    PublishNoExecutable,
+    PublishFailed,        // %1 the file and the system's reason
+    SubscribedShardMade,  // %1 the shard made for a subscription
+    SyncKeyChanged,       // %1 the shard; %2 the id of the key its old key named
     Count
 };
 

@@ -84,6 +84,10 @@ UnixTime unixTimeOf(std::int64_t modified);
 // Windows, where no mode says so.
 bool isExecutable(const FileStatus& status);
 
+// Gives the file at `path` the execute bits that its read bits allow, or
+// takes them all away (POSIX); nothing to do on Windows.
+OsResult setExecutable(const std::string& path, bool executable);
+
 // Renames the directory `from` to `to`, which must not exist.
 OsResult renameDirectory(const std::string& from, const std::string& to);
 

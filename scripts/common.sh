@@ -5,14 +5,20 @@
 # Installed without the packages they only recommend, so a list names what
 # it relies on (xauth: xvfb-run needs it; lld links faster than ld).
 CORVANE_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libfontconfig-dev libgtest-dev xvfb
-    xauth locales fonts-liberation2 libarchive-dev zlib1g-dev liblzma-dev lld libtomlplusplus-dev)
+    xauth locales fonts-liberation2 libarchive-dev zlib1g-dev liblzma-dev lld libtomlplusplus-dev
+    libcurl4-openssl-dev libsodium-dev libssl-dev nlohmann-json3-dev)
 # What the archive tests make their archives with besides Python's zipfile:
 # zip, bsdtar and 7z; ./bench compares the import with bsdtar and the export
 # with zip.
 CORVANE_ARCHIVE_TOOL_PACKAGES=(zip unzip libarchive-tools p7zip-full python3)
+# What the update tests serve and sign with: Debian's nginx (HTTP/1.1 and
+# HTTP/2 over TLS), openssl for their CA and certificates, minisign as a
+# shard's operator signs.
+CORVANE_UPDATE_TOOL_PACKAGES=(nginx openssl minisign)
 # What ./bench compares with besides cp: rsync, for a second Start over an
-# unchanged tree.
-CORVANE_BENCH_PACKAGES=(rsync "${CORVANE_ARCHIVE_TOOL_PACKAGES[@]}")
+# unchanged tree; curl, for the update's downloads.
+CORVANE_BENCH_PACKAGES=(rsync curl "${CORVANE_ARCHIVE_TOOL_PACKAGES[@]}"
+    "${CORVANE_UPDATE_TOOL_PACKAGES[@]}")
 # What the install test runs on the installed files: the desktop entry's and
 # the AppStream metadata's validators.
 CORVANE_INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream)
@@ -23,9 +29,11 @@ CORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian "${CORVANE_INSTALL_CHECK_PACKAGES[@]}
 # GoogleTest's sources, Wine, its "MS Sans Serif" (fonts-wine), xdotool to
 # drive a real window, and for the Windows packages and their test NSIS,
 # zip and unzip, python3 (reading the Start-menu entry); zlib for MinGW and
-# patch, for libarchive for Windows (scripts/windows-libarchive).
+# patch, for libarchive for Windows (scripts/windows-libarchive); autoconf,
+# automake, libtool and perl, for libsodium's and OpenSSL's builds for
+# Windows (scripts/windows-sync-libraries).
 CORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine xdotool nsis zip
-    unzip python3 libz-mingw-w64-dev patch)
+    unzip python3 libz-mingw-w64-dev patch autoconf automake libtool perl)
 # What the tests of the real windows with a window manager need besides
 # Xvfb: openbox, xdotool to click and minimize, and xprop and xwininfo
 # (x11-utils) to read the windows' owners, stacking and states.
@@ -99,15 +107,18 @@ build_tree() {
 }
 
 # Sets CORVANE_WINDOWS_BUILD to the configure arguments of a Windows build
-# with Qt and libarchive for Windows, which scripts/windows-qt and
-# scripts/windows-libarchive build first when this machine has none (about
-# an hour and some minutes, once).
+# with Qt, libarchive and the update's libraries for Windows, which
+# scripts/windows-qt, scripts/windows-libarchive and
+# scripts/windows-sync-libraries build first when this machine has none
+# (about an hour and some minutes, once).
 windows_build_arguments() {
-    local qt libarchive
+    local qt libarchive sync_libraries
     qt=$("$corvane_root/scripts/windows-qt" | tail -n 1)
     libarchive=$("$corvane_root/scripts/windows-libarchive" | tail -n 1)
+    sync_libraries=$("$corvane_root/scripts/windows-sync-libraries" | tail -n 1)
     CORVANE_WINDOWS_BUILD=(-DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$corvane_root/cmake/mingw-w64-x86_64.cmake"
         -DCORVANE_LIBARCHIVE_PREFIX="$libarchive"
+        -DCORVANE_SYNC_LIBRARIES_PREFIX="$sync_libraries"
         -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_BENCHMARKS=OFF)
 }

@@ -148,6 +148,19 @@ bool isExecutable(const FileStatus& status) {
     return (status.permissions & 0111) != 0;
 }
 
+OsResult setExecutable(const std::string& path, bool executable) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return failure(errno);
+    }
+    const mode_t mode =
+        executable ? info.st_mode | ((info.st_mode & 0444) >> 2) : info.st_mode & ~mode_t(0111);
+    if (mode != info.st_mode && ::chmod(path.c_str(), mode & 07777) != 0) {
+        return failure(errno);
+    }
+    return {};
+}
+
 OsResult renameDirectory(const std::string& from, const std::string& to) {
     // RENAME_NOREPLACE refuses an existing `to`, even an empty directory,
     // which rename would replace.

@@ -161,6 +161,10 @@ bool isExecutable(const FileStatus& /*status*/) {
     return false;
 }
 
+OsResult setExecutable(const std::string& /*path*/, bool /*executable*/) {
+    return {};
+}
+
 OsResult renameDirectory(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING, an existing `to` is refused.
     if (!::MoveFileExW(win32::wide(from).c_str(), win32::wide(to).c_str(), 0)) {

@@ -126,10 +126,38 @@ TEST(CommandLineParsing, OptionsOfAShardTakeTheirItems) {
     EXPECT_TRUE(start.toolkitArguments.empty());
 }
 
+TEST(CommandLineParsing, UpdatesTakeTheirShardsServersAndFolders) {
+    const CommandLine synced = parse({"--sync", "--Città"});
+    EXPECT_EQ(synced.mode, Mode::Sync);
+    EXPECT_EQ(synced.shard, "--Città");
+    const CommandLine subscribed =
+        parse({"--subscribe", "A", "https://x.example/m.json", "--key=RWQ"});
+    EXPECT_EQ(subscribed.mode, Mode::Subscribe);
+    EXPECT_EQ(subscribed.shard, "A");
+    EXPECT_EQ(subscribed.url, "https://x.example/m.json");
+    EXPECT_EQ(subscribed.key, "RWQ");
+    EXPECT_TRUE(parse({"--start", "A", "--offline"}).offline);
+    EXPECT_FALSE(parse({"--start", "A"}).offline);
+    const CommandLine window = parse({"--offline", "-style", "fusion"});
+    EXPECT_EQ(window.mode, Mode::Window);
+    EXPECT_TRUE(window.offline);
+    // --version names the version published, not the program's.
+    const CommandLine published = parse({"--version", "12", "--publish", "in", "out", "--name", "A",
+                                         "--executable", "c.exe", "--valid-days", "7"});
+    EXPECT_EQ(published.mode, Mode::Publish) << published.error;
+    EXPECT_EQ(published.version, 12u);
+    EXPECT_EQ(published.folder, "in");
+    EXPECT_EQ(published.out, "out");
+    EXPECT_EQ(published.shard, "A");
+    EXPECT_EQ(published.executable, "c.exe");
+    EXPECT_EQ(published.validDays, 7u);
+    EXPECT_EQ(parse({"--version"}).mode, Mode::Version);
+}
+
 TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
     const char* const OneAtATime =
         "--list, --start, --create-shortcut, --restore, --verify, --import, --export, --options, "
-        "--set-option and --unset-option go one at a time.";
+        "--set-option, --unset-option, --publish, --sync and --subscribe go one at a time.";
     const struct {
         std::vector<std::string> arguments;
         const char* error;
@@ -147,7 +175,7 @@ TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
         {{"--import", "a.zip", "--export", "A", "b.zip"}, OneAtATime},
         {{"--export", "A"}, "missing value after --export A."},
         {{"--start", "A", "--update"}, "--update goes with --import."},
-        {{"--executable", "x.exe"}, "--executable goes with --import."},
+        {{"--executable", "x.exe"}, "--executable goes with --import or --publish."},
         {{"--no-wait"}, "--no-wait goes with --start."},
         {{"--start", "A", "--repair"}, "--repair goes with --verify."},
         {{"--list", "caf\xE9"}, "unexpected argument \"caf\xE9\"."},
@@ -158,6 +186,12 @@ TEST(CommandLineParsing, BadCommandLinesSayWhatIsWrong) {
         {{"--verify", "A", "--", "x"}, "unexpected argument \"x\"."},
         {{"--game-dir", "/g"}, "--game-dir goes with --restore."},
         {{"--start", "A", "--game-dir", "/g"}, "--game-dir goes with --restore."},
+        {{"--publish", "dir", "out", "--list"}, OneAtATime},
+        {{"--sync", "A", "--start", "A"}, OneAtATime},
+        {{"--sync", "A", "--offline"}, "--offline goes with --start or the window."},
+        {{"--subscribe", "A", "https://x/m.json"},
+         "--subscribe takes the operator's key with --key."},
+        {{"--key", "RW"}, "--subscribe takes the operator's key with --key."},
     };
     for (const auto& c : cases) {
         const CommandLine parsed = parse(c.arguments);
