@@ -91,6 +91,8 @@ std::string importProblemMessage(const ImportProblem& problem, const std::string
             return formatText(texts[OwnText::ArchiveTooDemanding],
                               {shownArchive, megabytes(problem.needed()), detail,
                                std::to_string(problem.available() >> 20)});
+        case Kind::Unsupported:
+            return formatText(texts[OwnText::ArchiveUnsupported], {shownArchive, detail});
         case Kind::TooManyEntries:
             return formatText(texts[OwnText::ArchiveTooManyEntries],
                               {shownArchive, std::to_string(problem.available())});
@@ -124,7 +126,7 @@ std::vector<std::string> importReport(const PreparedImport& prepared, const std:
         for (std::size_t reason = 0; reason < SkipReasonCount; ++reason) {
             if (const std::size_t more = plan.skippedBeyond[reason]; more > 0) {
                 lines.push_back(formatText(
-                    texts[OwnText::ImportSkippedBeyond],
+                    texts[forCount(OwnText::ImportSkippedBeyond, more)],
                     {std::to_string(more), texts[skipText(static_cast<SkipReason>(reason))]}));
             }
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "archive/ArchiveDemands.h"
 #include "archive/EntryNames.h"
 #include "archive/LibArchiveOnDemand.h"
 #include "platform/IoError.h"
@@ -109,6 +110,7 @@ void ArchiveReader::open() {
     // A zip name without the UTF-8 flag is in the format's own code page;
     // nameOf takes back the bytes of those that are UTF-8 all the same.
     archive_read_set_format_option(m_archive.get(), "zip", "hdrcharset", "CP437");
+    checkDemands(*m_input);
     archive_read_set_callback_data(m_archive.get(), m_input.get());
     archive_read_set_read_callback(m_archive.get(), Callbacks::read);
     if (m_input->seekable()) {

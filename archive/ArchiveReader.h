@@ -49,6 +49,8 @@ public:
         Encrypted,     // encrypted entries or headers
         Damaged,       // any other word than plain success from libarchive
         TooDemanding,  // it asks for more memory than an archive is given (needed())
+        TooMany,       // it lists more entries than an archive may (needed())
+        Unsupported,   // packed in a way that is not read here
     };
     // Where damage was found: in the data of `entry`, or in the header
     // after it (or before the first, when `entry` is empty).
@@ -68,7 +70,7 @@ public:
     // Its name; empty when it has none that can be read.
     const std::string& entry() const { return m_entry; }
     Place place() const { return m_place; }
-    // TooDemanding: the memory it asks for, and the most it is given.
+    // TooDemanding, TooMany: what it asks for, and the most it is given.
     std::uint64_t needed() const { return m_needed; }
     std::uint64_t limit() const { return m_limit; }
     ArchiveError& asking(std::uint64_t needed, std::uint64_t limit) {

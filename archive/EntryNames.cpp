@@ -23,8 +23,6 @@ constexpr std::array<char16_t, 128> Cp437High = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-constexpr char32_t Invalid = InvalidCharacter;
-
 // The lower-case partner of `c` in the alphabets whose case Windows file
 // names ignore most often: Latin, Greek and Cyrillic.
 char32_t lowerCase(char32_t c) {

@@ -29,6 +29,7 @@ public:
         Cancelled,
         TooManyEntries,  // needed: the entries, available: how many an import reads
         TooDemanding,    // needed: the memory it asks for, available: the most; detail: what asks
+        Unsupported,     // detail: how it is packed
     };
 
     ImportProblem(Kind kind, std::string detail = {}, std::uint64_t needed = 0,
@@ -64,6 +65,10 @@ private:
                 return Kind::Damaged;
             case ArchiveError::Kind::TooDemanding:
                 return Kind::TooDemanding;
+            case ArchiveError::Kind::TooMany:
+                return Kind::TooManyEntries;
+            case ArchiveError::Kind::Unsupported:
+                return Kind::Unsupported;
             case ArchiveError::Kind::Unreadable:
                 break;
         }

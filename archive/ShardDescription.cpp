@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/EntryNames.h"
+#include "core/Utf8.h"
 
 namespace corvane::archive {
 
@@ -12,19 +13,6 @@ namespace {
 
 constexpr std::string_view Header = "Corvane shard ";
 constexpr std::string_view Version = "1";
-
-// C0, DEL and C1 (U+0080 to U+009F, in UTF-8 0xC2 0x80 to 0xC2 0x9F).
-bool hasControlCharacter(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const bool c1 =
-            c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The lines of `text`, each without its LF or CR LF end.
 template <typename Fn>

@@ -5,6 +5,9 @@
 // by side; and the peak resident memory of the import of the 1 GiB zip,
 // against a budget of 64 MiB. For 2,000 files of 16 KiB (compressible, as
 // game data is) and 4 files of 256 MiB (random bytes: the zip is 1 GiB).
+// Last, a tar.xz of a million empty files, imported whole (which ./test
+// leaves out, as making and removing the files takes seconds), against
+// bsdtar, with its peak memory against the budget.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -172,6 +176,57 @@ void compare(const fs::path& base, const char* label, int count, std::size_t siz
     fs::remove_all(base);
 }
 
+// A tar.xz of `count` empty files in folders of a thousand, its headers
+// written straight into xz.
+void writeEmptyFilesTarXz(const fs::path& path, int count) {
+    const std::string command = "xz -1 -T1 -c > '" + path.string() + "'";
+    FILE* xz = ::popen(command.c_str(), "w");
+    for (int n = 0; n < count; ++n) {
+        char header[512] = {};
+        std::snprintf(header, 100, "d%03d/f%06d", n / 1000, n);
+        std::memcpy(header + 100, "0000644", 8);
+        std::memcpy(header + 108, "0000000", 8);
+        std::memcpy(header + 116, "0000000", 8);
+        std::memcpy(header + 124, "00000000000", 12);
+        std::memcpy(header + 136, "14631516250", 12);
+        header[156] = '0';
+        std::memcpy(header + 257, "ustar", 6);
+        std::memcpy(header + 263, "00", 2);
+        std::memset(header + 148, ' ', 8);
+        unsigned sum = 0;
+        for (const char c : header) {
+            sum += static_cast<unsigned char>(c);
+        }
+        std::snprintf(header + 148, 8, "%06o", sum);
+        std::fwrite(header, 1, sizeof header, xz);
+    }
+    const std::string end(1024, '\0');
+    std::fwrite(end.data(), 1, end.size(), xz);
+    if (::pclose(xz) != 0) {
+        std::fprintf(stderr, "xz failed\n");
+        std::exit(1);
+    }
+}
+
+void compareManyEntries(const fs::path& base) {
+    const fs::path archive = base / "million.tar.xz";
+    const fs::path importData = base / "import-data";
+    const fs::path unpacked = base / "bsdtar";
+    writeEmptyFilesTarXz(archive, 1'000'000);
+    reset({importData});
+    const Measured ours = runMeasured({CORVANE_PROGRAM, "--data-dir", importData.string(),
+                                       "--import", archive.string(), "--executable", "client.exe"});
+    reset({importData, unpacked});
+    fs::create_directories(unpacked);
+    const Measured theirs =
+        runMeasured({"bsdtar", "-xf", archive.string(), "-C", unpacked.string()});
+    bench::reportQuantity("import, 1,000,000 empty files (tar.xz) vs bsdtar -xf", ours.milliseconds,
+                          theirs.milliseconds, "ms", TimeRatio);
+    bench::reportQuantity("import peak memory, 1,000,000 empty files vs budget", ours.peakMiB,
+                          MemoryBudgetMiB, "MiB", 1.0);
+    fs::remove_all(base);
+}
+
 }  // namespace
 
 int main() {
@@ -179,5 +234,6 @@ int main() {
             true);
     compare(bench::temporaryDirectory("corvane-archive-bench"), "4 x 256 MiB", 4,
             std::size_t(256) << 20, false);
+    compareManyEntries(bench::temporaryDirectory("corvane-archive-bench"));
     return 0;
 }

@@ -5,10 +5,9 @@
 
 #include "cli/DataFiles.h"
 #include "cli/ExitStatus.h"
-#include "core/LockWait.h"
 #include "core/StateHolder.h"
+#include "core/VisibleText.h"
 #include "platform/Directories.h"
-#include "platform/IoError.h"
 #include "platform/PathRules.h"
 #include "storage/ShardListChange.h"
 #include "storage/ShardOptionsFile.h"
@@ -28,8 +27,8 @@ std::string knownKeys() {
 std::optional<OptionKey> keyOrSaySo(const std::string& name, std::ostream& errors) {
     const auto key = keyNamed(name);
     if (!key) {
-        errors << "corvane: there is no option \"" << name << "\". The keys: " << knownKeys()
-               << ".\n";
+        errors << "corvane: there is no option \"" << visibleText(name)
+               << "\". The keys: " << knownKeys() << ".\n";
     }
     return key;
 }
@@ -42,7 +41,7 @@ std::optional<std::vector<OptionItem>> itemsOf(const StringList& given,
     for (const std::string& item : given) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) {
-            errors << "corvane: \"" << item << "\" is no KEY=VALUE.\n";
+            errors << "corvane: \"" << visibleText(item) << "\" is no KEY=VALUE.\n";
             return std::nullopt;
         }
         const auto key = keyOrSaySo(item.substr(0, equals), errors);
@@ -65,33 +64,30 @@ std::optional<std::vector<OptionItem>> itemsOf(const StringList& given,
 template <class Change>
 int changeOptionsOf(const std::string& name, std::ostream& errors, Change&& change) {
     const std::string dataDir = path::withTrailingSeparator(os::currentDirectory());
-    int status = Success;
-    try {
-        const ShardListLock lock(dataDir);
-        if (readShardListUnder(lock).FindShard(name) == nullptr) {
-            errors << unknownShardMessage(name) << '\n';
-            return CannotStart;
-        }
-        changeShardOptions(lock, [&](ShardOptionsTable& table) {
-            ShardOptions options = table.of(name);
-            status = change(options);
-            if (status == Success && !table.set(name, std::move(options))) {
-                errors << "corvane: "
-                       << formatText(EnglishOwnTexts[OwnText::OptionsNameNotUtf8], {name}) << '\n';
-                status = CannotStart;
+    return withStore(errors, [&] {
+        int status = Success;
+        try {
+            const ShardListLock lock(dataDir);
+            if (readShardListUnder(lock).FindShard(name) == nullptr) {
+                errors << unknownShardMessage(name) << '\n';
+                return int(CannotStart);
             }
-        });
-    } catch (const ShardOptionsDamaged& damaged) {
-        errors << "corvane: " << damaged.what() << '\n';
-        return CannotStart;
-    } catch (const IoError& error) {
-        errors << "corvane: " << error.what() << '\n';
-        return CannotStart;
-    } catch (const LockBusy& busy) {
-        errors << "corvane: " << lockBusyMessage(busy, EnglishOwnTexts) << '\n';
-        return StoreInUse;
-    }
-    return status;
+            changeShardOptions(lock, [&](ShardOptionsTable& table) {
+                ShardOptions options = table.of(name);
+                status = change(options);
+                if (status == Success && !table.set(name, std::move(options))) {
+                    errors << "corvane: "
+                           << formatText(EnglishOwnTexts[OwnText::OptionsNameNotUtf8], {name})
+                           << '\n';
+                    status = CannotStart;
+                }
+            });
+        } catch (const ShardOptionsDamaged& damaged) {
+            errors << "corvane: " << damaged.what() << '\n';
+            return int(CannotStart);
+        }
+        return status;
+    });
 }
 
 }  // namespace
@@ -127,7 +123,7 @@ int setShardOptions(const std::string& name, const StringList& given,
             return int(Success);
         }
         const OptionItem& item = (*items)[problem->item];
-        errors << "corvane: " << keyName(item.key) << "=" << item.value
+        errors << "corvane: " << keyName(item.key) << "=" << visibleText(item.value)
                << " cannot be used: " << optionProblemText(problem->problem, EnglishOwnTexts)
                << ".\n";
         return int(CannotStart);

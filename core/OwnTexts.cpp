@@ -119,35 +119,38 @@ const OwnTextSet EnglishOwnTexts = {{
     "The archive %1 is damaged after its entry %2 (%3), so nothing was unpacked.",  // ArchiveDamagedAfter
     "The archive %1 is damaged at its first entry (%2), so nothing was unpacked.",  // ArchiveDamagedAtStart
     "and %1 more entries (%2)",  // ImportSkippedBeyond
+    "and %1 more entry (%2)",    // ImportSkippedBeyondOne
     "The archive %1 holds more than %2 entries, more than Corvane unpacks, so nothing was "
     "unpacked.",      // ArchiveTooManyEntries
     "Reading %1...",  // ImportReading
     "The archive %1 asks for %2 MB of memory to be unpacked (its %3 compression's dictionary), "
     "more than the %4 MB Corvane gives an archive, so nothing was unpacked. Packed with a "
     "smaller dictionary (xz -8, 7z -mx=7 or less), it can be imported.",  // ArchiveTooDemanding
-    "it is not UTF-8 text",                                               // OptionNotUtf8
-    "it holds a control character, such as a NUL or a line break",        // OptionControlCharacter
-    "it is empty",                                                        // OptionEmpty
-    "it is not a full path",                                              // OptionNotFullPath
-    "the data files' code page cannot hold all of its characters",        // OptionNotInCodePage
-    "the folder does not exist",                                          // OptionNoSuchDirectory
-    "it is not NAME=VALUE",                                               // OptionNotEnvironment
-    "it is not an http or https address",                                 // OptionNotUrl
-    "it is not a minisign public key (56 characters starting with RW)",   // OptionNotPublicKey
-    "it was given twice",                                                 // OptionGivenTwice
-    "The shard options file %1 is damaged at line %2: %3",                // OptionsDamagedAt
-    "The shard options file %1 cannot be used: %2",                       // OptionsUnusable
-    "\"%1\" cannot be used: %2",                                          // OptionValueRefused
-    "The shard %1 cannot have options: its name is not UTF-8 text.",      // OptionsNameNotUtf8
-    "Options...",                                                         // OptionsButton
-    "Shard options",                                                      // OptionsCaption
-    "Client arguments, one a line:",                                      // OptionsArguments
-    "Game directory of its own (empty: the configured one):",             // OptionsGameDir
-    "Environment variables, NAME=VALUE, one a line:",                     // OptionsEnvironment
-    "Wine prefix of a Windows client (made when missing):",               // OptionsWinePrefix
-    "Wrapper command, one word a line (such as gamemoderun):",            // OptionsWrapper
-    "Choose...",                                                          // OptionsChoose
-    "The server of the shard %1 could not be reached at %2: %3",          // SyncUnreachable
+    "The archive %1 is packed in a way Corvane does not read (%2), so nothing was "
+    "unpacked.",                                                         // ArchiveUnsupported
+    "it is not UTF-8 text",                                              // OptionNotUtf8
+    "it holds a control character, such as a NUL or a line break",       // OptionControlCharacter
+    "it is empty",                                                       // OptionEmpty
+    "it is not a full path",                                             // OptionNotFullPath
+    "the data files' code page cannot hold all of its characters",       // OptionNotInCodePage
+    "the folder does not exist",                                         // OptionNoSuchDirectory
+    "it is not NAME=VALUE",                                              // OptionNotEnvironment
+    "it is not an http or https address",                                // OptionNotUrl
+    "it is not a minisign public key (56 characters starting with RW)",  // OptionNotPublicKey
+    "it was given twice",                                                // OptionGivenTwice
+    "The shard options file %1 is damaged at line %2: %3",               // OptionsDamagedAt
+    "The shard options file %1 cannot be used: %2",                      // OptionsUnusable
+    "\"%1\" cannot be used: %2",                                         // OptionValueRefused
+    "The shard %1 cannot have options: its name is not UTF-8 text.",     // OptionsNameNotUtf8
+    "Options...",                                                        // OptionsButton
+    "Shard options",                                                     // OptionsCaption
+    "Client arguments, one a line:",                                     // OptionsArguments
+    "Game directory of its own (empty: the configured one):",            // OptionsGameDir
+    "Environment variables, NAME=VALUE, one a line:",                    // OptionsEnvironment
+    "Wine prefix of a Windows client (made when missing):",              // OptionsWinePrefix
+    "Wrapper command, one word a line (such as gamemoderun):",           // OptionsWrapper
+    "Choose...",                                                         // OptionsChoose
+    "The server of the shard %1 could not be reached at %2: %3",         // SyncUnreachable
     "The update of the shard %1 was refused: %2 is larger than a manifest or its signature may be",  // SyncTooLarge
     "The update of the shard %1 was refused: the manifest at %2 is not signed by the shard's key, "
     "or was altered",  // SyncBadSignature
@@ -317,13 +320,16 @@ const OwnTextSet ItalianOwnTexts = {{
     "L'archivio %1 è danneggiato dopo la voce %2 (%3), quindi non è stato estratto nulla.",  // ArchiveDamagedAfter
     "L'archivio %1 è danneggiato nella prima voce (%2), quindi non è stato estratto nulla.",  // ArchiveDamagedAtStart
     "e altre %1 voci (%2)",  // ImportSkippedBeyond
+    "e %1 altra voce (%2)",  // ImportSkippedBeyondOne
     "L'archivio %1 contiene più di %2 voci, più di quante Corvane ne estragga, quindi non è "
     "stato estratto nulla.",  // ArchiveTooManyEntries
     "Lettura di %1...",       // ImportReading
     "L'archivio %1 chiede %2 MB di memoria per essere estratto (il dizionario della sua "
     "compressione %3), più dei %4 MB che Corvane concede a un archivio, quindi non è stato "
     "estratto nulla. Compresso con un dizionario più piccolo (xz -8, 7z -mx=7 o meno), si può "
-    "importare.",                                                   // ArchiveTooDemanding
+    "importare.",  // ArchiveTooDemanding
+    "L'archivio %1 è compresso in un modo che Corvane non legge (%2), quindi non è stato "
+    "estratto nulla.",                                              // ArchiveUnsupported
     "non è testo UTF-8",                                            // OptionNotUtf8
     "contiene un carattere di controllo, come un NUL o un a capo",  // OptionControlCharacter
     "è vuoto",                                                      // OptionEmpty
@@ -418,6 +424,7 @@ OwnText forCount(OwnText text, std::uint64_t count) {
         {OwnText::ImportUnpacked, OwnText::ImportUnpackedOne},
         {OwnText::ImportInSubfolders, OwnText::ImportInSubfoldersOne},
         {OwnText::ImportSkipped, OwnText::ImportSkippedOne},
+        {OwnText::ImportSkippedBeyond, OwnText::ImportSkippedBeyondOne},
         {OwnText::ExportDone, OwnText::ExportDoneOne},
     };
     if (count == 1) {

@@ -112,9 +112,11 @@ enum class OwnText : std::size_t {
     ArchiveDamagedAfter,     // %1 the archive; %2 the entry after which a header is damaged; %3
     ArchiveDamagedAtStart,   // %1 the archive; %2 the reason: its first header is damaged
     ImportSkippedBeyond,     // %1 how many more entries were not unpacked; %2 for which reason
+    ImportSkippedBeyondOne,  // the same for one entry
     ArchiveTooManyEntries,   // %1 the archive; %2 how many entries an import reads at most
     ImportReading,           // %1 the archive whose entries are being read
     ArchiveTooDemanding,     // %1 the archive; %2 MB it asks for; %3 its compression; %4 MB at most
+    ArchiveUnsupported,      // %1 the archive; %2 how it is packed
     OptionNotUtf8,           // why an option's value is refused: not UTF-8 text
     OptionControlCharacter,  // a control character in it
     OptionEmpty,             // left empty

@@ -22,4 +22,8 @@ void appendUtf8(std::string& text, char32_t c);
 
 bool isValidUtf8(std::string_view bytes);
 
+// Whether `text` holds a control character: C0, DEL, or C1 (U+0080 to
+// U+009F, in UTF-8 0xC2 0x80 to 0xC2 0x9F).
+bool hasControlCharacter(std::string_view text);
+
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProgressDialog>
+#include <chrono>
 #include <cstdint>
 
 // A modal progress box with Cancel over a long piece of work that runs on the
@@ -15,7 +16,8 @@ public:
 
     // Shows `done` of `total`; false once the player pressed Cancel. Between
     // two steps of the gauge the window toolkit still handles events, Cancel
-    // among them.
+    // among them, every few milliseconds: a work of a million small steps
+    // (an archive's entries) spent seconds asking for them.
     bool step(std::uint64_t done, std::uint64_t total);
     // Says what is being done now, for work of several steps.
     void setLabel(const QString& label) { m_box.setLabelText(label); }
@@ -23,6 +25,7 @@ public:
 private:
     QProgressDialog m_box;
     int m_shown = -1;
+    std::chrono::steady_clock::time_point m_handled;  // when events were last handled
 };
 
 }  // namespace corvane

@@ -247,7 +247,7 @@ void TForm05::BBCaricaLinguaClick() {
 }
 
 void TForm05::BBOptionsClick() {
-    ShardOptionsDialog dialog;
+    ShardOptionsDialog dialog(this);
     dialog.exec();  // its OK leaves the options in Setup.EditOptions
 }
 

@@ -153,7 +153,7 @@ void ShardOptionsDialog::chooseFolder(QLineEdit* folder) {
     {
         // The picker moves the working directory as the player browses.
         const CurrentDirectoryKeeper keeper;
-        TForm03 picker;
+        TForm03 picker(this);
         chosen = picker.exec() == QDialog::Accepted && storableOrSaySo({setup.PickDir});
     }
     if (chosen) {

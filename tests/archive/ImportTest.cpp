@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "archive/ArchiveDemands.h"
 #include "archive/ShardImport.h"
 #include "archive/WorkingNames.h"
 #include "core/LockWait.h"
@@ -244,22 +245,40 @@ TEST_F(Import, UnpacksSparseEntriesWithTheirHoles) {
     }
 }
 
-// An xz header may ask for any dictionary; more than 32 MiB is refused before
-// it is taken (one of 4 GiB took 2 GB resident).
-TEST_F(Import, RefusesACompressionThatAsksForTooMuchMemory) {
+// What would make the import take more memory than it is given is refused
+// before it is taken: a dictionary or a model above 32 MiB (xz, 7z), more
+// entries than a zip or a 7z may list (libarchive keeps each), a zip
+// compression of unbounded memory. 32 MiB fits.
+TEST_F(Import, RefusesWhatAsksForMoreMemoryThanAnImportGives) {
     EXPECT_EQ(importAs("dict-32m.tar.xz", "Fits").plan.files, 2U);
-    for (const char* archive : {"dict-48m.tar.xz", "dict-4g.tar.xz"}) {
-        SCOPED_TRACE(archive);
+    EXPECT_EQ(importAs("lzma-32m.7z", "Fits too").plan.files, 2U);
+    using Kind = ImportProblem::Kind;
+    const struct {
+        const char* archive;
+        Kind kind;
+        std::uint64_t atLeast;
+        std::uint64_t most;
+    } cases[] = {
+        {"dict-48m.tar.xz", Kind::TooDemanding, std::uint64_t(48) << 20, XzMemoryLimit},
+        {"dict-4g.tar.xz", Kind::TooDemanding, std::uint64_t(4095) << 20, XzMemoryLimit},
+        {"lzma-48m.7z", Kind::TooDemanding, std::uint64_t(48) << 20, XzMemoryLimit},
+        {"ppmd-256m.7z", Kind::TooDemanding, std::uint64_t(256) << 20, XzMemoryLimit},
+        {"many.zip", Kind::TooManyEntries, MostListedEntries + 1, MostListedEntries},
+        {"many.7z", Kind::TooManyEntries, MostListedEntries + 1, MostListedEntries},
+        {"method.zip", Kind::Unsupported, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
         try {
-            prepareImport(testArchive(archive));
+            prepareImport(testArchive(c.archive));
             ADD_FAILURE() << "read";
         } catch (const ImportProblem& problem) {
-            EXPECT_EQ(problem.kind(), ImportProblem::Kind::TooDemanding);
-            EXPECT_GT(problem.needed(), std::uint64_t(48) << 20);
-            EXPECT_EQ(problem.available(), XzMemoryLimit);
+            EXPECT_EQ(problem.kind(), c.kind);
+            EXPECT_GE(problem.needed(), c.atLeast);
+            EXPECT_EQ(problem.available(), c.most);
         }
     }
-    EXPECT_EQ(importFolder(), std::vector<std::string>{"Fits"});
+    EXPECT_EQ(importFolder(), (std::vector<std::string>{"Fits", "Fits too"}));
 }
 
 TEST_F(Import, RefusesTwoEntriesOfOneNameBeforeWritingAnything) {

@@ -35,6 +35,16 @@ protected:
         loadShardList(dataDir + "/Shards.zem", registry);
         return registry;
     }
+    // Whether an import's temporary folder is there.
+    bool unpacking() const {
+        for (const std::string& name :
+             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
+            if (name.starts_with(".unpacking-")) {
+                return true;
+            }
+        }
+        return false;
+    }
     // The import folder's entries, its lock file left out.
     std::vector<std::string> importFolder() const {
         std::vector<std::string> names =
@@ -92,6 +102,15 @@ TEST_F(ArchiveCommands, ImportSaysWhatItLeftInTheArchive) {
                                 ". (it has no name)\n"),
               std::string::npos)
         << nameless.out;
+    // Past the first thousand, a count for each reason.
+    const ProgramResult links = corvane({"--import", testArchive("links.tar")});
+    EXPECT_EQ(links.exitStatus, 0) << links.err;
+    EXPECT_NE(links.out.find("1004 entries of the archive were not unpacked:\nlink0000 (a link)\n"),
+              std::string::npos);
+    EXPECT_TRUE(
+        links.out.ends_with("link0999 (a link)\nand 3 more entries (a link)\n"
+                            "and 1 more entry (a FIFO)\n"))
+        << links.out;
 }
 
 // What the archive names is printed with its control characters written out:
@@ -147,6 +166,10 @@ TEST_F(ArchiveCommands, ImportRefusesWithItsOwnStatusAndWritesNothing) {
         {{"--import", testArchive("dict-4g.tar.xz")},
          8,
          "MB of memory to be unpacked (its xz compression's dictionary), more than the 33 MB"},
+        {{"--import", testArchive("many.zip")}, 8, "holds more than 100000 entries"},
+        {{"--import", testArchive("method.zip")},
+         8,
+         "is packed in a way Corvane does not read (zip compression method 93)"},
         {{"--import", dir.file("missing.zip")}, 8, "Cannot read the archive"},
         {{"--import", testArchive("alpha.zip"), "--name", "Nobody", "--update"},
          2,
@@ -180,7 +203,8 @@ TEST_F(ArchiveCommands, UpdateReplacesTheShardsFolder) {
     EXPECT_EQ(importFolder(), std::vector<std::string>{"alpha"});
     // A damaged archive leaves the shard as it was, its files and its record.
     const std::string list = dir.read("data/Shards.zem");
-    for (const char* damaged : {"damaged-stored.zip", "damaged.7z", "damaged.tar"}) {
+    for (const char* damaged :
+         {"damaged-stored.zip", "damaged.7z", "damaged.tar", "damaged.tar.gz"}) {
         const ProgramResult refused =
             corvane({"--import", testArchive(damaged), "--name", "alpha", "--update"});
         EXPECT_EQ(refused.exitStatus, 8) << damaged << refused.err;
@@ -198,15 +222,20 @@ TEST_F(ArchiveCommands, AShardNamedLikeTheImportsOwnNamesKeepsItsFiles) {
         const ProgramResult named = corvane({"--import", testArchive("flat.zip"), "--name", name});
         EXPECT_EQ(named.exitStatus, 0) << named.err;
     }
+    // Named so by its description file.
+    ASSERT_EQ(corvane({"--import", testArchive("hidden.zip")}).exitStatus, 0);
     ASSERT_EQ(corvane({"--import", testArchive("alpha.zip")}).exitStatus, 0);
     const ShardRegistry registry = shards();
-    ASSERT_EQ(registry.size(), 4U);
+    ASSERT_EQ(registry.size(), 5U);
+    EXPECT_EQ(registry[3].Name, ".unpacking-0000beef");
     EXPECT_EQ(registry[0].Dir, dataDir + "/Shards/_unpacking-0000dead/");
-    for (const char* folder : {"_import.lock", "_previous-alpha", "_unpacking-0000dead"}) {
+    for (const char* folder :
+         {"_import.lock", "_previous-alpha", "_unpacking-0000dead", "_unpacking-0000beef"}) {
         EXPECT_EQ(dir.read(std::string("data/Shards/") + folder + "/a.mul"), "alpha a") << folder;
     }
-    EXPECT_EQ(importFolder(), (std::vector<std::string>{"_import.lock", "_previous-alpha",
-                                                        "_unpacking-0000dead", "alpha"}));
+    EXPECT_EQ(importFolder(),
+              (std::vector<std::string>{"_import.lock", "_previous-alpha", "_unpacking-0000beef",
+                                        "_unpacking-0000dead", "alpha"}));
 }
 
 TEST_F(ArchiveCommands, ExportWritesAZipThatImportsBackAsTheShard) {
@@ -285,15 +314,6 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
                                {{"PATH", "/usr/bin:/bin"}}, dir.path())
                   .exitStatus,
               0);
-    const auto unpacking = [this] {
-        for (const std::string& name :
-             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
-            if (name.starts_with(".unpacking-")) {
-                return true;
-            }
-        }
-        return false;
-    };
     for (const bool kill : {false, true}) {
         SCOPED_TRACE(kill ? "killed" : "interrupted");
         test::RunningProgram import(CORVANE_PROGRAM, {"--data-dir", dataDir, "--import", big});
@@ -346,21 +366,12 @@ TEST_F(ArchiveCommands, AMillionEntriesTakeLittleMemoryAndCtrlCStopsThemAnywhere
     EXPECT_EQ(read.exitStatus, 6) << read.err;
     EXPECT_LT(read.peakResidentBytes, std::uint64_t(64) << 20);
 
-    const auto unpacking = [this] {
-        for (const std::string& name :
-             os::namesIn(dataDir + "/Shards").value_or(std::vector<std::string>{})) {
-            if (name.starts_with(".unpacking-")) {
-                return true;
-            }
-        }
-        return false;
-    };
     const struct {
         const char* when;
         std::function<bool(const test::RunningProgram&)> caught;
     } stops[] = {
         {"reading", [&](const test::RunningProgram& import) { return import.holdsOpen(million); }},
-        {"unpacking", [&](const test::RunningProgram&) { return unpacking(); }},
+        {"unpacking", [this](const test::RunningProgram&) { return unpacking(); }},
     };
     const std::string list = dir.read("data/Shards.zem");
     for (const auto& stop : stops) {

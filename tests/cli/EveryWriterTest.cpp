@@ -19,6 +19,7 @@
 
 #include "platform/Directories.h"
 #include "storage/ShardListFile.h"
+#include "support/CorvaneCommands.h"
 #include "support/GameTree.h"
 #include "support/OverlappingShards.h"
 #include "support/ProgramRun.h"
@@ -62,16 +63,15 @@ protected:
         ASSERT_EQ(zipped.exitStatus, 0) << zipped.err;
     }
 
-    Command command(Command arguments) const {
-        arguments.insert(arguments.begin(), {"--data-dir", dir.file("data")});
-        return arguments;
+    // The program on the data directory, with the environment as it is now.
+    test::CorvaneCommands commands() const {
+        return {CORVANE_PROGRAM, dir.file("data"), dir.path(), environment};
     }
     test::ProgramResult corvane(const Command& arguments) const {
-        return test::runProgram(CORVANE_PROGRAM, command(arguments), environment, dir.path());
+        return commands().run(arguments);
     }
     std::unique_ptr<test::RunningProgram> inBackground(const Command& arguments) const {
-        return std::make_unique<test::RunningProgram>(CORVANE_PROGRAM, command(arguments),
-                                                      dir.path(), environment);
+        return commands().inBackground(arguments);
     }
 
     // Runs `first`, then `second` at a random moment of the first `spread`

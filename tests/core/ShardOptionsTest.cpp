@@ -31,6 +31,7 @@ TEST(ShardOptions, ValuesAreCheckedByTheirKey) {
         {Argument, std::string("a\0b", 3), ControlCharacter},
         {Argument, "two\nlines", ControlCharacter},
         {Argument, "tab\there", ControlCharacter},
+        {Argument, "next\xc2\x85line", ControlCharacter},  // C1
         {Argument, "\xff\xfe", NotUtf8},
         {GameDir, Folder, None},
         {GameDir, "games/alpha", NotFullPath},

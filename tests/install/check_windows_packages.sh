@@ -24,7 +24,10 @@ check_zip() {
     echo "== the zip"
     size=$(stat -c %s "$1")
     echo "$(basename "$1"): $size bytes"
-    [ "$size" -le $((15 * 1024 * 1024)) ] || fail "the zip is larger than 15 MB"
+    # Qt is most of it; libarchive, liblzma, zlib and the update's libraries
+    # (libcurl on Schannel, nghttp2, libsodium, libcrypto's SHA-256) linked
+    # into both programs add about 3 MB each.
+    [ "$size" -le $((20 * 1024 * 1024)) ] || fail "the zip is larger than 20 MB"
     unzip -q "$1" -d "$work/unpacked"
     folder=$work/unpacked/$(basename "$1" .zip)
     for file in corvane.exe corvane.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \

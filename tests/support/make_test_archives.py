@@ -61,28 +61,40 @@ def replace_bytes(path, old, new):
         f.write(data.replace(old, new))
 
 
-def declare_size(path, name, size):
-    """Makes the zip's headers of `name` declare `size` uncompressed bytes."""
+# Where a zip's local header and its central one hold a field: (offset in
+# the local header, offset in the central one, size).
+ZIP_METHOD = (8, 10, 2)
+ZIP_CRC = (14, 16, 4)
+ZIP_SIZE = (22, 24, 4)
+
+
+def set_zip_field(path, name, field, change):
+    """Sets `field` of both headers of the entry `name` to `change(old)`."""
     with open(path, "rb") as f:
         data = bytearray(f.read())
     encoded = name.encode()
-    # A local header has its name at 30 and its size at 22, a central one at
-    # 46 and 24.
-    for signature, name_at, size_at in ((b"PK\x03\x04", 30, 22), (b"PK\x01\x02", 46, 24)):
+    local_at, central_at, size = field
+    # A local header has its name at 30, a central one at 46.
+    for signature, name_at, at in ((b"PK\x03\x04", 30, local_at), (b"PK\x01\x02", 46, central_at)):
         start = data.find(signature)
         while start >= 0:
             if data[start + name_at:start + name_at + len(encoded)] == encoded:
-                data[start + size_at:start + size_at + 4] = struct.pack("<I", size)
+                data[start + at:start + at + size] = change(bytes(data[start + at:start + at + size]))
             start = data.find(signature, start + 1)
     with open(path, "wb") as f:
         f.write(data)
 
 
+def declare_size(path, name, size):
+    """Makes the zip's headers of `name` declare `size` uncompressed bytes."""
+    set_zip_field(path, name, ZIP_SIZE, lambda old: struct.pack("<I", size))
+
+
 def raw_zip(path, entries):
     """A zip of stored entries written byte by byte, for what zipfile refuses
     to write: entries is (name bytes, data, UTF-8 flag)."""
-    out = b""
-    central = b""
+    out = bytearray()
+    central = bytearray()
     for name, data, utf8 in entries:
         crc = zlib.crc32(data)
         flags = 0x800 if utf8 else 0
@@ -90,8 +102,15 @@ def raw_zip(path, entries):
         central += struct.pack("<IHH", 0x02014B50, 20, 20) + struct.pack("<HHHHIIIHH", *fields) + \
             struct.pack("<HHHII", 0, 0, 0, 0, len(out)) + name
         out += struct.pack("<IH", 0x04034B50, 20) + struct.pack("<HHHHIIIHH", *fields) + name + data
-    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central),
-                      len(out), 0)
+    count, size, offset = len(entries), len(central), len(out)
+    end = b""
+    if count > 0xFFFF:
+        # Zip64's end record and its locator hold what the end record then
+        # does not, as zip -fz writes them.
+        end = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, size, offset)
+        end += struct.pack("<IIQI", 0x07064B50, 0, offset + size, 1)
+        count, size, offset = 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF
+    end += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, size, offset, 0)
     with open(path, "wb") as f:
         f.write(out + central + end)
 
@@ -134,16 +153,7 @@ def damaged_archives(out, work):
         else:
             # The CRC of a.mul in both headers: the data inflates and its sum
             # does not match.
-            with open(path, "rb") as f:
-                data = bytearray(f.read())
-            for signature, name_at, crc_at in ((b"PK\x03\x04", 30, 14), (b"PK\x01\x02", 46, 16)):
-                start = data.find(signature)
-                while start >= 0:
-                    if data[start + name_at:start + name_at + 5] == b"a.mul":
-                        data[start + crc_at] ^= 0xFF
-                    start = data.find(signature, start + 1)
-            with open(path, "wb") as f:
-                f.write(data)
+            set_zip_field(path, "a.mul", ZIP_CRC, lambda old: bytes([old[0] ^ 0xFF]) + old[1:])
     write_tree(os.path.join(work, "Damaged"), dict(files))
     path = os.path.join(out, "damaged.7z")
     run("7z", "a", "-bd", "-mx0", path, "Damaged", cwd=work)
@@ -182,6 +192,59 @@ def compressed_archives(out):
             f.write(data)
 
 
+def seven_zip_of_empty_files(path, names):
+    """A 7z of empty files put together byte by byte, as 7z takes seconds to
+    list a hundred thousand files: a plain header of files without streams
+    (kFilesInfo: kEmptyStream and kEmptyFile, all set; kName, UTF-16)."""
+    def number(value):  # 7z's numbers, the nine-byte form for all
+        return b"\xff" + struct.pack("<Q", value)
+    count = len(names)
+    bits = bytes([0xFF]) * (count // 8) + (bytes([(0xFF << (8 - count % 8)) & 0xFF])
+                                          if count % 8 else b"")
+    utf16 = b"".join(name.encode("utf-16-le") + b"\0\0" for name in names)
+    header = (b"\x01\x05" + number(count) + b"\x0e" + number(len(bits)) + bits + b"\x0f" +
+              number(len(bits)) + bits + b"\x11" + number(len(utf16) + 1) + b"\x00" + utf16 +
+              b"\x00\x00")
+    tail = struct.pack("<QQI", 0, len(header), zlib.crc32(header))
+    with open(path, "wb") as f:
+        f.write(b"7z\xbc\xaf\x27\x1c\x00\x04" + struct.pack("<I", zlib.crc32(tail)) + tail +
+                header)
+
+
+def listing_archives(out, work):
+    """What would make libarchive itself take much memory: a zip and a 7z that
+    list 100,001 entries, a zip entry of a method other than stored and
+    deflate, 7z coders whose properties ask for a 48 MiB dictionary or a
+    256 MiB PPMd model (the header left unpacked, -mhc=off, so that the
+    properties can be set), and 7z of the same at 32 MiB, which fits."""
+    many = ["e%06d" % n for n in range(100001)]
+    raw_zip(os.path.join(out, "many.zip"), [(name.encode(), b"", False) for name in many])
+    seven_zip_of_empty_files(os.path.join(out, "many.7z"), many)
+    path = os.path.join(out, "method.zip")
+    zip_entries(path, [("client.exe", b"MZ", None), ("a.mul", b"alpha a", None)])
+    set_zip_field(path, "a.mul", ZIP_METHOD, lambda old: struct.pack("<H", 93))  # zstd
+    folder = os.path.join(work, "Coders")
+    write_tree(folder, {"client.exe": b"MZ", "a.mul": b"alpha a " * 1000})
+    for name, method, coder, memory in (
+            ("lzma-32m.7z", "LZMA", b"\x23\x03\x01\x01\x05", 32 << 20),
+            ("lzma-48m.7z", "LZMA", b"\x23\x03\x01\x01\x05", 48 << 20),
+            ("ppmd-256m.7z", "PPMd", b"\x23\x03\x04\x01\x05", 256 << 20)):
+        path = os.path.join(out, name)
+        run("7z", "a", "-bd", "-mhc=off", "-m0=" + method, path, ".", cwd=folder)
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
+        offset, size = struct.unpack("<QQ", data[12:28])
+        header = data[32 + offset:32 + offset + size]
+        at = header.index(coder) + len(coder)
+        # The dictionary (LZMA) or the model's size (PPMd) after one byte.
+        header[at + 1:at + 5] = struct.pack("<I", memory)
+        data[32 + offset:32 + offset + size] = header
+        data[28:32] = struct.pack("<I", zlib.crc32(header))
+        data[8:12] = struct.pack("<I", zlib.crc32(data[12:32]))
+        with open(path, "wb") as f:
+            f.write(data)
+
+
 def sparse_archives(out, work):
     """Sparse files as GNU tar and bsdtar write them: one 64 MiB file of
     data then a hole to its end (in GNU tar's old format, in pax 1.0 and as
@@ -208,7 +271,7 @@ def sparse_archives(out, work):
 
 
 def million_tar_xz(path, count=1000000):
-    """A tar.xz of a million empty files in a thousand folders, about 1 MB:
+    """A tar.xz of a million empty files in a thousand folders, 1.5 MB:
     the headers are written straight into xz, as Python's tarfile takes a
     minute for a million."""
     header = bytearray(512)
@@ -218,7 +281,7 @@ def million_tar_xz(path, count=1000000):
         header[start:start + len(field)] = field
     unnamed = sum(header)
     with open(path, "wb") as f:
-        xz = subprocess.Popen(["xz", "-T0", "-6", "-c"], stdin=subprocess.PIPE, stdout=f)
+        xz = subprocess.Popen(["xz", "-1", "-T1", "-c"], stdin=subprocess.PIPE, stdout=f)
         batch = []
         for n in range(count):
             name = b"d%03d/f%06d" % (n // 1000, n)
@@ -278,6 +341,7 @@ def main(out):
             cwd=work)
         damaged_archives(out, work)
         sparse_archives(out, work)
+        listing_archives(out, work)
         compressed_archives(out)
         million_tar_xz(os.path.join(out, "million.tar.xz"))
     finally:
@@ -336,6 +400,24 @@ def main(out):
     zip_entries(os.path.join(out, "reversed.zip"), [
         ("corvane-shard.txt", "Corvane shard 1\r\nname=Shard\u202eexe.txt\r\n".encode(), None),
         ("run.exe", b"MZ", None),
+    ])
+    # More entries not unpacked than the report lists by name.
+    with tarfile.open(os.path.join(out, "links.tar"), "w") as archive:
+        for n in range(1003):
+            info = tarfile.TarInfo("link%04d" % n)
+            info.type = tarfile.SYMTYPE
+            info.linkname = "client.exe"
+            archive.addfile(info)
+        info = tarfile.TarInfo("fifo")
+        info.type = tarfile.FIFOTYPE
+        archive.addfile(info)
+        info = tarfile.TarInfo("client.exe")
+        info.size = 2
+        archive.addfile(info, io.BytesIO(b"MZ"))
+    # A description that names the shard like the import folder's own names.
+    zip_entries(os.path.join(out, "hidden.zip"), [
+        ("corvane-shard.txt", b"Corvane shard 1\r\nname=.unpacking-0000beef\r\n", None),
+        ("run.exe", b"MZ", None), ("a.mul", b"alpha a", None),
     ])
     # Two entries of one name, and two whose names differ only in case.
     zip_entries(os.path.join(out, "twice.zip"),

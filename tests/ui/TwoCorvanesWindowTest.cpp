@@ -172,6 +172,13 @@ protected:
         return names;
     }
     ShardChooser* chooser() { return child<ShardChooser>(&window, "CBShardNames"); }
+    // Gives the shard in the editor another name and presses OK.
+    static void renameAndAccept(QWidget* editor, const QString& name) {
+        QLineEdit* field = child<QLineEdit>(editor, "EShardName");
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        QTest::mouseClick(child<QPushButton>(editor, "BBOk"), Qt::LeftButton);
+    }
 
     TForm01 window;
 };
@@ -219,10 +226,7 @@ TEST_F(WindowBesideImports, WordThatComesDuringADialogWaitsForItsEnd) {
         importC();
         QTest::qWait(400);  // the word comes, and is kept for later
         EXPECT_EQ(chooser()->findText(QStringLiteral("C")), -1);
-        QLineEdit* name = child<QLineEdit>(editor, "EShardName");
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("A2"));
-        QTest::mouseClick(child<QPushButton>(editor, "BBOk"), Qt::LeftButton);
+        renameAndAccept(editor, QStringLiteral("A2"));
     });
     script.then(test::unexpectedModal);
     ASSERT_EQ(script.run([this] {
@@ -242,10 +246,7 @@ TEST_F(WindowBesideImports, AnEditOfAShardRemovedMeanwhileMakesItAnew) {
         ShardRegistry others;
         others.append({"B", "client", true, dir.file("b/"), {}});
         saveShardList(dir.file("Shards.zem"), others);
-        QLineEdit* name = child<QLineEdit>(editor, "EShardName");
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("A2"));
-        QTest::mouseClick(child<QPushButton>(editor, "BBOk"), Qt::LeftButton);
+        renameAndAccept(editor, QStringLiteral("A2"));
     });
     script.then(test::unexpectedModal);
     ASSERT_EQ(script.run([this] {

@@ -15,8 +15,9 @@
 # ShellExecuteW; the window then closes, as the saved flag says. A second
 # window start meanwhile ends and leaves the one window. The
 # console: --list, --start NAME --no-wait, an unknown shard and --restore,
-# with their output and exit statuses; --export and --import of a zip, and
-# --import of a 7z made on this machine.
+# with their output and exit statuses; a shard's options set, a start that
+# hands them to its client in a game directory of its own, and its restore;
+# --export and --import of a zip, and --import of a 7z made on this machine.
 set -euo pipefail
 build_dir=$1
 client=$2
@@ -179,6 +180,47 @@ expect_equal "the game directory after --restore" map0.mul "$(ls "$game_dir")"
 
 run corvane.com --bad-option
 expect_equal "a bad option: status" 2 "$status"
+
+echo "== shard options"
+# A shard's arguments reach its client as CommandLineToArgvW takes them
+# apart, blanks, quotes, backslashes and letters beyond ASCII included, with
+# its environment; a game directory of its own takes its files and gives
+# them back, the configured one untouched.
+own_dir=$work/jeu-propre
+mkdir "$own_dir"
+printf "own game's map" >"$own_dir/map0.mul"
+run corvane.com --set-option Alpha "argument=a b" 'argument=say "hi"' 'argument=back\slash\' \
+    "argument=Città" "game-dir=$(windows_path "$own_dir")" env=CORVANE_E2E=yes
+expect_equal "--set-option status" 0 "$status"
+run corvane.com --options Alpha
+# The console writes its text in the ANSI code page.
+expect_equal "--options Alpha" "argument=a b
+argument=say \"hi\"
+argument=back\\slash\\
+argument=Città
+game-dir=$(windows_path "$own_dir")\\
+env=CORVANE_E2E=yes" "$(printf '%s' "$out" | iconv -f CP1252 -t UTF-8)"
+rm -f "$record" "$record.env"
+export CORVANE_RUN_RECORD_ENV=CORVANE_E2E
+run corvane.com --start Alpha --no-wait -- "for this start"
+expect_equal "--start of a shard with options: status" 0 "$status"
+wait_for 50 test -s "$record" || fail "--start Alpha did not run the client with its options"
+expect_equal "the client's arguments" "$(windows_path "$home/data")
+a b
+say \"hi\"
+back\\slash\\
+Città
+for this start" "$(cat "$record")"
+expect_equal "the client's environment" "CORVANE_E2E=yes" "$(cat "$record.env")"
+expect_equal "the own game directory's map" "alpha's map" "$(cat "$own_dir/map0.mul")"
+expect_equal "the configured game's map" "the game's map" "$(cat "$game_dir/map0.mul")"
+run corvane.com --restore --game-dir "$(windows_path "$own_dir")"
+expect_equal "--restore --game-dir status" 0 "$status"
+expect_equal "the own game directory's map after its restore" "own game's map" \
+    "$(cat "$own_dir/map0.mul")"
+unset CORVANE_RUN_RECORD_ENV
+run corvane.com --unset-option Alpha game-dir
+expect_equal "--unset-option status" 0 "$status"
 
 echo "== archives"
 # A shard exported to a zip that the host's unzip reads, imported again under
