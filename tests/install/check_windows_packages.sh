@@ -24,9 +24,9 @@ check_zip() {
     echo "== the zip"
     size=$(stat -c %s "$1")
     echo "$(basename "$1"): $size bytes"
-    # Qt is most of it; libarchive, liblzma, zlib and the update's libraries
-    # (libcurl on Schannel, nghttp2, libsodium, libcrypto's SHA-256) linked
-    # into both programs add about 3 MB each.
+    # Qt is most of it, 12 MB; the two programs, each with libarchive,
+    # liblzma, zlib and libcrypto's SHA-256 linked in, and the update's DLLs
+    # beside them (libcurl on Schannel with nghttp2, libsodium) add 2.7 MB.
     [ "$size" -le $((20 * 1024 * 1024)) ] || fail "the zip is larger than 20 MB"
     unzip -q "$1" -d "$work/unpacked"
     folder=$work/unpacked/$(basename "$1" .zip)
