@@ -13,6 +13,30 @@ namespace {
 
 bool offline = false;
 
+// The update with its progress box, which is gone once it returns or
+// throws: a message box after it is never covered by it.
+update::SyncResult syncWithBox(QWidget* parent, const std::string& dataDir,
+                               const std::string& name, const DownloadGauge& gauge,
+                               const OwnTextSet& texts) {
+    const QString downloading = toQString(formatText(texts[OwnText::SyncDownloading], {name}));
+    ProgressBox box(downloading, toQString(texts[OwnText::ConfirmCancel]), "SyncProgress", parent);
+    box.step(0, 1);  // shown at once: Cancel answers while the server is asked
+    update::SyncPhase shown = update::SyncPhase::Downloading;
+    return update::syncNamedShard(
+        dataDir, name, [&](update::SyncPhase phase, std::uint64_t done, std::uint64_t total) {
+            if (phase != shown) {
+                shown = phase;
+                box.setLabel(phase == update::SyncPhase::Checking
+                                 ? toQString(formatText(texts[OwnText::SyncChecking], {name}))
+                                 : downloading);
+            }
+            if (phase == update::SyncPhase::Downloading && gauge && total > 0) {
+                gauge(done, total);
+            }
+            return box.step(done, total == 0 ? 1 : total);
+        });
+}
+
 }  // namespace
 
 void startOffline() {
@@ -30,24 +54,7 @@ UpdateOutcome updateWithProgressBox(QWidget* parent, const std::string& dataDir,
         if (!update::subscriptionOf(readShardOptions(dataDir, name))) {
             return UpdateOutcome::NotSubscribed;
         }
-        const QString downloading = toQString(formatText(texts[OwnText::SyncDownloading], {name}));
-        ProgressBox box(downloading, toQString(texts[OwnText::ConfirmCancel]), "SyncProgress",
-                        parent);
-        box.step(0, 1);  // shown at once: Cancel answers while the server is asked
-        update::SyncPhase shown = update::SyncPhase::Downloading;
-        const update::SyncResult result = update::syncNamedShard(
-            dataDir, name, [&](update::SyncPhase phase, std::uint64_t done, std::uint64_t total) {
-                if (phase != shown) {
-                    shown = phase;
-                    box.setLabel(phase == update::SyncPhase::Checking
-                                     ? toQString(formatText(texts[OwnText::SyncChecking], {name}))
-                                     : downloading);
-                }
-                if (phase == update::SyncPhase::Downloading && gauge && total > 0) {
-                    gauge(done, total);
-                }
-                return box.step(done, total == 0 ? 1 : total);
-            });
+        const update::SyncResult result = syncWithBox(parent, dataDir, name, gauge, texts);
         if (!beforeStart) {
             showMessage(toQString(update::syncResultMessage(result, name, texts)));
         }
