@@ -29,10 +29,13 @@
 #include "ui/ProgressBox.h"
 #include "ui/ShardEditor.h"
 #include "ui/ShardOptionsDialog.h"
+#include "ui/SubscriptionDialog.h"
+#include "ui/SyncBoxes.h"
 #include "ui/VerifyBoxes.h"
 #include "ui/WindowDesign.h"
 #include "ui/widgets/Gauge.h"
 #include "ui/widgets/ShardChooser.h"
+#include "update/UpdateMessages.h"
 
 namespace {
 
@@ -150,15 +153,34 @@ void openPicker(const QDir& data, bool directoryOnly) {
     picker.exec();
 }
 
-// The shard editor as Edit opens it for the hand-picked shard.
-void openEditor() {
+// Moonglow's server, whose key signs its updates.
+const char* const MoonglowServer = "https://updates.moonglow.example/manifest.json";
+
+// The hand-picked shard as Edit opens it, subscribed to its server.
+void editMoonglow() {
     corvane::SetupType& setup = Form00->Setup;
     const corvane::ShardType* shard = Form00->Shards.FindShard("Moonglow");
     corvane::CopyShardFields(*shard, setup.EditShard);
     setup.EditShard.Files = shard->Files;
     setup.TakenNames.clear();
+    setup.EditOptions = {};
+    setup.EditOptions.updateUrl = MoonglowServer;
+    setup.EditOptions.updateKey = "RWTAEyzFYPRyyrIRzmzvxRHNQ40VfOoExLZAc9BK4dFDQNLIQnbJzaGE";
+}
+
+// The shard editor as Edit opens it for the hand-picked shard.
+void openEditor() {
+    editMoonglow();
     corvane::TForm05 editor;
     editor.exec();
+}
+
+// The dialog of the editor's Updates... button for that shard.
+void openSubscription() {
+    editMoonglow();
+    corvane::SubscriptionDialog dialog(
+        corvane::acceptedVersionLine(Form00->BaseDir, Form00->Setup.EditShard.Dir));
+    dialog.exec();
 }
 
 // The options dialog as the shard editor opens it for a shard whose client
@@ -220,16 +242,37 @@ void openVerifyReport(corvane::TForm01& form01, const QDir& data) {
     });
 }
 
-// File > Import a shard from an archive...: the progress box while the
-// archive is unpacked, until the screenshot closes it.
-void showImportProgress(corvane::TForm01& form01) {
+// A progress box at 40 %, saying `text` of `argument`, until the screenshot
+// closes it: File > Import a shard from an archive... while the archive is
+// unpacked, a shard's update while its files are downloaded.
+void showProgress(corvane::TForm01& form01, corvane::OwnText text, const std::string& argument,
+                  const char* objectName) {
     const corvane::OwnTextSet& texts = Form00->ownTexts();
-    corvane::ProgressBox box(corvane::toQString(corvane::formatText(
-                                 texts[corvane::OwnText::ImportProgress], {"moonglow-2.7z"})),
-                             corvane::toQString(texts[corvane::OwnText::ConfirmCancel]),
-                             "ImportProgress", &form01);
+    corvane::ProgressBox box(corvane::toQString(corvane::formatText(texts[text], {argument})),
+                             corvane::toQString(texts[corvane::OwnText::ConfirmCancel]), objectName,
+                             &form01);
     while (box.step(400, 1000)) {
     }
+}
+
+// What File > Update this shard from its server says of an update.
+void showUpdated() {
+    corvane::update::SyncResult result;
+    result.updated = true;
+    result.version = 12;
+    result.filesDownloaded = 3;
+    result.bytesDownloaded = 48'000'000;
+    corvane::showMessage(corvane::toQString(
+        corvane::update::syncResultMessage(result, "Moonglow", Form00->ownTexts())));
+}
+
+// What a Start says when the shard's server cannot be reached.
+void showUpdateFailed() {
+    using corvane::update::SyncProblem;
+    const SyncProblem problem(SyncProblem::Kind::Unreachable,
+                              {.url = MoonglowServer, .detail = "Connection timed out"});
+    corvane::showMessage(corvane::toQString(
+        corvane::updateFailedText(problem, "Moonglow", true, Form00->ownTexts())));
 }
 
 // The box that shows while another Corvane holds the game directory's
@@ -309,6 +352,7 @@ int main(int argc, char** argv) {
             {"picker-directory", [&] { openPicker(data, true); }},
             {"picker-files", [&] { openPicker(data, false); }},
             {"editor", [] { openEditor(); }},
+            {"subscription", [] { openSubscription(); }},
             {"options", [] { openOptions(); }},
             {"language", [] { corvane::TForm06().exec(); }},
             {"message",
@@ -317,7 +361,18 @@ int main(int argc, char** argv) {
             {"help", [&] { form01.Help2Click(); }},
             {"restore", [&] { openRestoreConfirmation(form01, data); }},
             {"verify", [&] { openVerifyReport(form01, data); }},
-            {"import", [&] { showImportProgress(form01); }},
+            {"import",
+             [&] {
+                 showProgress(form01, corvane::OwnText::ImportProgress, "moonglow-2.7z",
+                              "ImportProgress");
+             }},
+            {"sync",
+             [&] {
+                 showProgress(form01, corvane::OwnText::SyncDownloading, "Moonglow",
+                              "SyncProgress");
+             }},
+            {"sync-done", [] { showUpdated(); }},
+            {"sync-failed", [] { showUpdateFailed(); }},
             {"wait", [&] { showLockWait(form01); }},
         };
         bool saved = grabMainWindow(form01, file("main"));

@@ -15,9 +15,8 @@ bool offline = false;
 
 // The update with its progress box, which is gone once it returns or
 // throws: a message box after it is never covered by it.
-update::SyncResult syncWithBox(QWidget* parent, const std::string& dataDir,
-                               const std::string& name, const DownloadGauge& gauge,
-                               const OwnTextSet& texts) {
+update::SyncResult syncWithBox(QWidget* parent, const std::string& dataDir, const std::string& name,
+                               const DownloadGauge& gauge, const OwnTextSet& texts) {
     const QString downloading = toQString(formatText(texts[OwnText::SyncDownloading], {name}));
     ProgressBox box(downloading, toQString(texts[OwnText::ConfirmCancel]), "SyncProgress", parent);
     box.step(0, 1);  // shown at once: Cancel answers while the server is asked
@@ -47,6 +46,16 @@ bool startsOffline() {
     return offline;
 }
 
+std::string updateFailedText(const update::SyncProblem& problem, const std::string& name,
+                             bool beforeStart, const OwnTextSet& texts) {
+    std::string message = update::syncProblemMessage(problem, name, texts) + ". " +
+                          std::string(texts[OwnText::SyncKept]);
+    if (beforeStart) {
+        message += ' ' + std::string(texts[OwnText::SyncStartsAnyway]);
+    }
+    return message;
+}
+
 UpdateOutcome updateWithProgressBox(QWidget* parent, const std::string& dataDir,
                                     const std::string& name, const DownloadGauge& gauge,
                                     bool beforeStart, const OwnTextSet& texts) {
@@ -63,12 +72,7 @@ UpdateOutcome updateWithProgressBox(QWidget* parent, const std::string& dataDir,
         if (problem.kind() == update::SyncProblem::Kind::Cancelled) {
             return UpdateOutcome::Cancelled;
         }
-        std::string message = update::syncProblemMessage(problem, name, texts) + ". " +
-                              std::string(texts[OwnText::SyncKept]);
-        if (beforeStart) {
-            message += ' ' + std::string(texts[OwnText::SyncStartsAnyway]);
-        }
-        showMessage(toQString(message));
+        showMessage(toQString(updateFailedText(problem, name, beforeStart, texts)));
         return UpdateOutcome::NotUpdated;
     } catch (const update::NotSubscribed&) {
         return UpdateOutcome::NotSubscribed;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/OwnTexts.h"
+#include "update/ShardSync.h"
 
 class QWidget;
 
@@ -34,6 +35,11 @@ enum class UpdateOutcome {
 // the download too. A failure is said in a message box, which before a
 // Start (`beforeStart`) adds that the shard starts with the files it has;
 // what the update did is said only from the File menu. Throws LockBusy.
+// What a message box says of an update that failed: why, that the shard
+// keeps its files, and before a Start that it starts with them.
+std::string updateFailedText(const update::SyncProblem& problem, const std::string& name,
+                             bool beforeStart, const OwnTextSet& texts);
+
 UpdateOutcome updateWithProgressBox(QWidget* parent, const std::string& dataDir,
                                     const std::string& name, const DownloadGauge& gauge,
                                     bool beforeStart, const OwnTextSet& texts);
