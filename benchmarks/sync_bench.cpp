@@ -136,10 +136,12 @@ public:
     }
 
     // Ends the benchmark unless the shard's folder holds the source's files.
+    // Read a block at a time: the programs that the bench starts share its
+    // memory until they run, and their peak would count its own.
     void checkShard() const {
         for (const auto& entry : fs::directory_iterator(source())) {
             const fs::path copy = data() / "Shards" / "Bench" / entry.path().filename();
-            if (readAll(entry.path()) != readAll(copy)) {
+            if (!sameBytes(entry.path(), copy)) {
                 std::fprintf(stderr, "%s differs from the source\n", copy.c_str());
                 std::exit(1);
             }
@@ -152,9 +154,20 @@ public:
     }
 
 private:
-    static std::string readAll(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+    static bool sameBytes(const fs::path& one, const fs::path& other) {
+        std::ifstream a(one, std::ios::binary);
+        std::ifstream b(other, std::ios::binary);
+        std::vector<char> blockA(1 << 20);
+        std::vector<char> blockB(1 << 20);
+        while (a && b) {
+            a.read(blockA.data(), std::streamsize(blockA.size()));
+            b.read(blockB.data(), std::streamsize(blockB.size()));
+            if (a.gcount() != b.gcount() ||
+                !std::equal(blockA.begin(), blockA.begin() + a.gcount(), blockB.begin())) {
+                return false;
+            }
+        }
+        return !a && !b;
     }
 
     fs::path source() const { return m_base / "source"; }

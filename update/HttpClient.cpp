@@ -15,6 +15,7 @@
 #include "platform/PartialFile.h"
 #include "platform/SystemCertificates.h"
 #include "update/LibCurlOnDemand.h"
+#include "update/PipedFile.h"
 #include "update/Sha256.h"
 
 namespace corvane::update {
@@ -25,6 +26,8 @@ constexpr long MaxRedirects = 5;
 constexpr long ReceiveBuffer = 256L << 10;
 constexpr std::size_t HashBlock = std::size_t(1) << 20;
 constexpr long PollMilliseconds = 100;
+// Files from this size on are written and hashed on a thread of their own.
+constexpr std::uint64_t PipedFrom = std::uint64_t(4) << 20;
 
 std::string lowerCase(std::string_view text) {
     std::string lower(text);
@@ -247,7 +250,7 @@ private:
 };
 
 // The bytes of a file, after those its partial file holds, hashed as they
-// come.
+// come; those of a large file on a thread of its own.
 class PartialSink : public Sink {
 public:
     PartialSink(FileResponse& response, std::unique_ptr<os::PartialFile> file, Sha256 hash,
@@ -256,6 +259,7 @@ public:
           m_file(std::move(file)),
           m_hash(std::move(hash)),
           m_size(size),
+          m_held(m_file->size()),
           m_validatorPath(std::move(validatorPath)) {}
 
     bool begin(long status, const ResponseHeaders& headers) override {
@@ -270,8 +274,12 @@ public:
                 return failed(reason);
             }
             m_hash.finish();
+            m_held = 0;
         }
         m_validator = headers.validator();
+        if (m_size >= PipedFrom) {
+            m_piped = std::make_unique<PipedFile>(std::move(m_file), std::move(m_hash));
+        }
         return true;
     }
 
@@ -293,6 +301,11 @@ public:
     }
 
     bool write(const char* bytes, std::size_t size) override {
+        m_held += size;
+        if (m_piped) {
+            // A failed write shows at the finish, which says why.
+            return m_piped->add(bytes, size) || failed({});
+        }
         std::string reason;
         if (!m_file->write(bytes, size, reason)) {
             return failed(reason);
@@ -301,11 +314,19 @@ public:
         return true;
     }
 
-    std::uint64_t room() const override { return m_size - m_file->size(); }
+    std::uint64_t room() const override { return m_size - m_held; }
 
-    std::uint64_t size() const { return m_file->size(); }
+    std::uint64_t size() const { return m_held; }
     bool writeFailed() const { return m_writeFailed; }
     std::string finish() {
+        if (m_piped) {
+            std::string reason;
+            const std::optional<std::string> digest = m_piped->finish(reason);
+            if (!digest) {
+                failed(reason);
+            }
+            return digest.value_or("");
+        }
         if (const os::OsResult closed = m_file->close(); !closed) {
             failed(closed.reason);
         }
@@ -323,6 +344,8 @@ private:
     std::unique_ptr<os::PartialFile> m_file;
     Sha256 m_hash;
     std::uint64_t m_size;  // of the whole file
+    std::uint64_t m_held;  // the bytes it holds, or will once written
+    std::unique_ptr<PipedFile> m_piped;
     std::string m_validatorPath;
     std::string m_validator;  // of the bytes coming
     bool m_writeFailed = false;

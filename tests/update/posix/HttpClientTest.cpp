@@ -7,6 +7,7 @@
 #include <chrono>
 #include <random>
 
+#include "support/FullDevice.h"
 #include "support/UpdateServers.h"
 #include "update/HttpClient.h"
 #include "update/Sha256.h"
@@ -236,6 +237,71 @@ TEST_F(HttpClientTest, ResumesAPartialFileWithRangeAndIfRange) {
     const auto whole = downloadOne(client, faulty("ok", "objects/object"), bytes.size(), "full");
     EXPECT_EQ(whole.outcome, FileOutcome::Complete) << whole.error;
     EXPECT_EQ(sha256Of(here.read("full")), sha256Of(bytes));
+}
+
+// Files of 4 MiB and more are written and hashed on a thread of their own,
+// which keeps every byte taken and every failure.
+TEST_F(HttpClientTest, LargeFilesAreWrittenAndHashedBesideTheTransfers) {
+    constexpr std::size_t Large = std::size_t(6) << 20;
+    here.makeDirectory("objects");
+    std::vector<std::string> contents;
+    std::vector<FileRequest> files;
+    for (int i = 0; i < 3; ++i) {
+        contents.push_back(bytesOf(Large + static_cast<std::size_t>(i), 40u + unsigned(i)));
+        here.write("objects/big" + std::to_string(i), contents.back());
+        files.push_back(
+            request(i == 0 ? http1("objects/big0") : http2("objects/big" + std::to_string(i)),
+                    "big-partial" + std::to_string(i), contents.back().size()));
+    }
+    HttpClient client(trusting());
+    const auto responses = client.download(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(responses[i].outcome, FileOutcome::Complete) << i << responses[i].error;
+        EXPECT_EQ(responses[i].sha256, sha256Of(contents[i])) << i;
+        EXPECT_TRUE(here.read("big-partial" + std::to_string(i)) == contents[i]) << i;
+    }
+    const std::string& bytes = contents[0];
+    // Cut off midway: the partial file holds every byte that came.
+    const auto cut = downloadOne(client, faulty("cut", "objects/big0"), bytes.size(), "cut");
+    ASSERT_EQ(cut.outcome, FileOutcome::Incomplete) << cut.error;
+    const std::string half = here.read("cut");
+    EXPECT_GE(half.size(), Large / 4);
+    EXPECT_TRUE(half == bytes.substr(0, half.size()));
+    // Resumed from there, its digest goes on from the bytes on hand.
+    const auto onward = downloadOne(client, http1("objects/big0"), bytes.size(), "cut");
+    EXPECT_EQ(onward.outcome, FileOutcome::Complete) << onward.error;
+    EXPECT_EQ(onward.sha256, sha256Of(bytes));
+    EXPECT_TRUE(here.read("cut") == bytes);
+    // Stopped by its caller: every byte taken is written before the call ends.
+    std::uint64_t taken = 0;
+    EXPECT_THROW(client.download({request(http2("objects/big0"), "stopped", bytes.size())},
+                                 [&taken](std::uint64_t received) {
+                                     taken = received;
+                                     return received < Large / 2;
+                                 }),
+                 TransferCancelled);
+    const std::string kept = here.read("stopped");
+    EXPECT_GE(taken, Large / 2);
+    EXPECT_EQ(kept.size(), taken);
+    EXPECT_TRUE(kept == bytes.substr(0, kept.size()));
+    // A disk that fills up fails the file, saying why.
+    here.makeDirectory("full");
+    const int status = test::withFullDevice(
+        here.file("full"),
+        [&] {
+            HttpClient inChild(trusting());
+            const auto full =
+                downloadOne(inChild, http2("objects/big0"), bytes.size(), "full/partial");
+            return full.outcome == FileOutcome::Failed &&
+                           full.error.find("space") != std::string::npos
+                       ? 0
+                       : 1;
+        },
+        "1m");
+    if (status == -1) {
+        GTEST_SKIP() << "this machine does not allow a file system of the test's own";
+    }
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(HttpClientTest, HostileBodiesFailTheFileAndNoMoreIsKept) {
