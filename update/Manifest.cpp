@@ -235,7 +235,8 @@ std::optional<std::int64_t> utcTimeFrom(std::string_view text) {
         (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
     }
-    return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return daysFromCivil(year, month, day) * 86400 + std::int64_t(hour) * 3600 +
+           std::int64_t(minute) * 60 + second;
 }
 
 }  // namespace corvane::update

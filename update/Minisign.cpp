@@ -69,9 +69,9 @@ std::string PublicKey::idHex() const {
     std::string hex;
     // minisign prints the id as the little-endian number its bytes make,
     // without leading zeros.
-    for (auto byte = id.rbegin(); byte != id.rend(); ++byte) {
-        hex += Digits[*byte >> 4];
-        hex += Digits[*byte & 15];
+    for (std::size_t i = id.size(); i-- > 0;) {
+        hex += Digits[id[i] >> 4];
+        hex += Digits[id[i] & 15];
     }
     const std::size_t first = std::min(hex.find_first_not_of('0'), hex.size() - 1);
     return hex.substr(first);

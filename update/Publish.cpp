@@ -36,7 +36,9 @@ std::string withoutTrailingSeparator(std::string path) {
 void collect(const std::string& folder, const std::string& prefix,
              std::vector<std::pair<std::string, std::string>>& files) {
     for (const std::string& name : os::namesIn(folder).value_or(std::vector<std::string>{})) {
-        const std::string path = folder + Separator + name;
+        std::string path = folder;
+        path += Separator;
+        path += name;
         const auto status = os::fileStatus(path, os::Links::DoNotFollow);
         if (status && !status->isLink) {
             files.emplace_back(prefix + name, path);

@@ -108,7 +108,7 @@ SyncResult syncNamedShard(const std::string& dataDir, const std::string& name,
         }
         recordUpdate(*current, result.executable, place.recorded);
     };
-    const SyncResult result =
+    SyncResult result =
         syncShard(dataDir, place.folder, *subscription, syncSettingsFor(options), progress, record);
     if (!result.swapped && !recordedAs(*shard, result.executable, place.recorded)) {
         changeShardList(dataDir, [&](ShardRegistry& now) { record(now, result); });

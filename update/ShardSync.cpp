@@ -384,7 +384,9 @@ private:
 
     static void removeEmptyFolders(const std::string& folder) {
         for (const std::string& name : os::namesIn(folder).value_or(std::vector<std::string>{})) {
-            const std::string path = folder + Separator + name;
+            std::string path = folder;
+            path += Separator;
+            path += name;
             if (os::directoryExists(path) && !os::fileStatus(path, os::Links::DoNotFollow)) {
                 removeEmptyFolders(path);
                 os::removeEmptyDirectory(path);
@@ -461,6 +463,7 @@ private:
                 pause();
             }
             std::vector<FileRequest> requests;
+            requests.reserve(pending.size());
             for (const ManifestFile* file : pending) {
                 requests.push_back({besideManifest(m_subscription.url, objectPath(file->sha256)),
                                     placeOf(*file, newFolder()), file->size,

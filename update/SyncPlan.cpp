@@ -17,7 +17,9 @@ constexpr char Separator = path::separator(path::NativeStyle);
 
 void collect(const std::string& folder, const std::string& prefix, std::vector<LocalFile>& files) {
     for (const std::string& name : os::namesIn(folder).value_or(std::vector<std::string>{})) {
-        const std::string path = folder + Separator + name;
+        std::string path = folder;
+        path += Separator;
+        path += name;
         if (const auto status = os::fileStatus(path, os::Links::DoNotFollow)) {
             if (!status->isLink) {
                 files.push_back({prefix + name, path});
