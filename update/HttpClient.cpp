@@ -26,8 +26,8 @@ constexpr long MaxRedirects = 5;
 constexpr long ReceiveBuffer = 256L << 10;
 constexpr std::size_t HashBlock = std::size_t(1) << 20;
 constexpr long PollMilliseconds = 100;
-// Files from this size on are written and hashed on a thread of their own.
-constexpr std::uint64_t PipedFrom = std::uint64_t(4) << 20;
+// The threads that write and hash the files, beside the one that receives.
+constexpr unsigned FileWriterThreads = 2;
 
 std::string lowerCase(std::string_view text) {
     std::string lower(text);
@@ -103,6 +103,10 @@ public:
     virtual std::uint64_t room() const = 0;
     // The transfer stopped before its body was whole.
     virtual void interrupted() {}
+    // The transfer ended: what it took is put away, at once or soon.
+    virtual void close() {}
+    // Once closed: whether what it took is put away.
+    virtual bool settled() const { return true; }
 };
 
 // What a connection trusts beside the system's certificates: nothing more
@@ -249,13 +253,14 @@ private:
     std::uint64_t m_limit;
 };
 
-// The bytes of a file, after those its partial file holds, hashed as they
-// come; those of a large file on a thread of its own.
+// The bytes of a file, after those its partial file holds, written and
+// hashed by the writers as they come.
 class PartialSink : public Sink {
 public:
-    PartialSink(FileResponse& response, std::unique_ptr<os::PartialFile> file, Sha256 hash,
-                std::uint64_t size, std::string validatorPath)
+    PartialSink(FileResponse& response, FileWriters& writers, std::unique_ptr<os::PartialFile> file,
+                Sha256 hash, std::uint64_t size, std::string validatorPath)
         : m_response(response),
+          m_writers(writers),
           m_file(std::move(file)),
           m_hash(std::move(hash)),
           m_size(size),
@@ -277,9 +282,8 @@ public:
             m_held = 0;
         }
         m_validator = headers.validator();
-        if (m_size >= PipedFrom) {
-            m_piped = std::make_unique<PipedFile>(std::move(m_file), std::move(m_hash));
-        }
+        m_piped = std::make_unique<PipedFile>(m_writers, std::move(m_file), std::move(m_hash),
+                                              m_size - m_held);
         return true;
     }
 
@@ -302,35 +306,34 @@ public:
 
     bool write(const char* bytes, std::size_t size) override {
         m_held += size;
-        if (m_piped) {
-            // A failed write shows at the finish, which says why.
-            return m_piped->add(bytes, size) || failed({});
-        }
-        std::string reason;
-        if (!m_file->write(bytes, size, reason)) {
-            return failed(reason);
-        }
-        m_hash.add(bytes, size);
-        return true;
+        // A failed write shows at the finish, which says why.
+        return m_piped->add(bytes, size) || failed({});
     }
 
     std::uint64_t room() const override { return m_size - m_held; }
 
-    std::uint64_t size() const { return m_held; }
-    bool writeFailed() const { return m_writeFailed; }
-    std::string finish() {
+    void close() override {
         if (m_piped) {
-            std::string reason;
-            const std::optional<std::string> digest = m_piped->finish(reason);
-            if (!digest) {
-                failed(reason);
-            }
-            return digest.value_or("");
-        }
-        if (const os::OsResult closed = m_file->close(); !closed) {
+            m_piped->close();
+        } else if (const os::OsResult closed = m_file->close(); !closed) {
             failed(closed.reason);
         }
-        return m_hash.finish();
+    }
+    bool settled() const override { return !m_piped || m_piped->done(); }
+
+    std::uint64_t size() const { return m_held; }
+    bool writeFailed() const { return m_writeFailed; }
+    // Once settled: the digest of the bytes the file holds.
+    std::string finish() {
+        if (!m_piped) {
+            return m_hash.finish();
+        }
+        std::string reason;
+        const std::optional<std::string> digest = m_piped->result(reason);
+        if (!digest) {
+            failed(reason);
+        }
+        return digest.value_or("");
     }
 
 private:
@@ -341,7 +344,8 @@ private:
     }
 
     FileResponse& m_response;
-    std::unique_ptr<os::PartialFile> m_file;
+    FileWriters& m_writers;
+    std::unique_ptr<os::PartialFile> m_file;  // until the writers have it
     Sha256 m_hash;
     std::uint64_t m_size;  // of the whole file
     std::uint64_t m_held;  // the bytes it holds, or will once written
@@ -439,8 +443,9 @@ struct HttpClient::Connections {
     }
 
     // Runs the transfers that `start` makes for the indices 0 to count - 1,
-    // `parallel` at once, telling `finish` of each as it ends; a transfer
-    // that `finish` asks to run again is started afresh.
+    // `parallel` at once, telling `finish` of each once it ended and its
+    // sink has put away what it took (the next ones run meanwhile); a
+    // transfer that `finish` asks to run again is started afresh.
     template <typename Start, typename Finish>
     void run(std::size_t count, unsigned parallel, const TransferProgress& progress,
              std::uint64_t& received, Start start, Finish finish) {
@@ -448,7 +453,13 @@ struct HttpClient::Connections {
         for (std::size_t i = 0; i < count; ++i) {
             waiting.emplace_back(i, false);
         }
+        struct Ended {
+            std::size_t index;
+            std::unique_ptr<Transfer> transfer;
+            CURLcode code;
+        };
         std::vector<std::pair<std::size_t, std::unique_ptr<Transfer>>> running;
+        std::vector<Ended> closing;
         const auto stopAll = [&] {
             for (auto& [index, transfer] : running) {
                 transfer->sink().interrupted();
@@ -456,9 +467,27 @@ struct HttpClient::Connections {
                 idle.push_back(transfer->handle());
             }
             running.clear();
+            for (Ended& ended : closing) {
+                idle.push_back(ended.transfer->handle());
+            }
+            closing.clear();
+        };
+        // Tells `finish` of the ended transfers whose sinks are settled.
+        const auto finishSettled = [&] {
+            for (auto ended = closing.begin(); ended != closing.end();) {
+                if (!ended->transfer->sink().settled()) {
+                    ++ended;
+                    continue;
+                }
+                if (finish(ended->index, *ended->transfer, ended->code)) {
+                    waiting.emplace_front(ended->index, true);
+                }
+                idle.push_back(ended->transfer->handle());
+                ended = closing.erase(ended);
+            }
         };
         try {
-            while (!waiting.empty() || !running.empty()) {
+            while (!waiting.empty() || !running.empty() || !closing.empty()) {
                 while (!waiting.empty() && running.size() < parallel) {
                     const auto [index, again] = waiting.front();
                     waiting.pop_front();
@@ -482,17 +511,17 @@ struct HttpClient::Connections {
                     const CURLcode code = message->data.result;
                     curl_multi_remove_handle(multi, message->easy_handle);
                     done->second->end();
-                    const bool again = finish(done->first, *done->second, code);
-                    if (again) {
-                        waiting.emplace_front(done->first, true);
-                    }
-                    idle.push_back(done->second->handle());
+                    done->second->sink().close();
+                    closing.push_back({done->first, std::move(done->second), code});
                     running.erase(done);
                 }
+                finishSettled();
                 if (progress && !progress(received)) {
                     throw TransferCancelled();
                 }
-                if (!running.empty()) {
+                // Until a transfer moves or a sink settles (the writers wake
+                // the poll).
+                if (!running.empty() || (!closing.empty() && waiting.empty())) {
                     curl_multi_poll(multi, nullptr, 0, PollMilliseconds, nullptr);
                 }
             }
@@ -569,6 +598,8 @@ std::vector<DocumentResponse> HttpClient::fetch(const std::vector<DocumentReques
 
 std::vector<FileResponse> HttpClient::download(const std::vector<FileRequest>& requests,
                                                const TransferProgress& progress) {
+    CURLM* const multi = m_connections->multi;
+    FileWriters writers(FileWriterThreads, [multi] { curl_multi_wakeup(multi); });
     std::vector<FileResponse> responses(requests.size());
     std::vector<bool> ranged(requests.size(), false);
     std::vector<bool> validated(requests.size(), false);  // a validator was kept for it
@@ -599,8 +630,8 @@ std::vector<FileResponse> HttpClient::download(const std::vector<FileRequest>& r
         validated[index] = validated[index] || !validator.empty();
         auto transfer = std::make_unique<Transfer>(
             handle,
-            std::make_unique<PartialSink>(response, std::move(file), std::move(hash), request.size,
-                                          request.validatorPath),
+            std::make_unique<PartialSink>(response, writers, std::move(file), std::move(hash),
+                                          request.size, request.validatorPath),
             &received, m_settings, request.url, m_connections->trust);
         ranged[index] = have > 0;
         if (have > 0) {

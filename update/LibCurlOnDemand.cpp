@@ -98,6 +98,7 @@ CORVANE_ON_DEMAND(CURLMcode, curl_multi_add_handle, (CURLM * multi, CURL* handle
 CORVANE_ON_DEMAND(CURLMcode, curl_multi_remove_handle, (CURLM * multi, CURL* handle),
                   (multi, handle))
 CORVANE_ON_DEMAND(CURLMcode, curl_multi_perform, (CURLM * multi, int* running), (multi, running))
+CORVANE_ON_DEMAND(CURLMcode, curl_multi_wakeup, (CURLM * multi), (multi))
 CORVANE_ON_DEMAND(CURLMcode, curl_multi_poll,
                   (CURLM * multi, struct curl_waitfd* extra, unsigned int extraCount, int timeout,
                    int* ready),

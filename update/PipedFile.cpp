@@ -1,17 +1,17 @@
 #include "update/PipedFile.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace corvane::update {
 
 namespace {
 
 constexpr std::size_t BlockSize = std::size_t(512) << 10;
-// Blocks waiting for the thread, beside the one filling.
+// Blocks of one file waiting for its writer, beside the one filling.
 constexpr std::size_t MostWaiting = 4;
 
 }  // namespace
@@ -19,120 +19,176 @@ constexpr std::size_t MostWaiting = 4;
 struct PipedFile::State {
     std::unique_ptr<os::PartialFile> file;
     Sha256 hash;
+    // The writer's alone until `done`, then the owner's.
+    bool failed = false;
+    std::string reason;
+    std::string digest;
+    // Guarded by the writer's mutex.
+    std::size_t waiting = 0;
+    bool broken = false;  // a write failed
+    bool done = false;
+};
+
+struct FileWriters::Writer {
+    struct Job {
+        PipedFile::State* file;
+        std::vector<char> block;
+        bool last;
+    };
+
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::vector<char>> waiting;  // guarded by mutex
-    std::vector<std::vector<char>> spare;   // written blocks, guarded by mutex
-    bool ending = false;                    // guarded by mutex
-    bool failed = false;                    // guarded by mutex
-    std::string reason;                     // of the failure, guarded by mutex
-    std::vector<char> filling;              // the receiving thread's alone
-    std::thread writer;
+    std::deque<Job> jobs;                  // guarded by mutex
+    std::vector<std::vector<char>> spare;  // written blocks, guarded by mutex
+    bool ending = false;                   // guarded by mutex
+    std::function<void()> settled;
+    std::thread thread;
 
-    State(std::unique_ptr<os::PartialFile> partial, Sha256 sha256)
-        : file(std::move(partial)), hash(std::move(sha256)) {
-        filling.reserve(BlockSize);
-        writer = std::thread([this] { write(); });
+    explicit Writer(std::function<void()> onSettled) : settled(std::move(onSettled)) {
+        thread = std::thread([this] { run(); });
     }
 
-    void write() {
+    void run() {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [this] { return !waiting.empty() || ending; });
-            if (waiting.empty()) {
+            changed.wait(lock, [this] { return !jobs.empty() || ending; });
+            if (jobs.empty()) {
                 return;
             }
-            std::vector<char> block = std::move(waiting.front());
-            waiting.pop_front();
-            const bool skip = failed;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
             lock.unlock();
-            std::string why;
-            const bool written = skip || file->write(block.data(), block.size(), why);
-            if (written && !skip) {
-                hash.add(block.data(), block.size());
-            }
-            block.clear();
+            write(*job.file, job.block, job.last);
+            job.block.clear();
             lock.lock();
-            if (!written) {
-                failed = true;
-                reason = why;
-            }
-            spare.push_back(std::move(block));
+            --job.file->waiting;
+            job.file->broken = job.file->failed;
+            job.file->done = job.last;
+            spare.push_back(std::move(job.block));
             changed.notify_all();
+            if (job.last && settled) {
+                lock.unlock();
+                settled();
+                lock.lock();
+            }
         }
     }
 
-    // Ends the thread once it has written every block.
+    static void write(PipedFile::State& file, const std::vector<char>& block, bool last) {
+        if (!block.empty() && !file.failed) {
+            if (file.file->write(block.data(), block.size(), file.reason)) {
+                file.hash.add(block.data(), block.size());
+            } else {
+                file.failed = true;
+            }
+        }
+        if (last) {
+            const os::OsResult closed = file.file->close();
+            if (!closed && !file.failed) {
+                file.failed = true;
+                file.reason = closed.reason;
+            }
+            if (!file.failed) {
+                file.digest = file.hash.finish();
+            }
+        }
+    }
+
     void end() {
         {
             const std::lock_guard lock(mutex);
             ending = true;
         }
         changed.notify_all();
-        if (writer.joinable()) {
-            writer.join();
-        }
+        thread.join();
     }
 };
 
-PipedFile::PipedFile(std::unique_ptr<os::PartialFile> file, Sha256 hash)
-    : m_state(std::make_unique<State>(std::move(file), std::move(hash))) {}
+FileWriters::FileWriters(unsigned threads, const std::function<void()>& settled) {
+    for (unsigned i = 0; i < std::max(threads, 1u); ++i) {
+        m_writers.push_back(std::make_unique<Writer>(settled));
+    }
+}
+
+FileWriters::~FileWriters() {
+    for (const auto& writer : m_writers) {
+        writer->end();
+    }
+}
+
+PipedFile::PipedFile(FileWriters& writers, std::unique_ptr<os::PartialFile> file, Sha256 hash,
+                     std::uint64_t expected)
+    : m_writer(*writers.m_writers[writers.m_next++ % writers.m_writers.size()]),
+      m_state(std::make_unique<State>()),
+      m_expected(expected) {
+    m_state->file = std::move(file);
+    m_state->hash = std::move(hash);
+}
 
 PipedFile::~PipedFile() {
-    flush();
-    m_state->end();
+    close();
+    std::unique_lock lock(m_writer.mutex);
+    m_writer.changed.wait(lock, [this] { return m_state->done; });
 }
 
 bool PipedFile::add(const char* bytes, std::size_t size) {
-    State& state = *m_state;
     while (size > 0) {
-        const std::size_t part = std::min(size, BlockSize - state.filling.size());
-        state.filling.insert(state.filling.end(), bytes, bytes + part);
+        if (m_filling.capacity() == 0) {
+            m_filling.reserve(
+                std::min<std::uint64_t>(BlockSize, std::max<std::uint64_t>(m_expected, size)));
+        }
+        const std::size_t part = std::min(size, m_filling.capacity() - m_filling.size());
+        m_filling.insert(m_filling.end(), bytes, bytes + part);
         bytes += part;
         size -= part;
-        if (state.filling.size() == BlockSize) {
-            flush();
+        m_expected -= std::min<std::uint64_t>(m_expected, part);
+        if (m_filling.size() == m_filling.capacity()) {
+            handOver(false);
         }
     }
-    const std::lock_guard lock(state.mutex);
-    return !state.failed;
+    const std::lock_guard lock(m_writer.mutex);
+    return !m_state->broken;
 }
 
-// Hands the block being filled to the thread, once it is behind by fewer
-// than the most blocks it keeps.
-void PipedFile::flush() {
-    State& state = *m_state;
-    if (state.filling.empty()) {
-        return;
+void PipedFile::close() {
+    if (!m_closed) {
+        m_closed = true;
+        handOver(true);
     }
-    std::unique_lock lock(state.mutex);
-    state.changed.wait(lock, [&state] { return state.waiting.size() < MostWaiting; });
-    state.waiting.push_back(std::move(state.filling));
-    if (state.spare.empty()) {
-        state.filling = {};
-    } else {
-        state.filling = std::move(state.spare.back());
-        state.spare.pop_back();
+}
+
+bool PipedFile::done() const {
+    const std::lock_guard lock(m_writer.mutex);
+    return m_state->done;
+}
+
+std::optional<std::string> PipedFile::result(std::string& reason) {
+    close();
+    {
+        std::unique_lock lock(m_writer.mutex);
+        m_writer.changed.wait(lock, [this] { return m_state->done; });
+    }
+    if (m_state->failed) {
+        reason = m_state->reason;
+        return std::nullopt;
+    }
+    return m_state->digest;
+}
+
+// Hands the block being filled to the writer, with the close when `last`,
+// once the writer is behind by fewer than the most blocks a file keeps.
+void PipedFile::handOver(bool last) {
+    std::unique_lock lock(m_writer.mutex);
+    m_writer.changed.wait(lock, [this] { return m_state->waiting < MostWaiting; });
+    ++m_state->waiting;
+    m_writer.jobs.push_back({m_state.get(), std::move(m_filling), last});
+    m_filling = {};
+    if (!last && !m_writer.spare.empty()) {
+        m_filling = std::move(m_writer.spare.back());
+        m_writer.spare.pop_back();
     }
     lock.unlock();
-    state.filling.reserve(BlockSize);
-    state.changed.notify_all();
-}
-
-std::optional<std::string> PipedFile::finish(std::string& reason) {
-    flush();
-    State& state = *m_state;
-    state.end();
-    if (state.failed) {
-        reason = state.reason;
-        state.file->close();
-        return std::nullopt;
-    }
-    if (const os::OsResult closed = state.file->close(); !closed) {
-        reason = closed.reason;
-        return std::nullopt;
-    }
-    return state.hash.finish();
+    m_writer.changed.notify_all();
 }
 
 }  // namespace corvane::update

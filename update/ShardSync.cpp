@@ -364,22 +364,28 @@ private:
 
     // Leaves in the new folder only the files that the last downloads' list
     // names as downloads of the digests `downloads` now has at those names,
-    // no longer than their files, and no folder left empty.
-    void keepOnlyResumable(const std::map<std::string, const ManifestFile*>& downloads) {
+    // no longer than their files, and no folder left empty: the bytes each
+    // of them holds, by name.
+    std::map<std::string, std::uint64_t> keepOnlyResumable(
+        const std::map<std::string, const ManifestFile*>& downloads) {
         std::map<std::string, std::string> listed;  // name, digest
         std::istringstream lines(os::readAll(downloadsFile()));
         for (std::string digest, name; lines >> digest && std::getline(lines, name);) {
             listed[name.substr(name.empty() ? 0 : 1)] = digest;
         }
+        std::map<std::string, std::uint64_t> resumable;
         for (const LocalFile& file : filesUnder(newFolder())) {
             const auto wanted = downloads.find(file.name);
             const auto status = os::fileStatus(file.path, os::Links::DoNotFollow);
             if (wanted == downloads.end() || listed[file.name] != wanted->second->sha256 ||
                 !status || status->size > wanted->second->size) {
                 check(os::removeFile(file.path), file.path);
+            } else {
+                resumable[file.name] = status->size;
             }
         }
         removeEmptyFolders(newFolder());
+        return resumable;
     }
 
     static void removeEmptyFolders(const std::string& folder) {
@@ -404,7 +410,7 @@ private:
             downloads[nameOf(*file)] = file;
             list += file->sha256 + " " + nameOf(*file) + "\n";
         }
-        keepOnlyResumable(downloads);
+        const std::map<std::string, std::uint64_t> resumable = keepOnlyResumable(downloads);
         writeQuickly(downloadsFile(), list);
         check(os::makeDirectory(newFolder()), newFolder());
         check(os::makeDirectory(m_stateFolder + "validators"), m_stateFolder + "validators");
@@ -418,7 +424,7 @@ private:
                 }
             }
         }
-        download(plan, result);
+        download(plan, resumable, result);
         std::map<std::string, std::string> downloaded;  // digest, where it went
         for (const ManifestFile* file : plan.downloads) {
             downloaded[file->sha256] = placeOf(*file, newFolder());
@@ -436,20 +442,24 @@ private:
     }
 
     // Downloads the files of `plan` that no local file holds, in rounds,
-    // each into its place in the new folder and checked.
-    void download(const SyncPlan& plan, SyncResult& result) {
+    // each into its place in the new folder and checked; `resumable` holds
+    // what each partial file kept from an earlier run.
+    void download(const SyncPlan& plan, const std::map<std::string, std::uint64_t>& resumable,
+                  SyncResult& result) {
         std::vector<const ManifestFile*> pending;
         std::uint64_t total = 0;
         std::uint64_t left = 0;
         for (const ManifestFile* file : plan.downloads) {
             total += file->size;
             const std::string target = placeOf(*file, newFolder());
-            const auto have = os::fileStatus(target, os::Links::DoNotFollow);
+            const auto held = resumable.find(nameOf(*file));
+            const std::uint64_t have = held == resumable.end() ? 0 : held->second;
             if (file->size == 0 && file->sha256 == sha256Of("")) {
                 writeWhole(target, "");
-            } else if (!have || have->size != file->size || sha256OfFile(target) != file->sha256) {
+            } else if (held == resumable.end() || have != file->size ||
+                       sha256OfFile(target) != file->sha256) {
                 pending.push_back(file);
-                left += file->size - (have ? have->size : 0);
+                left += file->size - have;
                 continue;
             }
             if (file->executable) {
