@@ -6,7 +6,9 @@
 // everything up to date, against curl fetching the manifest and its
 // signature alone (target 2.0); a sync after 10 of the 2,000 files changed,
 // which must fetch those 10 and nothing else (nginx's access log counts
-// them); and the peak resident memory of the 1 GiB update (budget 64 MiB).
+// them); the peak resident memory of the 1 GiB update (budget 64 MiB); and
+// SHA-256 of a 1 GiB file from the page cache, as a sync checks a shard's
+// files, against `openssl dgst -sha256` of it (target 1.10).
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "support/MinisignKeys.h"
 #include "support/TestServers.h"
 #include "update/Manifest.h"
+#include "update/Sha256.h"
 
 namespace {
 
@@ -231,6 +234,25 @@ void laterSyncs(Bench& bench) {
     }
 }
 
+void hashSpeed(const fs::path& base) {
+    const fs::path file = base / "hashed.bin";
+    std::mt19937_64 random(1);
+    writeFile(file, std::size_t(1) << 30, random);
+    std::vector<double> ours, theirs;
+    bench::inTurns(
+        Runs,
+        [&] {
+            ours.push_back(
+                bench::milliseconds([&] { corvane::update::sha256OfFile(file.string()); }));
+        },
+        [&] {
+            theirs.push_back(
+                runMeasured({"openssl", "dgst", "-sha256", file.string()}).milliseconds);
+        });
+    bench::reportSpread("SHA-256 of 1 GiB vs openssl dgst -sha256", ours, theirs, TimeRatio);
+    fs::remove_all(base);
+}
+
 }  // namespace
 
 int main() {
@@ -242,5 +264,6 @@ int main() {
     Bench large(bench::temporaryDirectory("corvane-sync-bench"), 4, std::size_t(256) << 20);
     firstSync(large, "4 x 256 MiB", true);
     large.emptyShard();
+    hashSpeed(bench::temporaryDirectory("corvane-sync-bench"));
     return 0;
 }
