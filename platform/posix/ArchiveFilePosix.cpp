@@ -76,19 +76,7 @@ NewFile::~NewFile() {
 
 bool NewFile::write(const char* bytes, std::size_t size, std::string& reason) {
     m_endsInHole = m_endsInHole && size == 0;
-    while (size > 0) {
-        const ssize_t written = ::write(fd(m_handle), bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            reason = std::strerror(errno);
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return posix::writeAll(fd(m_handle), bytes, size, reason);
 }
 
 bool NewFile::skip(std::uint64_t size, std::string& reason) {

@@ -28,6 +28,22 @@ std::string replacementPrefix(std::string_view target) {
 
 }  // namespace
 
+bool writeAll(int fd, const char* bytes, std::size_t size, std::string& reason) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            reason = std::strerror(errno);
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 Descriptor::~Descriptor() {
     if (m_fd >= 0) {
         ::close(m_fd);

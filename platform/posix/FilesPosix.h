@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ inline OsResult failure(std::string reason) {
 inline OsResult failure(int error) {
     return failure(std::strerror(error));
 }
+
+// Writes all of `bytes` to `fd`, again after a short write or a signal;
+// false with `reason` when a write fails.
+bool writeAll(int fd, const char* bytes, std::size_t size, std::string& reason);
 
 // Closes a descriptor when it goes out of scope.
 class Descriptor {

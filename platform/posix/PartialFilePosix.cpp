@@ -35,19 +35,10 @@ PartialFile::~PartialFile() {
 }
 
 bool PartialFile::write(const char* bytes, std::size_t size, std::string& reason) {
-    while (size > 0) {
-        const ssize_t written = ::write(static_cast<int>(m_handle), bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            reason = std::strerror(errno);
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-        m_size += static_cast<std::uint64_t>(written);
+    if (!posix::writeAll(static_cast<int>(m_handle), bytes, size, reason)) {
+        return false;
     }
+    m_size += size;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/ArchiveFile.h"
+#include "platform/win32/FilesWin32.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Error.h"
 
@@ -87,17 +88,7 @@ NewFile::~NewFile() {
 
 bool NewFile::write(const char* bytes, std::size_t size, std::string& reason) {
     m_endsInHole = m_endsInHole && size == 0;
-    while (size > 0) {
-        DWORD written = 0;
-        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
-        if (!::WriteFile(handleOf(m_handle), bytes, chunk, &written, nullptr)) {
-            reason = lastErrorText();
-            return false;
-        }
-        bytes += written;
-        size -= written;
-    }
-    return true;
+    return win32::writeAll(handleOf(m_handle), bytes, size, reason);
 }
 
 bool NewFile::skip(std::uint64_t size, std::string& reason) {

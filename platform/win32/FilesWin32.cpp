@@ -2,9 +2,12 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
+
+#include "platform/win32/Win32Error.h"
 
 namespace corvane::os::win32 {
 
@@ -20,6 +23,20 @@ constexpr DWORD NotARegularFile =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
 
 }  // namespace
+
+bool writeAll(HANDLE file, const char* bytes, std::size_t size, std::string& reason) {
+    while (size > 0) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+        if (!::WriteFile(file, bytes, chunk, &written, nullptr)) {
+            reason = lastErrorText();
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
 
 std::optional<FileStatus> statusOf(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION info{};

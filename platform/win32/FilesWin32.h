@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 
 // File helpers that the Win32 services share.
 namespace corvane::os::win32 {
+
+// Writes all of `bytes` to `file`; false with `reason` when a write fails.
+bool writeAll(HANDLE file, const char* bytes, std::size_t size, std::string& reason);
 
 // Closes a handle when it goes.
 class Handle {

@@ -1,8 +1,7 @@
 #include <windows.h>
 
-#include <algorithm>
-
 #include "platform/PartialFile.h"
+#include "platform/win32/FilesWin32.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Error.h"
 
@@ -48,17 +47,10 @@ PartialFile::~PartialFile() {
 }
 
 bool PartialFile::write(const char* bytes, std::size_t size, std::string& reason) {
-    while (size > 0) {
-        DWORD written = 0;
-        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
-        if (!::WriteFile(handleOf(m_handle), bytes, chunk, &written, nullptr)) {
-            reason = lastErrorText();
-            return false;
-        }
-        bytes += written;
-        size -= written;
-        m_size += written;
+    if (!win32::writeAll(handleOf(m_handle), bytes, size, reason)) {
+        return false;
     }
+    m_size += size;
     return true;
 }
 

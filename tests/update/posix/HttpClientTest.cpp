@@ -239,8 +239,8 @@ TEST_F(HttpClientTest, ResumesAPartialFileWithRangeAndIfRange) {
     EXPECT_EQ(sha256Of(here.read("full")), sha256Of(bytes));
 }
 
-// Files of 4 MiB and more are written and hashed on a thread of their own,
-// which keeps every byte taken and every failure.
+// A file of many blocks, written and hashed by a writer thread a few blocks
+// behind its transfer, keeps every byte taken and every failure.
 TEST_F(HttpClientTest, LargeFilesAreWrittenAndHashedBesideTheTransfers) {
     constexpr std::size_t Large = std::size_t(6) << 20;
     here.makeDirectory("objects");
