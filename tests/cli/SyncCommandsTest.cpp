@@ -19,9 +19,9 @@
 #include "platform/Directories.h"
 #include "platform/FileAccess.h"
 #include "support/CorvaneCommands.h"
-#include "support/MinisignKeys.h"
 #include "support/SettingsBytes.h"
 #include "support/UpdateServers.h"
+#include "support/WithMinisignKeys.h"
 #include "update/Manifest.h"
 #include "update/Minisign.h"
 #include "update/Publish.h"
@@ -39,11 +39,8 @@ constexpr int UpdateRefused = 11;
 constexpr int UpdateFailed = 12;
 constexpr int Interrupted = 130;
 
-class SyncCommands : public testing::Test {
+class SyncCommands : public test::WithMinisignKeys<> {
 protected:
-    static void SetUpTestSuite() { keys = new test::MinisignKeys; }
-    static void TearDownTestSuite() { delete keys; }
-
     SyncCommands()
         : servers(test::updateServers()),
           site(servers.root.path()),
@@ -108,15 +105,12 @@ protected:
         return set != nullptr ? std::max(1, std::atoi(set)) : 12;
     }
 
-    static test::MinisignKeys* keys;
     const test::UpdateServers& servers;
     const test::TempDir site;
     const test::TempDir here;
     std::string folder;
     test::CorvaneCommands commands;
 };
-
-test::MinisignKeys* SyncCommands::keys = nullptr;
 
 const Files First = {{"client.exe", "client 1"}, {"map0.mul", "map one"}, {"art/a.mul", "art"}};
 const Files Second = {{"client.exe", "client 2"}, {"map0.mul", "map one"}, {"new.mul", "new"}};

@@ -18,9 +18,9 @@
 
 #include "platform/FileAccess.h"
 #include "storage/ShardOptionsFile.h"
-#include "support/MinisignKeys.h"
 #include "support/SettingsBytes.h"
 #include "support/UpdateServers.h"
+#include "support/WithMinisignKeys.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/ShardEditor.h"
@@ -37,14 +37,14 @@ namespace {
 using test::child;
 using Files = std::map<std::string, std::string>;
 
-class SyncMenu : public test::UiTest {
+class SyncMenu : public test::WithMinisignKeys<test::UiTest> {
 protected:
     static void SetUpTestSuite() {
-        keys = new test::MinisignKeys;
+        WithMinisignKeys::SetUpTestSuite();
         ::setenv("CORVANE_CA_CERTS", test::updateServers().certificates.caFile().c_str(), 1);
     }
     static void TearDownTestSuite() {
-        delete keys;
+        WithMinisignKeys::TearDownTestSuite();
         ::unsetenv("CORVANE_CA_CERTS");
     }
 
@@ -81,14 +81,11 @@ protected:
         return os::readAll(dir.file("Shards/Alpha/" + name));
     }
 
-    static test::MinisignKeys* keys;
     const test::UpdateServers& servers;
     const test::TempDir site;
     std::string folder;
     TForm01 window;
 };
-
-test::MinisignKeys* SyncMenu::keys = nullptr;
 
 TEST_F(SyncMenu, TheFileMenuUpdatesTheChosenShardAndSaysWhatItDid) {
     publishVersion(1, {{"client.exe", "client 1"}, {"map.mul", "map"}});

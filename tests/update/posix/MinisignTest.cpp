@@ -3,24 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileAccess.h"
-#include "support/MinisignKeys.h"
 #include "support/TempDir.h"
+#include "support/WithMinisignKeys.h"
 #include "update/Minisign.h"
 
 namespace corvane::update {
 namespace {
 
-class Minisign : public testing::Test {
+class Minisign : public test::WithMinisignKeys<> {
 protected:
-    static void SetUpTestSuite() {
-        keys = new test::MinisignKeys;
-        otherKeys = new test::MinisignKeys;
-    }
-    static void TearDownTestSuite() {
-        delete keys;
-        delete otherKeys;
-    }
-
     // The signature that `signer` makes of `message`, as its file's text.
     std::string signatureOf(const std::string& message, const test::MinisignKeys& signer,
                             bool legacy = false) const {
@@ -59,13 +50,8 @@ protected:
         return text;
     }
 
-    static test::MinisignKeys* keys;
-    static test::MinisignKeys* otherKeys;
     test::TempDir dir;
 };
-
-test::MinisignKeys* Minisign::keys = nullptr;
-test::MinisignKeys* Minisign::otherKeys = nullptr;
 
 TEST_F(Minisign, PublicKeysAreReadFromTheirLineOrTheirFile) {
     const PublicKey fromLine = keyOf(*keys);

@@ -13,8 +13,8 @@
 #include "platform/FileAccess.h"
 #include "platform/FileStatus.h"
 #include "support/FullDevice.h"
-#include "support/MinisignKeys.h"
 #include "support/UpdateServers.h"
+#include "support/WithMinisignKeys.h"
 #include "update/Manifest.h"
 #include "update/Minisign.h"
 #include "update/Publish.h"
@@ -27,17 +27,8 @@ namespace {
 using Kind = SyncProblem::Kind;
 using Files = std::map<std::string, std::string>;
 
-class ShardSyncTest : public testing::Test {
+class ShardSyncTest : public test::WithMinisignKeys<> {
 protected:
-    static void SetUpTestSuite() {
-        keys = new test::MinisignKeys;
-        otherKeys = new test::MinisignKeys;
-    }
-    static void TearDownTestSuite() {
-        delete keys;
-        delete otherKeys;
-    }
-
     ShardSyncTest() : servers(test::updateServers()), site(servers.root.path()) {
         folder = site.path().substr(servers.root.path().size() + 1) + "/";
         settings.pause = std::chrono::milliseconds(10);
@@ -117,8 +108,6 @@ protected:
         return Kind::Failed;
     }
 
-    static test::MinisignKeys* keys;
-    static test::MinisignKeys* otherKeys;
     const test::UpdateServers& servers;
     const test::TempDir site;
     const test::TempDir data;
@@ -126,9 +115,6 @@ protected:
     SyncSettings settings;
     std::chrono::hours validity{24};
 };
-
-test::MinisignKeys* ShardSyncTest::keys = nullptr;
-test::MinisignKeys* ShardSyncTest::otherKeys = nullptr;
 
 const Files FirstSet = {{"client.exe", "client 1"},
                         {"map0.mul", std::string(100000, 'm')},
