@@ -391,7 +391,9 @@ Options:
                             (a list: the words of a command that runs the
                             client), update-url and update-key (where the
                             shard's updates come from, and the minisign
-                            public key that signs them).
+                            public key that signs them), update-downloads
+                            (the files an update downloads at once, 1 to
+                            16; 6 when unset).
   --unset-option <NAME> <KEY>
                             Remove the option KEY of the shard NAME.
   --sync <NAME>             Update the shard NAME from its server: check the

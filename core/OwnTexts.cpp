@@ -137,6 +137,7 @@ const OwnTextSet EnglishOwnTexts = {{
     "it is not NAME=VALUE",                                              // OptionNotEnvironment
     "it is not an http or https address",                                // OptionNotUrl
     "it is not a minisign public key (56 characters starting with RW)",  // OptionNotPublicKey
+    "it is not a whole number from 1 to 16",                             // OptionNotCount
     "it was given twice",                                                // OptionGivenTwice
     "The shard options file %1 is damaged at line %2: %3",               // OptionsDamagedAt
     "The shard options file %1 cannot be used: %2",                      // OptionsUnusable
@@ -203,6 +204,7 @@ const OwnTextSet EnglishOwnTexts = {{
     "Key %1",                                                   // SubscriptionKeyId
     "Version accepted last: %1",                                // SubscriptionAccepted
     "No updates from a server",                                 // SubscriptionNone
+    "Downloads at once (update-downloads):",                    // DownloadsAtOnce
 }};
 
 const OwnTextSet ItalianOwnTexts = {{
@@ -339,6 +341,7 @@ const OwnTextSet ItalianOwnTexts = {{
     "non è nella forma NOME=VALORE",    // OptionNotEnvironment
     "non è un indirizzo http o https",  // OptionNotUrl
     "non è una chiave pubblica minisign (56 caratteri che iniziano con RW)",  // OptionNotPublicKey
+    "non è un numero intero da 1 a 16",                                       // OptionNotCount
     "è stato indicato due volte",                                             // OptionGivenTwice
     "Il file delle opzioni degli shard %1 è danneggiato alla riga %2: %3",    // OptionsDamagedAt
     "Il file delle opzioni degli shard %1 non è utilizzabile: %2",            // OptionsUnusable
@@ -412,6 +415,7 @@ const OwnTextSet ItalianOwnTexts = {{
     "Chiave %1",                                                     // SubscriptionKeyId
     "Ultima versione accettata: %1",                                 // SubscriptionAccepted
     "Nessun aggiornamento da un server",                             // SubscriptionNone
+    "Download simultanei (update-downloads):",                       // DownloadsAtOnce
 }};
 
 OwnText forCount(OwnText text, std::uint64_t count) {

@@ -126,6 +126,7 @@ enum class OwnText : std::size_t {
     OptionNotEnvironment,    // an environment variable that is not NAME=VALUE
     OptionNotUrl,            // an update address that is not http or https
     OptionNotPublicKey,      // an update key that is not a minisign public key
+    OptionNotCount,          // downloads at once that are not a whole number from 1 to 16
     OptionGivenTwice,        // a key of one value given twice
     OptionsDamagedAt,        // %1 the shard options file; %2 the line; %3 what is wrong
     OptionsUnusable,         // %1 the shard options file; %2 what is wrong
@@ -188,6 +189,7 @@ enum class OwnText : std::size_t {
     SubscriptionKeyId,     // %1 the key's id as minisign prints it
     SubscriptionAccepted,  // %1 the version accepted last
     SubscriptionNone,      // the editor: a shard without a server
+    DownloadsAtOnce,       // that dialog's caption of the files an update downloads at once
     Count
 };
 

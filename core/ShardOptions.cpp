@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "core/Utf8.h"
 #include "platform/DataFileText.h"
@@ -28,6 +29,7 @@ constexpr KeyInfo Keys[] = {
     {OptionKey::Wrapper, "wrapper", true, false, true},
     {OptionKey::UpdateUrl, "update-url", false, true, false},
     {OptionKey::UpdateKey, "update-key", false, true, false},
+    {OptionKey::UpdateDownloads, "update-downloads", false, false, false},
 };
 
 const KeyInfo& infoOf(OptionKey key) {
@@ -73,6 +75,18 @@ bool isMinisignPublicKey(std::string_view key) {
     return third >> 2 == 4;
 }
 
+// The whole number, 1 to 16, that `text` gives in decimal digits alone, with
+// no leading zero; nothing for any other text.
+std::optional<unsigned> downloadCountOf(std::string_view text) {
+    unsigned count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || text.front() == '0' ||
+        count > MostUpdateDownloads) {
+        return std::nullopt;
+    }
+    return count;
+}
+
 // `folder` without its trailing separators; a root keeps its own.
 std::string withoutTrailingSeparator(std::string folder) {
     const auto isSeparator = [](char c) {
@@ -114,8 +128,16 @@ std::optional<OptionKey> keyNamed(std::string_view name) {
     return std::nullopt;
 }
 
+unsigned updateDownloadsOf(const ShardOptions& options) {
+    return options.updateDownloads == 0 ? DefaultUpdateDownloads : options.updateDownloads;
+}
+
 bool isListKey(OptionKey key) {
     return infoOf(key).list;
+}
+
+bool isNumberKey(OptionKey key) {
+    return key == OptionKey::UpdateDownloads;
 }
 
 bool isCarriedKey(OptionKey key) {
@@ -152,6 +174,8 @@ OptionProblem checkOptionValue(OptionKey key, std::string_view value) {
             return isWebAddress(value) ? OptionProblem::None : OptionProblem::NotUrl;
         case OptionKey::UpdateKey:
             return isMinisignPublicKey(value) ? OptionProblem::None : OptionProblem::NotPublicKey;
+        case OptionKey::UpdateDownloads:
+            return downloadCountOf(value) ? OptionProblem::None : OptionProblem::NotCount;
     }
     return OptionProblem::None;
 }
@@ -184,6 +208,10 @@ StringList optionValues(const ShardOptions& options, OptionKey key) {
             return text(options.updateUrl);
         case OptionKey::UpdateKey:
             return text(options.updateKey);
+        case OptionKey::UpdateDownloads:
+            return options.updateDownloads == 0
+                       ? StringList()
+                       : StringList{std::to_string(options.updateDownloads)};
     }
     return {};
 }
@@ -211,6 +239,9 @@ void setOptionValues(ShardOptions& options, OptionKey key, StringList values) {
             break;
         case OptionKey::UpdateKey:
             options.updateKey = std::move(first);
+            break;
+        case OptionKey::UpdateDownloads:
+            options.updateDownloads = downloadCountOf(first).value_or(0);
             break;
     }
 }
@@ -274,6 +305,8 @@ std::string_view optionProblemText(OptionProblem problem, const OwnTextSet& text
             return texts[OwnText::OptionNotUrl];
         case OptionProblem::NotPublicKey:
             return texts[OwnText::OptionNotPublicKey];
+        case OptionProblem::NotCount:
+            return texts[OwnText::OptionNotCount];
         case OptionProblem::GivenTwice:
             return texts[OwnText::OptionGivenTwice];
     }

@@ -25,6 +25,9 @@ struct ShardOptions {
     StringList wrapper;      // wrapper (Linux): the words of a command the client runs under
     std::string updateUrl;   // update-url: where the shard's updates come from
     std::string updateKey;   // update-key: the minisign public key that signs them
+    // update-downloads: the files an update downloads at once, 1 to 16; 0
+    // when unset, for DefaultUpdateDownloads.
+    unsigned updateDownloads = 0;
     // Keys that this version does not know (a later one's), as the side file
     // held them (TOML), so that a rewrite gives them back unchanged.
     std::string otherKeys;
@@ -33,7 +36,24 @@ struct ShardOptions {
     bool operator==(const ShardOptions&) const = default;
 };
 
-enum class OptionKey { Argument, GameDir, Environment, WinePrefix, Wrapper, UpdateUrl, UpdateKey };
+enum class OptionKey {
+    Argument,
+    GameDir,
+    Environment,
+    WinePrefix,
+    Wrapper,
+    UpdateUrl,
+    UpdateKey,
+    UpdateDownloads,
+};
+
+// The files an update downloads at once when update-downloads is unset, and
+// the most it can be.
+inline constexpr unsigned DefaultUpdateDownloads = 6;
+inline constexpr unsigned MostUpdateDownloads = 16;
+
+// The files an update of a shard with `options` downloads at once.
+unsigned updateDownloadsOf(const ShardOptions& options);
 
 // The keys this system knows, in the order the options are listed. The
 // Wine prefix and the wrapper are Linux's alone; Windows keeps them as keys
@@ -45,10 +65,13 @@ std::string_view keyName(OptionKey key);
 std::optional<OptionKey> keyNamed(std::string_view name);
 // Whether the key holds a list (argument, env, wrapper) rather than one text.
 bool isListKey(OptionKey key);
+// Whether the key holds a whole number (update-downloads), which the side
+// file keeps as one.
+bool isNumberKey(OptionKey key);
 // Whether the key is the shard's own, which an exported archive carries to
 // other players (argument, env and the update subscription), rather than
-// this player's (game-dir, wine-prefix, wrapper), which name this machine's
-// folders and programs.
+// this player's (game-dir, wine-prefix, wrapper, which name this machine's
+// folders and programs, and update-downloads, which suits this player's link).
 bool isCarriedKey(OptionKey key);
 
 // Why a value cannot be an option's.
@@ -63,6 +86,7 @@ enum class OptionProblem {
     NotEnvironment,    // env without a NAME before its "="
     NotUrl,            // update-url that is no http or https address
     NotPublicKey,      // update-key that is no minisign public key
+    NotCount,          // update-downloads that is no whole number from 1 to 16
     GivenTwice,        // a key of one text given twice at once
 };
 

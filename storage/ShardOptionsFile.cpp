@@ -39,6 +39,18 @@ toml::table parsedKeys(const std::string& text) {
     return text.empty() ? toml::table() : toml::parse(text);
 }
 
+// The value that `item` holds as the text that `key` checks: a text, or for
+// a number key a whole number (or the text of one, as a hand may write it).
+std::optional<std::string> textOf(OptionKey key, const toml::node& item) {
+    if (const auto* text = item.as_string()) {
+        return text->get();
+    }
+    if (const auto* number = item.as_integer(); number != nullptr && isNumberKey(key)) {
+        return std::to_string(number->get());
+    }
+    return std::nullopt;
+}
+
 class Reader {
 public:
     explicit Reader(const std::string& path) : m_path(path) {}
@@ -108,17 +120,18 @@ private:
         const std::string name(keyName(key));
         StringList values;
         const auto take = [&](const toml::node& item) {
-            const auto* text = item.as_string();
-            if (text == nullptr) {
-                throw ShardOptionsDamaged(
-                    m_path, lineOf(item),
-                    isListKey(key) ? name + " must be a list of texts" : name + " must be a text");
+            const auto text = textOf(key, item);
+            if (!text) {
+                throw ShardOptionsDamaged(m_path, lineOf(item),
+                                          isListKey(key)     ? name + " must be a list of texts"
+                                          : isNumberKey(key) ? name + " must be a whole number"
+                                                             : name + " must be a text");
             }
-            if (const OptionProblem problem = checkOptionValue(key, text->get());
+            if (const OptionProblem problem = checkOptionValue(key, *text);
                 problem != OptionProblem::None) {
                 throw ShardOptionsDamaged(m_path, lineOf(item), key, problem);
             }
-            values.push_back(text->get());
+            values.push_back(*text);
         };
         if (!isListKey(key)) {
             take(node);
@@ -243,6 +256,8 @@ std::string formatShardOptions(const ShardOptionsTable& table) {
                     items.push_back(value);
                 }
                 keys.insert_or_assign(keyName(key), std::move(items));
+            } else if (isNumberKey(key)) {
+                keys.insert_or_assign(keyName(key), std::stoll(values.front()));
             } else {
                 keys.insert_or_assign(keyName(key), values.front());
             }

@@ -21,6 +21,7 @@
 //     [shards.Alpha]
 //     argument = [ '-ip', '127.0.0.1' ]
 //     game-dir = '/games/alpha/'
+//     update-downloads = 4
 //
 // It is read as outside input: limited in size, every key and type checked,
 // and a file out of order refused with its line. Keys this version does not

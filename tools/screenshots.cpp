@@ -166,6 +166,7 @@ void editMoonglow() {
     setup.EditOptions = {};
     setup.EditOptions.updateUrl = MoonglowServer;
     setup.EditOptions.updateKey = "RWTAEyzFYPRyyrIRzmzvxRHNQ40VfOoExLZAc9BK4dFDQNLIQnbJzaGE";
+    setup.EditOptions.updateDownloads = 4;
 }
 
 // The shard editor as Edit opens it for the hand-picked shard.

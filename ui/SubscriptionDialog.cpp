@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "core/StateHolder.h"
 #include "ui/Handlers.h"
@@ -33,7 +34,7 @@ SubscriptionDialog::SubscriptionDialog(QString acceptedLine, QWidget* parent)
     setObjectName(QStringLiteral("Subscription"));
     setToolWindowLook(this);
     setFont(designFont());
-    setFixedSize(401, 173);
+    setFixedSize(401, 205);
     createControls();
     new ActivationHook(this, [this] { FormActivate(); });
 }
@@ -44,14 +45,20 @@ void SubscriptionDialog::createControls() {
     LUpdateKey = place(new QLabel(this), "LUpdateKey", Left, 56, Width, 13);
     EUpdateKey = place(new QLineEdit(this), "EUpdateKey", Left, 72, Width, 21);
     LKeyId = place(new QLabel(this), "LKeyId", Left, 100, Width, 13);
-    LAccepted = place(new QLabel(this), "LAccepted", Left, 116, Width, 13);
+    LUpdateDownloads = place(new QLabel(this), "LUpdateDownloads", Left, 124, Width, 13);
+    // Beside its caption, which relabel sizes to its text.
+    EUpdateDownloads = place(new QSpinBox(this), "EUpdateDownloads", Left, 120, 49, 21);
+    EUpdateDownloads->setRange(1, int(MostUpdateDownloads));
+    LUpdateDownloads->setBuddy(EUpdateDownloads);
+    LAccepted = place(new QLabel(this), "LAccepted", Left, 148, Width, 13);
     BBOk = place(standardButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK")), "BBOk", 104,
-                 136, 75, 25);
+                 168, 75, 25);
     BBCancel = place(standardButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("Cancel")),
-                     "BBCancel", 224, 136, 75, 25);
+                     "BBCancel", 224, 168, 75, 25);
     BBOk->setDefault(true);
     setTabOrder(EUpdateUrl, EUpdateKey);
-    setTabOrder(EUpdateKey, BBOk);
+    setTabOrder(EUpdateKey, EUpdateDownloads);
+    setTabOrder(EUpdateDownloads, BBOk);
     setTabOrder(BBOk, BBCancel);
     EUpdateUrl->setFocus();
     connect(EUpdateKey, &QLineEdit::textChanged, this, [this] { showKeyId(); });
@@ -65,6 +72,7 @@ void SubscriptionDialog::FormActivate() {
     const ShardOptions& options = Form00->Setup.EditOptions;
     EUpdateUrl->setText(toQString(options.updateUrl));
     EUpdateKey->setText(toQString(options.updateKey));
+    EUpdateDownloads->setValue(int(updateDownloadsOf(options)));
     showKeyId();
 }
 
@@ -93,8 +101,14 @@ void SubscriptionDialog::BBOkClick() {
             return;
         }
     }
-    Form00->Setup.EditOptions.updateUrl = url;
-    Form00->Setup.EditOptions.updateKey = key;
+    ShardOptions& options = Form00->Setup.EditOptions;
+    options.updateUrl = url;
+    options.updateKey = key;
+    // The default stays unset unless the player changed it.
+    if (const auto downloads = unsigned(EUpdateDownloads->value());
+        downloads != updateDownloadsOf(options)) {
+        options.updateDownloads = downloads;
+    }
     accept();
 }
 
@@ -103,6 +117,9 @@ void SubscriptionDialog::relabel() {
     setWindowTitle(toQString(texts[OwnText::SubscriptionCaption]));
     LUpdateUrl->setText(toQString(texts[OwnText::SubscriptionUrl]));
     LUpdateKey->setText(toQString(texts[OwnText::SubscriptionKey]));
+    LUpdateDownloads->setText(toQString(texts[OwnText::DownloadsAtOnce]));
+    LUpdateDownloads->adjustSize();
+    EUpdateDownloads->move(LUpdateDownloads->geometry().right() + 9, EUpdateDownloads->y());
     LAccepted->setText(m_acceptedLine);
     BBOk->setText(uiText(Text::EditorOk));
     BBCancel->setText(uiText(Text::EditorCancel));

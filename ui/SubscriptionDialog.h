@@ -9,15 +9,16 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace corvane {
 
 // Where a shard's updates come from, a dialog of our own that the shard
 // editor's Updates button opens: the manifest's address and the operator's
-// public key, with the key's id as minisign prints it and the version the
-// shard accepted last. Its opener fills Setup.EditOptions and, after OK,
-// reads its update-url and update-key back; both empty end the
-// subscription.
+// public key, with the key's id as minisign prints it, the files an update
+// downloads at once and the version the shard accepted last. Its opener
+// fills Setup.EditOptions and, after OK, reads its update-url, update-key
+// and update-downloads back; an empty address and key end the subscription.
 class SubscriptionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -25,8 +26,9 @@ public:
     SubscriptionDialog(QString acceptedLine, QWidget* parent = nullptr);
 
     void FormActivate();
-    // Checks both values as the command line does and, when they hold,
-    // writes them into Setup.EditOptions and ends with OK.
+    // Checks the address and the key as the command line does and, when
+    // they hold, writes them and the downloads at once into
+    // Setup.EditOptions and ends with OK.
     void BBOkClick();
     void relabel();
 
@@ -41,6 +43,8 @@ private:
     QLabel* LUpdateKey = nullptr;
     QLineEdit* EUpdateKey = nullptr;
     QLabel* LKeyId = nullptr;
+    QLabel* LUpdateDownloads = nullptr;
+    QSpinBox* EUpdateDownloads = nullptr;
     QLabel* LAccepted = nullptr;
     QPushButton* BBOk = nullptr;
     QPushButton* BBCancel = nullptr;

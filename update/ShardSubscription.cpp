@@ -65,8 +65,11 @@ std::optional<Subscription> subscriptionOf(const ShardOptions& options) {
     return Subscription{options.updateUrl, options.updateKey};
 }
 
-SyncSettings syncSettingsFor(const ShardOptions& /*options*/) {
+SyncSettings syncSettingsFor(const ShardOptions& options) {
+    static_assert(DefaultUpdateDownloads == DefaultParallelDownloads &&
+                  MostUpdateDownloads == MostParallelDownloads);
     SyncSettings settings;
+    settings.http.parallel = updateDownloadsOf(options);
     settings.http.extraCertificates = extraCertificatesFromEnvironment();
     return settings;
 }

@@ -186,10 +186,12 @@ TEST(ShardDescription, CarriesTheShardsOwnOptionsAlone) {
     written.options.gameDir = "/home/player/games/a/";
     written.options.winePrefix = "/home/player/.wine-a";
     written.options.wrapper = {"gamemoderun"};
+    written.options.updateDownloads = 2;
     const std::string text = formatDescription(written);
     EXPECT_EQ(text, "Corvane shard 1\r\nname=A\r\nexecutable=client.exe\r\nargument=-a\r\n");
-    const auto read = parseDescription(
-        text + "game-dir=/tmp/\r\nwine-prefix=/tmp/p\r\nwrapper=sh\r\nlater-key=1\r\n");
+    const auto read = parseDescription(text +
+                                       "game-dir=/tmp/\r\nwine-prefix=/tmp/p\r\nwrapper=sh\r\n"
+                                       "update-downloads=16\r\nlater-key=1\r\n");
     ASSERT_TRUE(read);
     ShardOptions carried;
     carried.arguments = {"-a"};

@@ -93,7 +93,7 @@ TEST_F(ShardOptionsCommands, AreSetListedReplacedAndRemovedWithoutTouchingTheDat
     EXPECT_EQ(corvane({"--options", "Alpha"}).out, "");
     // A relative folder is taken from where the program was started.
     setOptions({"argument=-ip", "env=CORVANE_TEST_ENV=one", "argument=127.0.0.1", "game-dir=own",
-                "update-url=https://shard.example/manifest"});
+                "update-url=https://shard.example/manifest", "update-downloads=4"});
     EXPECT_EQ(corvane({"--options", "Alpha"}).out,
               "argument=-ip\n"
               "argument=127.0.0.1\n"
@@ -101,10 +101,14 @@ TEST_F(ShardOptionsCommands, AreSetListedReplacedAndRemovedWithoutTouchingTheDat
                   dir.file("own/") +
                   "\n"
                   "env=CORVANE_TEST_ENV=one\n"
-                  "update-url=https://shard.example/manifest\n");
+                  "update-url=https://shard.example/manifest\n"
+                  "update-downloads=4\n");
+    EXPECT_NE(dir.read("data/ShardOptions.toml").find("\nupdate-downloads = 4\n"),
+              std::string::npos);
     // The items of a list given together replace it; the other keys stay.
     setOptions({"argument=-fullscreen", "argument="});
     ASSERT_EQ(corvane({"--unset-option", "Alpha", "update-url"}).exitStatus, 0);
+    ASSERT_EQ(corvane({"--unset-option", "Alpha", "update-downloads"}).exitStatus, 0);
     ASSERT_EQ(corvane({"--unset-option", "Alpha", "wrapper"}).exitStatus, 0);  // not set: no fault
     EXPECT_EQ(corvane({"--options", "Alpha"}).out,
               "argument=-fullscreen\n"
@@ -136,6 +140,12 @@ TEST_F(ShardOptionsCommands, ValuesTheirKeysRefuseChangeNothing) {
         {{"--set-option", "Alpha", "update-url=ftp://shard.example/"},
          "it is not an http or https address"},
         {{"--set-option", "Alpha", "update-key=RWQ"}, "it is not a minisign public key"},
+        {{"--set-option", "Alpha", "update-downloads=0"}, "it is not a whole number from 1 to 16"},
+        {{"--set-option", "Alpha", "update-downloads=17"}, "it is not a whole number from 1 to 16"},
+        {{"--set-option", "Alpha", "update-downloads=04"}, "it is not a whole number from 1 to 16"},
+        {{"--set-option", "Alpha", "update-downloads= 4"}, "it is not a whole number from 1 to 16"},
+        {{"--set-option", "Alpha", "update-downloads=4x"}, "it is not a whole number from 1 to 16"},
+        {{"--set-option", "Alpha", "update-downloads="}, "it is empty"},
         {{"--set-option", "Alpha", "argument=a\tb"}, "it holds a control character"},
         {{"--set-option", "Citt\xe0", "argument=x"}, "its name is not UTF-8 text"},
         {{"--unset-option", "Alpha", "nothing"}, "there is no option \"nothing\""},

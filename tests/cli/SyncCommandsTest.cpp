@@ -100,6 +100,17 @@ protected:
 
     Files shardFiles() const { return filesIn(here.file("data/Shards/Alpha")); }
 
+    // The access log's downloads of this test's objects, from line `from` on.
+    std::vector<std::string> objectRequests(std::size_t from) const {
+        std::vector<std::string> requests;
+        for (const std::string& line : servers.nginx.settledLog(from)) {
+            if (line.find(folder + "pub/objects/") != std::string::npos) {
+                requests.push_back(line);
+            }
+        }
+        return requests;
+    }
+
     static int killTrials() {
         const char* set = std::getenv("CORVANE_KILL_TRIALS");
         return set != nullptr ? std::max(1, std::atoi(set)) : 12;
@@ -200,6 +211,40 @@ TEST_F(SyncCommands, EachRefusalHasItsStatusAndLeavesTheFilesAsTheyWere) {
           {"--sync", "Alpha", "--offline"}}) {
         EXPECT_EQ(corvane(bad).exitStatus, 2) << bad[0];
     }
+}
+
+// update-downloads is what a sync and a Start's update take at once: over a
+// slow link (nginx's limit_rate, which sends a second's worth at once), each
+// download of 96 KiB lasts long enough to show how many ran side by side.
+TEST_F(SyncCommands, AnUpdateDownloadsAtMostTheShardsCountAtOnce) {
+    Files files;
+    for (int i = 0; i < 6; ++i) {
+        files["f" + std::to_string(i) + ".mul"] = std::string(96 << 10, char('a' + i));
+    }
+    publishVersion(1, files);
+    subscribe(url("slow"));
+    const auto set = corvane({"--set-option", "Alpha", "update-downloads=3"});
+    ASSERT_EQ(set.exitStatus, 0) << set.err;
+    std::size_t from = servers.nginx.settledLog().size();
+    const auto synced = corvane({"--sync", "Alpha"});
+    ASSERT_EQ(synced.exitStatus, 0) << synced.err;
+    EXPECT_EQ(shardFiles(), files);
+    std::vector<std::string> downloads = objectRequests(from);
+    EXPECT_EQ(downloads.size(), 6U);
+    EXPECT_EQ(test::mostAnsweredAtOnce(downloads), 3);
+
+    for (int i = 0; i < 3; ++i) {
+        files["f" + std::to_string(i) + ".mul"] = std::string(96 << 10, char('A' + i));
+    }
+    publishVersion(2, files);
+    ASSERT_EQ(corvane({"--set-option", "Alpha", "update-downloads=1"}).exitStatus, 0);
+    from = servers.nginx.settledLog().size();
+    const auto started = corvane({"--start", "Alpha", "--no-wait"});
+    ASSERT_EQ(started.exitStatus, 0) << started.err;
+    EXPECT_EQ(shardFiles(), files);
+    downloads = objectRequests(from);
+    EXPECT_EQ(downloads.size(), 3U);
+    EXPECT_EQ(test::mostAnsweredAtOnce(downloads), 1);
 }
 
 TEST_F(SyncCommands, CtrlCStopsASyncThatTheNextOneResumes) {

@@ -55,6 +55,23 @@ TEST(ShardOptions, ValuesAreCheckedByTheirKey) {
         {UpdateKey, "RWA" + std::string(PublicKey.substr(3)), NotPublicKey},
         {UpdateKey, "RWR" + std::string(52, 'A') + "!", NotPublicKey},
         {UpdateKey, "untrusted comment: minisign public key", NotPublicKey},
+        // Downloads at once: 1 to 16 in decimal digits alone.
+        {UpdateDownloads, "1", None},
+        {UpdateDownloads, "6", None},
+        {UpdateDownloads, "16", None},
+        {UpdateDownloads, "0", NotCount},
+        {UpdateDownloads, "17", NotCount},
+        {UpdateDownloads, "-1", NotCount},
+        {UpdateDownloads, "+4", NotCount},
+        {UpdateDownloads, "04", NotCount},
+        {UpdateDownloads, " 4", NotCount},
+        {UpdateDownloads, "4 ", NotCount},
+        {UpdateDownloads, "4x", NotCount},
+        {UpdateDownloads, "0x4", NotCount},
+        {UpdateDownloads, "4.0", NotCount},
+        {UpdateDownloads, "٤", NotCount},  // an Arabic-Indic four
+        {UpdateDownloads, "4294967300", NotCount},
+        {UpdateDownloads, "", Empty},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(checkOptionValue(c.key, c.value), c.problem) << keyName(c.key) << "=" << c.value;
@@ -77,6 +94,27 @@ TEST(ShardOptions, TheWinePrefixAndTheWrapperAreLinuxKeys) {
     EXPECT_EQ(keyNamed("game-dir"), GameDir);
     EXPECT_FALSE(keyNamed("Game-Dir"));
     EXPECT_FALSE(keyNamed("arguments"));
+}
+
+// Unset, an update takes 6 at once; the count suits this player's link, so
+// an export leaves it out.
+TEST(ShardOptions, DownloadsAtOnceArePlayersOwnAndSixWhenUnset) {
+    ShardOptions options;
+    EXPECT_EQ(updateDownloadsOf(options), 6U);
+    ASSERT_FALSE(setOptionItems(options, {{UpdateDownloads, "16"}}, checkNewValue));
+    EXPECT_EQ(updateDownloadsOf(options), 16U);
+    EXPECT_EQ(optionValues(options, UpdateDownloads), StringList{"16"});
+    const auto refused = setOptionItems(options, {{UpdateDownloads, "17"}}, checkNewValue);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->problem, NotCount);
+    EXPECT_EQ(updateDownloadsOf(options), 16U);
+    setOptionValues(options, UpdateDownloads, {});
+    EXPECT_TRUE(options.empty());
+    EXPECT_EQ(keyNamed("update-downloads"), UpdateDownloads);
+    EXPECT_FALSE(isCarriedKey(UpdateDownloads));
+    EXPECT_FALSE(isListKey(UpdateDownloads));
+    EXPECT_NE(optionProblemText(NotCount, EnglishOwnTexts),
+              optionProblemText(NotCount, ItalianOwnTexts));
 }
 
 TEST(ShardOptions, ItemsOfAListReplaceItAndATextKeyComesOnce) {
@@ -110,9 +148,10 @@ TEST(ShardOptions, LinesFollowTheKeysOrderAndEachListInItsOwn) {
     options.environment = {"B=2", "A=1"};
     options.arguments = {"-z", "-a"};
     options.gameDir = path::withTrailingSeparator(Folder);
+    options.updateDownloads = 2;
     EXPECT_EQ(optionLines(options),
               (StringList{"argument=-z", "argument=-a", "game-dir=" + options.gameDir, "env=B=2",
-                          "env=A=1", "update-url=https://shard.example/"}));
+                          "env=A=1", "update-url=https://shard.example/", "update-downloads=2"}));
     EXPECT_TRUE(optionLines(ShardOptions{}).empty());
 }
 

@@ -19,6 +19,7 @@ ShardOptions someOptions() {
     options.gameDir = Folder;
     options.environment = {"WINEDEBUG=-all", "QUOTE=\"'\\"};
     options.updateUrl = "https://shard.example/manifest";
+    options.updateDownloads = 4;
     if (!OnWindows) {
         options.winePrefix = "/home/player/.wine-alpha";
         options.wrapper = {"gamemoderun", "mangohud"};
@@ -43,6 +44,25 @@ TEST(ShardOptionsFile, WhatIsWrittenReadsBackAsItWas) {
     EXPECT_EQ(formatShardOptions(parse(text)), text);
     EXPECT_TRUE(text.starts_with("# ")) << text;
     EXPECT_NE(text.find("version = 1\n"), std::string::npos) << text;
+    // A whole number, as TOML writes one.
+    EXPECT_NE(text.find("\nupdate-downloads = 4\n"), std::string::npos) << text;
+}
+
+// A file that holds no downloads at once, as the side file was before the
+// key, reads and rewrites byte for byte.
+TEST(ShardOptionsFile, AFileWithoutDownloadsAtOnceRewritesAsItWas) {
+    const std::string before =
+        "# Corvane's shard options: a table a shard, under the shard's name.\n"
+        "version = 1\n"
+        "\n"
+        "[shards.Alpha]\n"
+        "argument = [ '-ip', '127.0.0.1' ]\n"
+        "update-key = 'RWR23jIkp57OQ3gd8UqlSLl1puezZGwLYVM4pObL6WK4bcnfHZduk6TW'\n"
+        "update-url = 'https://shard.example/manifest'\n";
+    const ShardOptionsTable table = parse(before);
+    EXPECT_EQ(table.of("Alpha").updateDownloads, 0U);
+    EXPECT_EQ(updateDownloadsOf(table.of("Alpha")), 6U);
+    EXPECT_EQ(formatShardOptions(table), before);
 }
 
 TEST(ShardOptionsFile, AHandWrittenFileReadsAsItSays) {
@@ -52,15 +72,20 @@ TEST(ShardOptionsFile, AHandWrittenFileReadsAsItSays) {
         "game-dir = '" +
         Folder.substr(0, Folder.size() - 1) +
         "'\r\n"
+        "update-downloads = 0x10\r\n"
         "[shards.\"Beta\"]\r\n"
         "env = []\r\n"
         "[shards.Gamma]\r\n"
+        "update-downloads = '3'\r\n"
         "argument = [\"\"\"\\\r\n  § \"\"\"]\r\n");
     ASSERT_EQ(table.shards().size(), 2U);  // Beta's options are empty
     EXPECT_EQ(table.of("Alpha").arguments, (StringList{"-ip", "127.0.0.1"}));
     EXPECT_EQ(table.of("Alpha").gameDir, Folder);  // with its separator
     EXPECT_TRUE(table.of("Beta").empty());
     EXPECT_EQ(table.of("Gamma").arguments, StringList{"§ "});
+    // A whole number in any of TOML's forms, or the text of one.
+    EXPECT_EQ(table.of("Alpha").updateDownloads, 16U);
+    EXPECT_EQ(table.of("Gamma").updateDownloads, 3U);
     EXPECT_TRUE(table.of("Delta").empty());
     EXPECT_TRUE(parse("").shards().empty());
 }
@@ -147,6 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "update-url: it is not an http or https address"},
         DamagedCase{"UpdateKey", "[shards.A]\nupdate-key = 'RWQ'\n", 2,
                     "update-key: it is not a minisign public key"},
+        DamagedCase{"NoDownloads", "[shards.A]\nupdate-downloads = 0\n", 2,
+                    "update-downloads: it is not a whole number from 1 to 16"},
+        DamagedCase{"TooManyDownloads", "[shards.A]\n\nupdate-downloads = 17\n", 3,
+                    "update-downloads: it is not a whole number from 1 to 16"},
+        DamagedCase{"NegativeDownloads", "[shards.A]\nupdate-downloads = -1\n", 2,
+                    "update-downloads: it is not a whole number from 1 to 16"},
+        DamagedCase{"DownloadsAsTextWithZero", "[shards.A]\nupdate-downloads = '04'\n", 2,
+                    "update-downloads: it is not a whole number from 1 to 16"},
+        DamagedCase{"DownloadsAsFraction", "[shards.A]\nupdate-downloads = 4.0\n", 2,
+                    "update-downloads must be a whole number"},
+        DamagedCase{"DownloadsAsList", "[shards.A]\nupdate-downloads = [4]\n", 2,
+                    "update-downloads must be a whole number"},
         // Where toml++ 3.3 looked for a blank and ran into undefined behaviour.
         DamagedCase{"LetterWhereABlankGoes", "\xcc\xaa\n", 1, "line 1"},
         DamagedCase{"BareKeyWithAccent", "[shards.Città]\nargument = []\n", 1, "line 1"},

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -103,7 +105,7 @@ NginxServer::NginxServer(const std::string& root, const TestCertificates& certif
            << "events { worker_connections 1024; }\n"
            << "http {\n"
            << "  log_format corvane '$request_method $uri $status $server_protocol "
-              "range=$http_range if-range=$http_if_range';\n"
+              "range=$http_range if-range=$http_if_range end=$msec took=$request_time';\n"
            << "  access_log " << dir << "/access.log corvane;\n";
     for (const char* temporary : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
         config << "  " << temporary << "_temp_path " << dir << "/" << temporary << ";\n";
@@ -168,6 +170,32 @@ std::vector<std::string> NginxServer::settledLog(std::size_t from) const {
         }
         lines = now;
     }
+}
+
+int mostAnsweredAtOnce(const std::vector<std::string>& lines) {
+    const auto millisecondsAfter = [](const std::string& line, const std::string& field) {
+        const std::size_t at = line.find(field);
+        if (at == std::string::npos) {
+            throw std::runtime_error("no" + field + " in the access log's line " + line);
+        }
+        return std::llround(std::stod(line.substr(at + field.size())) * 1000);
+    };
+    // Each start +1, each end -1; an end comes before a start of the same
+    // millisecond, when one request follows another on a connection.
+    std::vector<std::pair<long long, int>> moments;
+    for (const std::string& line : lines) {
+        const long long end = millisecondsAfter(line, " end=");
+        moments.emplace_back(end - millisecondsAfter(line, " took="), 1);
+        moments.emplace_back(end, -1);
+    }
+    std::sort(moments.begin(), moments.end());
+    int now = 0;
+    int most = 0;
+    for (const auto& [moment, change] : moments) {
+        now += change;
+        most = std::max(most, now);
+    }
+    return most;
 }
 
 FaultServer::FaultServer(const std::string& program, const std::string& root)

@@ -35,7 +35,9 @@ int freeLoopbackPort();
 // HTTP/1.1 over TLS on a second, HTTP/2 over TLS on a third. Under /slow/ it
 // serves the same files at `slowRate` bytes a second; under /to-http/ it
 // sends every request to the same path on the plain port. Its access log
-// has a line a request: method, path, status, protocol, Range, If-Range.
+// has a line a request: method, path, status, protocol, Range, If-Range,
+// and when the answer ended and how long it took, in seconds to the
+// millisecond ("end=1767225600.125 took=0.370").
 class NginxServer {
 public:
     NginxServer(const std::string& root, const TestCertificates& certificates,
@@ -60,6 +62,10 @@ private:
     int m_http2Port = 0;
     std::unique_ptr<RunningProgram> m_process;
 };
+
+// The most of nginx's access log `lines` that were being answered at once,
+// each from its start (its end less the time it took) to its end.
+int mostAnsweredAtOnce(const std::vector<std::string>& lines);
 
 // The fault server (tests/programs/FaultServer.cpp) serving the folder
 // `root` on plain HTTP; the first part of a path names what it does wrong

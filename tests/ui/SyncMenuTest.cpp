@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -194,6 +195,78 @@ TEST_F(SyncMenu, TheEditorShowsTheSubscriptionAndItsUpdatesChangeIt) {
     EXPECT_TRUE(refused.startsWith("\"RWnot-a-key\" cannot be used")) << refused.toStdString();
     // The editor's OK ended the subscription.
     EXPECT_FALSE(update::subscriptionOf(readShardOptions(dir.path(), "Alpha")));
+}
+
+// The dialog's count of downloads at once shows 6 for a shard without one,
+// keeps it unset when left so, takes keys within 1 to 16, and the window's
+// update then downloads that many side by side (over nginx's slow link, on
+// which each download of 96 KiB lasts a while).
+TEST_F(SyncMenu, TheUpdatesDialogSetsTheDownloadsAtOnceThatTheUpdateTakes) {
+    Files files;
+    for (int i = 0; i < 4; ++i) {
+        files["f" + std::to_string(i) + ".mul"] = std::string(96 << 10, char('a' + i));
+    }
+    files["client.exe"] = "client 1";
+    publishVersion(1, files);
+    open(servers.nginx.plainUrl("slow/" + folder + "pub/manifest.json"));
+    int shown = 0;
+    unsigned leftAlone = 99;
+    int typed = 0;
+    test::ModalScript script;
+    script
+        .then({[&](QWidget* editor) {
+                   test::later([editor] {
+                       QTest::mouseClick(child<QPushButton>(editor, "BBUpdates"), Qt::LeftButton);
+                   });
+               },
+               TForm05::staticMetaObject})
+        .then({[&](QWidget* dialog) {
+                   shown = child<QSpinBox>(dialog, "EUpdateDownloads")->value();
+                   QTest::mouseClick(child<QPushButton>(dialog, "BBOk"), Qt::LeftButton);
+                   test::later([&] {
+                       leftAlone = Form00->Setup.EditOptions.updateDownloads;
+                       QTest::mouseClick(
+                           child<QPushButton>(QApplication::activeModalWidget(), "BBUpdates"),
+                           Qt::LeftButton);
+                   });
+               },
+               SubscriptionDialog::staticMetaObject})
+        .then({[&](QWidget* dialog) {
+                   auto* downloads = child<QSpinBox>(dialog, "EUpdateDownloads");
+                   // "17" is more than it takes: the 7 is refused, and Up makes 1 a 2.
+                   QTest::keyClick(downloads, Qt::Key_A, Qt::ControlModifier);
+                   QTest::keyClicks(downloads, "17");
+                   QTest::keyClick(downloads, Qt::Key_Up);
+                   typed = downloads->value();
+                   QTest::mouseClick(child<QPushButton>(dialog, "BBOk"), Qt::LeftButton);
+                   test::later([] {
+                       QTest::mouseClick(
+                           child<QPushButton>(QApplication::activeModalWidget(), "BBOk"),
+                           Qt::LeftButton);
+                   });
+               },
+               SubscriptionDialog::staticMetaObject});
+    EXPECT_EQ(script.run([&] { click("BBEditShard"); }), 3);
+    EXPECT_EQ(shown, 6);
+    EXPECT_EQ(leftAlone, 0U);
+    EXPECT_EQ(typed, 2);
+    const ShardOptions options = readShardOptions(dir.path(), "Alpha");
+    EXPECT_EQ(options.updateDownloads, 2U);
+    EXPECT_TRUE(update::subscriptionOf(options));
+
+    const std::size_t from = servers.nginx.settledLog().size();
+    EXPECT_EQ(test::answerMessageBox([&] {
+                  child<QAction>(&window, "SyncFromServer1")->trigger();
+              }).value_or(""),
+              "The shard Alpha was updated to version 1: 5 files downloaded, 1 MB.");
+    std::vector<std::string> downloads;
+    for (const std::string& line : servers.nginx.settledLog(from)) {
+        if (line.find(folder + "pub/objects/") != std::string::npos) {
+            downloads.push_back(line);
+        }
+    }
+    EXPECT_EQ(downloads.size(), 5U);
+    EXPECT_EQ(test::mostAnsweredAtOnce(downloads), 2);
 }
 
 }  // namespace

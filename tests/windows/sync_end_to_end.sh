@@ -7,7 +7,7 @@
 # port of its own, over HTTPS with HTTP/2 and a certificate of a CA made here
 # with openssl, which CORVANE_CA_CERTS names. --subscribe and --sync fetch
 # them; a second version is published and a --start updates the shard first,
-# copies its new files into the game directory and runs its client
+# a download at a time as its update-downloads says, copies its new files into the game directory and runs its client
 # (CLIENT_EXE, which records its current directory). A CA file that did not
 # sign the server's certificate leaves the shard as it was; so does a
 # manifest that its key did not sign.
@@ -139,7 +139,17 @@ expect_equal "the map after the refusals" "version 1's map" "$(cat Shards/Alpha/
 [ -e Shards/Alpha/art.mul ] && fail "a refused update left art.mul in the shard"
 cp "$work/good.minisig" "$work/site/manifest.json.minisig"
 
-echo "== a Start that updates first"
+echo "== the downloads at once"
+run --set-option Alpha update-downloads=17
+expect_status "--set-option update-downloads=17" 2
+[[ $err == *"it is not a whole number from 1 to 16"* ]] ||
+    fail "--set-option update-downloads=17 says \"$err\""
+run --set-option Alpha update-downloads=1
+expect_status "--set-option update-downloads=1" 0
+run --options Alpha
+[[ $out == *"update-downloads=1"* ]] || fail "--options says \"$out\""
+
+echo "== a Start that updates first, a download at a time"
 record=$work/ran.txt
 CORVANE_RUN_RECORD=$(windows_path "$record") run --start Alpha --no-wait
 expect_status "--start of the subscribed shard" 0
