@@ -13,6 +13,9 @@ namespace {
 constexpr std::size_t BlockSize = std::size_t(512) << 10;
 // Blocks of one file waiting for its writer, beside the one filling.
 constexpr std::size_t MostWaiting = 4;
+// Written blocks a writer keeps for the next files to fill, so that a
+// download of many small files does not allocate a block for each.
+constexpr std::size_t MostSpare = 8;
 
 }  // namespace
 
@@ -64,7 +67,9 @@ struct FileWriters::Writer {
             --job.file->waiting;
             job.file->broken = job.file->failed;
             job.file->done = job.last;
-            spare.push_back(std::move(job.block));
+            if (spare.size() < MostSpare) {
+                spare.push_back(std::move(job.block));
+            }
             changed.notify_all();
             if (job.last && settled) {
                 lock.unlock();
@@ -92,6 +97,17 @@ struct FileWriters::Writer {
                 file.digest = file.hash.finish();
             }
         }
+    }
+
+    // A written block to fill again, or an empty one.
+    std::vector<char> takeSpare() {
+        const std::lock_guard lock(mutex);
+        if (spare.empty()) {
+            return {};
+        }
+        std::vector<char> block = std::move(spare.back());
+        spare.pop_back();
+        return block;
     }
 
     void end() {
@@ -133,7 +149,11 @@ PipedFile::~PipedFile() {
 
 bool PipedFile::add(const char* bytes, std::size_t size) {
     while (size > 0) {
-        if (m_filling.capacity() == 0) {
+        if (m_filling.empty()) {
+            if (m_filling.capacity() == 0) {
+                m_filling = m_writer.takeSpare();
+            }
+            // A block of the file's size, up to the most a block holds.
             m_filling.reserve(
                 std::min<std::uint64_t>(BlockSize, std::max<std::uint64_t>(m_expected, size)));
         }
@@ -183,10 +203,6 @@ void PipedFile::handOver(bool last) {
     ++m_state->waiting;
     m_writer.jobs.push_back({m_state.get(), std::move(m_filling), last});
     m_filling = {};
-    if (!last && !m_writer.spare.empty()) {
-        m_filling = std::move(m_writer.spare.back());
-        m_writer.spare.pop_back();
-    }
     lock.unlock();
     m_writer.changed.notify_all();
 }

@@ -158,6 +158,35 @@ TEST_F(SyncCommands, ASubscribedShardIsMadeUpdatedAndStartedWithItsServersFiles)
     EXPECT_TRUE(servers.nginx.settledLog(from).empty());
 }
 
+// Many small files pass through the writers a few at a time: memory stays
+// small whatever the number of files (their blocks once piled up, 64 MiB
+// for these). The files are made and checked one at a time, as the program
+// counts the test's own memory until it runs.
+TEST_F(SyncCommands, ASyncOfManySmallFilesHoldsLittleMemory) {
+    constexpr int Count = 4000;
+    const auto contentOf = [](int i) {
+        const std::string name = "m" + std::to_string(i);
+        return name + std::string((16 << 10) - name.size(), char('a' + i % 26));
+    };
+    const test::TempDir source;
+    source.makeDirectory("maps");
+    source.write("client.exe", "client");
+    for (int i = 0; i < Count; ++i) {
+        source.write("maps/m" + std::to_string(i) + ".mul", contentOf(i));
+    }
+    update::publish(
+        {source.path(), site.file("pub"), 1, "Alpha", "client.exe", std::chrono::hours(24)});
+    keys->sign(site.file("pub/manifest.json"));
+    subscribe(url());
+    const auto synced = corvane({"--sync", "Alpha"});
+    ASSERT_EQ(synced.exitStatus, 0) << synced.err;
+    EXPECT_LT(synced.peakResidentBytes, std::uint64_t(48) << 20);
+    for (int i = 0; i < Count; ++i) {
+        const std::string name = "data/Shards/Alpha/maps/m" + std::to_string(i) + ".mul";
+        ASSERT_TRUE(here.read(name) == contentOf(i)) << name;
+    }
+}
+
 TEST_F(SyncCommands, AStartGoesOnWithTheFilesOnHandWhenTheServerFails) {
     publishVersion(1, First);
     subscribe(url());
