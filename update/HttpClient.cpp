@@ -560,6 +560,11 @@ std::vector<DocumentResponse> HttpClient::fetch(const std::vector<DocumentReques
         auto transfer = std::make_unique<Transfer>(
             handle, std::make_unique<DocumentSink>(responses[index], request.limit), &received,
             m_settings, request.url, m_connections->trust);
+        // A document does not wait to share another's HTTP/2 connection:
+        // libcurl (7.88) at times left such a transfer waiting, with nothing
+        // to wake it, until the poll's end, 100 ms (an up-to-date sync took
+        // 120 ms instead of 20 in one run of 40).
+        curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 0L);
         if (!request.etag.empty()) {
             transfer->addHeader("If-None-Match: " + request.etag);
         }

@@ -112,6 +112,30 @@ TEST_F(HttpClientTest, FetchesDocumentsAndAsksWhetherTheyChanged) {
     EXPECT_EQ(changed.body, "{\"version\": 22}");
 }
 
+// A sync's first look over HTTP/2, an unchanged manifest and its signature
+// on a fresh connection, takes a round trip: libcurl left one of the two
+// waiting to share the other's connection, at times until the poll's end
+// (100 ms), here in one run of 30 to 80.
+TEST_F(HttpClientTest, TwoDocumentsOverHttp2AreNotLeftWaiting) {
+    here.write("manifest.json", "{\"version\": 1}");
+    here.write("manifest.json.minisig", "signature");
+    const std::string url = http2("manifest.json");
+    const auto first = HttpClient(trusting()).fetch({{url, 100, {}, {}}}).front();
+    ASSERT_EQ(first.outcome, DocumentOutcome::Fetched) << first.error;
+    int slow = 0;
+    for (int run = 0; run < 300; ++run) {
+        HttpClient client(trusting());
+        const auto began = std::chrono::steady_clock::now();
+        const auto responses = client.fetch(
+            {{url, 100, first.etag, first.lastModified}, {url + ".minisig", 100, {}, {}}});
+        const auto took = std::chrono::steady_clock::now() - began;
+        ASSERT_EQ(responses[0].outcome, DocumentOutcome::Unchanged) << responses[0].error;
+        ASSERT_EQ(responses[1].outcome, DocumentOutcome::Fetched) << responses[1].error;
+        slow += took >= std::chrono::milliseconds(90) ? 1 : 0;
+    }
+    EXPECT_LE(slow, 2);
+}
+
 TEST_F(HttpClientTest, TakesNoMoreOfADocumentThanItsLimit) {
     here.write("big.json", std::string(5000, 'x'));
     HttpClient client(trusting());
