@@ -180,7 +180,9 @@ TEST_F(SyncCommands, ASyncOfManySmallFilesHoldsLittleMemory) {
     subscribe(url());
     const auto synced = corvane({"--sync", "Alpha"});
     ASSERT_EQ(synced.exitStatus, 0) << synced.err;
+#ifndef __SANITIZE_ADDRESS__  // whose own memory would hide the program's
     EXPECT_LT(synced.peakResidentBytes, std::uint64_t(48) << 20);
+#endif
     for (int i = 0; i < Count; ++i) {
         const std::string name = "data/Shards/Alpha/maps/m" + std::to_string(i) + ".mul";
         ASSERT_TRUE(here.read(name) == contentOf(i)) << name;
