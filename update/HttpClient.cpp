@@ -25,7 +25,12 @@ namespace {
 constexpr long MaxRedirects = 5;
 constexpr long ReceiveBuffer = 256L << 10;
 constexpr std::size_t HashBlock = std::size_t(1) << 20;
-constexpr long PollMilliseconds = 100;
+// The longest wait for the transfers between two looks at them. libcurl
+// (7.88) at times leaves a transfer that waits to share another's HTTP/2
+// connection with nothing to wake it until the wait ends: an up-to-date
+// sync, whose manifest and signature share one, took 120 ms instead of 20
+// in one run of eight with 100 ms.
+constexpr long PollMilliseconds = 5;
 // The threads that write and hash the files, beside the one that receives.
 constexpr unsigned FileWriterThreads = 2;
 
@@ -560,11 +565,6 @@ std::vector<DocumentResponse> HttpClient::fetch(const std::vector<DocumentReques
         auto transfer = std::make_unique<Transfer>(
             handle, std::make_unique<DocumentSink>(responses[index], request.limit), &received,
             m_settings, request.url, m_connections->trust);
-        // A document does not wait to share another's HTTP/2 connection:
-        // libcurl (7.88) at times left such a transfer waiting, with nothing
-        // to wake it, until the poll's end, 100 ms (an up-to-date sync took
-        // 120 ms instead of 20 in one run of 40).
-        curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 0L);
         if (!request.etag.empty()) {
             transfer->addHeader("If-None-Match: " + request.etag);
         }

@@ -113,9 +113,9 @@ TEST_F(HttpClientTest, FetchesDocumentsAndAsksWhetherTheyChanged) {
 }
 
 // A sync's first look over HTTP/2, an unchanged manifest and its signature
-// on a fresh connection, takes a round trip: libcurl left one of the two
-// waiting to share the other's connection, at times until the poll's end
-// (100 ms), here in one run of 30 to 80.
+// sharing a fresh connection, takes a round trip or little more: libcurl at
+// times leaves one of the two waiting to share the other's connection until
+// the poll's end, here in one run of 30 to 80, which took 100 ms.
 TEST_F(HttpClientTest, TwoDocumentsOverHttp2AreNotLeftWaiting) {
     here.write("manifest.json", "{\"version\": 1}");
     here.write("manifest.json.minisig", "signature");
