@@ -151,11 +151,6 @@ public:
         }
     }
 
-    void emptyShard() {
-        fs::remove_all(data());
-        ::sync();
-    }
-
 private:
     static bool sameBytes(const fs::path& one, const fs::path& other) {
         std::ifstream a(one, std::ios::binary);
@@ -255,15 +250,23 @@ void hashSpeed(const fs::path& base) {
 
 }  // namespace
 
-int main() {
+// Each published shard in a folder of its own, removed once its lines are
+// written: the large one and its copies take 3 GB.
+void run(std::size_t count, std::size_t size, const std::string& label, bool large) {
+    const fs::path base = bench::temporaryDirectory("corvane-sync-bench");
     {
-        Bench small(bench::temporaryDirectory("corvane-sync-bench"), 2000, 16 << 10);
-        firstSync(small, "2,000 x 16 KiB", false);
-        laterSyncs(small);
+        Bench bench(base, int(count), size);
+        firstSync(bench, label, large);
+        if (!large) {
+            laterSyncs(bench);
+        }
     }
-    Bench large(bench::temporaryDirectory("corvane-sync-bench"), 4, std::size_t(256) << 20);
-    firstSync(large, "4 x 256 MiB", true);
-    large.emptyShard();
+    fs::remove_all(base);
+}
+
+int main() {
+    run(2000, 16 << 10, "2,000 x 16 KiB", false);
+    run(4, std::size_t(256) << 20, "4 x 256 MiB", true);
     hashSpeed(bench::temporaryDirectory("corvane-sync-bench"));
     return 0;
 }
