@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "update/Problem.h"
 
 // The manifest that a shard's operator publishes: what the shard is (its
 // name and executable), which version of its files, when it was made and
@@ -51,26 +52,18 @@ struct Manifest {
 };
 
 // Why a manifest was refused; `detail` names the field or the path.
-class ManifestProblem : public std::runtime_error {
+enum class ManifestProblemKind {
+    TooLarge,
+    NotJson,    // detail: the parser's reason
+    NewFormat,  // detail: the format number, which a later Corvane reads
+    BadField,   // detail: the field missing or of the wrong kind
+    BadPath,    // detail: the path, which could land outside the folder
+    SameName,   // detail: the path that two files share
+};
+
+class ManifestProblem : public Problem<ManifestProblemKind> {
 public:
-    enum class Kind {
-        TooLarge,
-        NotJson,    // detail: the parser's reason
-        NewFormat,  // detail: the format number, which a later Corvane reads
-        BadField,   // detail: the field missing or of the wrong kind
-        BadPath,    // detail: the path, which could land outside the folder
-        SameName,   // detail: the path that two files share
-    };
-
-    ManifestProblem(Kind kind, std::string detail)
-        : std::runtime_error(detail), m_kind(kind), m_detail(std::move(detail)) {}
-
-    Kind kind() const { return m_kind; }
-    const std::string& detail() const { return m_detail; }
-
-private:
-    Kind m_kind;
-    std::string m_detail;
+    using Problem::Problem;
 };
 
 // The manifest that `text` holds. Throws ManifestProblem.

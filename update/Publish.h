@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "update/Problem.h"
 
 // The operator's side of an update: a folder of a shard's files written out
 // as what any static web server serves to its players, the manifest and the
@@ -31,28 +32,20 @@ struct PublishResult {
     std::string executable;
 };
 
-class PublishProblem : public std::runtime_error {
+enum class PublishProblemKind {
+    NoFolder,         // detail: the folder
+    OutInsideFolder,  // detail: OUT, which would be published too
+    NotAFile,         // detail: a link or special file in it
+    BadName,          // detail: a name that a player's system could not hold
+    SameName,         // detail: two names equal but for letter case
+    NoExecutable,     // none found: --executable must name it
+    NotNewer,         // detail: the version OUT's manifest has
+    Failed,           // detail: the file and the system's reason
+};
+
+class PublishProblem : public Problem<PublishProblemKind> {
 public:
-    enum class Kind {
-        NoFolder,         // detail: the folder
-        OutInsideFolder,  // detail: OUT, which would be published too
-        NotAFile,         // detail: a link or special file in it
-        BadName,          // detail: a name that a player's system could not hold
-        SameName,         // detail: two names equal but for letter case
-        NoExecutable,     // none found: --executable must name it
-        NotNewer,         // detail: the version OUT's manifest has
-        Failed,           // detail: the file and the system's reason
-    };
-
-    PublishProblem(Kind kind, std::string detail)
-        : std::runtime_error(detail), m_kind(kind), m_detail(std::move(detail)) {}
-
-    Kind kind() const { return m_kind; }
-    const std::string& detail() const { return m_detail; }
-
-private:
-    Kind m_kind;
-    std::string m_detail;
+    using Problem::Problem;
 };
 
 // Writes the objects that OUT lacks, then the manifest (the signature of an
