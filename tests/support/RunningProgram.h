@@ -28,6 +28,13 @@ public:
     RunningProgram(HeldOutput, const std::string& program,
                    const std::vector<std::string>& arguments, const std::string& directory = {},
                    const std::map<std::string, std::string>& environment = {});
+    enum class Server { EndsWithTest };
+    // The same, for a server that the test starts: the system ends it when
+    // the test's process ends, however it ends (a crash, a kill, an exit
+    // that skips the destructors), so that no server stays on its port.
+    // Start it from the thread that lives as long as it must (the main one).
+    RunningProgram(Server, const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& directory = {});
 #endif
     // Kills the program if it still runs.
     ~RunningProgram();
@@ -63,7 +70,7 @@ private:
 #ifndef _WIN32
     void start(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& directory, const std::map<std::string, std::string>& environment,
-               int output);
+               int output, bool endsWithTest = false);
     // Moves what the held output's pipe has into the output file.
     void readHeldOutput();
     int m_heldOutput = -1;  // the pipe's end to read, while held or released

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,9 +55,16 @@ RunningProgram::RunningProgram(HeldOutput, const std::string& program,
     ::close(ends[1]);
 }
 
+RunningProgram::RunningProgram(Server, const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::string& directory) {
+    start(program, arguments, directory, {}, -1, true);
+}
+
 void RunningProgram::start(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& directory,
-                           const std::map<std::string, std::string>& environment, int output) {
+                           const std::map<std::string, std::string>& environment, int output,
+                           bool endsWithTest) {
     char outPath[] = "/tmp/corvane-running-out-XXXXXX";
     char errPath[] = "/tmp/corvane-running-err-XXXXXX";
     const int outFile = ::mkstemp(outPath);
@@ -79,8 +87,14 @@ void RunningProgram::start(const std::string& program, const std::vector<std::st
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
+    const pid_t test = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Killed when the thread that started it ends; a test that ended
+        // before the request was made has already gone.
+        if (endsWithTest && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != test)) {
+            ::_exit(127);
+        }
         const int in = ::open("/dev/null", O_RDONLY);
         if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             (!directory.empty() && ::chdir(directory.c_str()) != 0)) {

@@ -125,7 +125,7 @@ NginxServer::NginxServer(const std::string& root, const TestCertificates& certif
            << "  }\n}\n";
     m_dir.write("nginx.conf", config.str());
     m_process = std::make_unique<RunningProgram>(
-        "/usr/sbin/nginx",
+        RunningProgram::Server::EndsWithTest, "/usr/sbin/nginx",
         std::vector<std::string>{"-p", dir, "-c", dir + "/nginx.conf", "-e", dir + "/error.log"},
         dir);
     waitForPorts({m_plainPort, m_http1Port, m_http2Port}, *m_process, "nginx");
@@ -201,7 +201,8 @@ int mostAnsweredAtOnce(const std::vector<std::string>& lines) {
 FaultServer::FaultServer(const std::string& program, const std::string& root)
     : m_port(freeLoopbackPort()) {
     m_process = std::make_unique<RunningProgram>(
-        program, std::vector<std::string>{std::to_string(m_port), root}, m_dir.path());
+        RunningProgram::Server::EndsWithTest, program,
+        std::vector<std::string>{std::to_string(m_port), root}, m_dir.path());
     waitForPorts({m_port}, *m_process, "the fault server");
 }
 
