@@ -52,8 +52,9 @@ root_property() {  # NAME: the root window's property, as xprop prints it
 manager_answers() { root_property _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
 manager_runs() { kill -0 "$openbox" 2>/dev/null && manager_answers; }
 manager_settled() { ! kill -0 "$openbox" 2>/dev/null || manager_answers; }
-# The display can refuse a first client on a busy machine: openbox then
-# ends at once, and starts again.
+# openbox ends at once when it cannot open the display, as it did when
+# another X server starting beside this one took its socket away (which
+# on_virtual_display.sh now prevents): it is started again, up to three times.
 for _ in 1 2 3; do
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     openbox=$!
